@@ -1,0 +1,20 @@
+# Thin wrapper over CMake and CTest; see README.md.
+BUILD ?= build
+CMAKE_FLAGS ?=
+
+.PHONY: all configure run test clean
+
+all: configure
+	cmake --build $(BUILD)
+
+configure:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+run: all
+	./$(BUILD)/vantrel
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure
+
+clean:
+	rm -rf $(BUILD)

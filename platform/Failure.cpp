@@ -1,0 +1,34 @@
+#include "platform/Failure.h"
+
+namespace vantrel {
+
+const char* Failure::what() const noexcept {
+    switch (code_) {
+    case IllegalFunctionCall: return "Illegal function call";
+    case OutOfMemory: return "Out of memory";
+    case StringTooLong: return "String too long";
+    case BadFileName: return "Bad file name";
+    case FileNotFound: return "File not found";
+    case BadFileMode: return "Bad file mode";
+    case FileAlreadyOpen: return "File already open";
+    case DeviceIoError: return "Device I/O error";
+    case DiskFull: return "Disk full";
+    case InputPastEnd: return "Input past end";
+    case TooManyFiles: return "Too many files";
+    case DeviceUnavailable: return "Device unavailable";
+    case PermissionDenied: return "Permission denied";
+    case DiskNotReady: return "Disk not ready";
+    case PathFileAccessError: return "Path/File access error";
+    case PathNotFound: return "Path not found";
+    default: return "Internal failure";
+    }
+}
+
+void fail(int code, std::source_location where) { throw Failure(code, where); }
+
+std::string describe(const Failure& failure) {
+    return std::string(failure.what()) + " (code " + std::to_string(failure.code()) + ") in " +
+           failure.where().file_name() + ":" + std::to_string(failure.where().line());
+}
+
+}  // namespace vantrel

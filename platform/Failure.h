@@ -1,0 +1,52 @@
+#pragma once
+// Every operation that cannot complete raises a Failure through fail(); it unwinds to the
+// run's one error trap. Nothing returns an error value.
+
+#include <exception>
+#include <source_location>
+#include <string>
+
+namespace vantrel {
+
+// Ordinary failures are 1 to 255 and are taken by the error trap; larger codes are internal
+// failures, which never are.
+enum FailureCode : int {
+    IllegalFunctionCall = 5,
+    OutOfMemory = 7,
+    StringTooLong = 15,
+    BadFileName = 52,
+    FileNotFound = 53,
+    BadFileMode = 54,
+    FileAlreadyOpen = 55,
+    DeviceIoError = 57,
+    DiskFull = 61,
+    InputPastEnd = 62,
+    TooManyFiles = 67,
+    DeviceUnavailable = 68,
+    PermissionDenied = 70,
+    DiskNotReady = 71,
+    PathFileAccessError = 75,
+    PathNotFound = 76,
+    InternalFailure = 256,
+};
+
+class Failure : public std::exception {
+public:
+    Failure(int code, std::source_location where) : code_(code), where_(where) {}
+
+    int code() const { return code_; }
+    bool ordinary() const { return code_ >= 1 && code_ <= 255; }
+    const std::source_location& where() const { return where_; }
+    const char* what() const noexcept override;
+
+private:
+    int code_;
+    std::source_location where_;
+};
+
+[[noreturn]] void fail(int code, std::source_location where = std::source_location::current());
+
+// "Illegal function call (code 5) in console/Screen.cpp:120": the untrapped end's message.
+std::string describe(const Failure& failure);
+
+}  // namespace vantrel
