@@ -27,8 +27,10 @@ const char* Failure::what() const noexcept {
 void fail(int code, std::source_location where) { throw Failure(code, where); }
 
 std::string describe(const Failure& failure) {
+    std::string_view file = failure.where().file_name();
+    file.remove_prefix(file.find_last_of('/') + 1);  // npos + 1 keeps the whole name
     return std::string(failure.what()) + " (code " + std::to_string(failure.code()) + ") in " +
-           failure.where().file_name() + ":" + std::to_string(failure.where().line());
+           std::string(file) + " line " + std::to_string(failure.where().line());
 }
 
 }  // namespace vantrel

@@ -46,7 +46,7 @@ private:
 
 [[noreturn]] void fail(int code, std::source_location where = std::source_location::current());
 
-// "Illegal function call (code 5) in console/Screen.cpp:120": the untrapped end's message.
+// "Illegal function call (code 5) in Screen.cpp line 120": the untrapped end's message.
 std::string describe(const Failure& failure);
 
 }  // namespace vantrel

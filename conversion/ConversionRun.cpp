@@ -1,0 +1,82 @@
+#include "conversion/ConversionRun.h"
+
+#include <string>
+
+#include "BuildSettings.h"
+#include "console/Screen.h"
+#include "console/TextConsole.h"
+#include "conversion/AnsiWriter.h"
+#include "conversion/ErrorTrap.h"
+#include "conversion/OpenFiles.h"
+#include "platform/Signals.h"
+
+namespace vantrel {
+namespace {
+
+std::string joined(std::string_view a, std::string_view b) { return std::string(a).append(b); }
+
+}  // namespace
+
+ConversionRun::ConversionRun(TextConsole& console, OpenFiles& files, ErrorTrap& trap)
+    : console_(console), files_(files), trap_(trap), dots_(console) {}
+
+void ConversionRun::run() {
+    trap_.arm([this] { reportFailure(); });
+    trap_.run([this] { converse(); });
+}
+
+void ConversionRun::converse() {
+    const int savedRow = console_.cursorRow();
+
+    // The line end on the status row scrolls the text window and leaves the banner in place.
+    console_.locate(Screen::statusRow, 1);
+    console_.printLine(joined("Vantrel v4.0  -  ", settings::makerNotice));
+    console_.locate(savedRow, 1);
+
+    console_.printLine("Vantrel - V4.0");
+    console_.printLine(settings::makerNotice);
+    console_.printLine(joined("Support BBS----> ", settings::supportBoard) + " " +
+                       std::string(settings::supportContact));
+
+    console_.print("Name of file to transfer to ANSI");
+    const std::string sourceName = console_.readReply(">");
+    console_.print("Name of file to be created (ANSI)");
+    const std::string targetName = console_.readReply(">");
+
+    console_.print(joined("Writing ", targetName));
+    files_.source().openForReading(sourceName);
+    files_.ansi().openForWriting(targetName, files_.source());
+    copy();
+
+    console_.printLine(" ");
+    console_.printLine(joined("Done writing ANSI file - ", targetName));
+
+    // Blanks the banner; both line ends scroll, leaving the cursor on row 24, column 1.
+    console_.locate(Screen::statusRow, 1);
+    console_.printLine(std::string(74, ' '));
+    console_.lineEnd();
+}
+
+// The colour is taken and the dot shown before the end test, so N lines take N + 1 colours.
+void ConversionRun::copy() {
+    TextFile& source = files_.source();
+    AnsiWriter writer(files_.ansi());
+    writer.writeHeader();
+    for (;;) {
+        const int colour = colours_.nextColour();
+        dots_.advance();
+        throwIfSignalled();
+        if (source.atEnd()) break;
+        writer.writeRecord(colour, source.readLine());
+    }
+    writer.writeTrailer();
+    source.close();
+    files_.ansi().close();
+}
+
+void ConversionRun::reportFailure() {
+    console_.printLine("An Error has occoured in Vantrel4.0");
+    console_.printLine(joined("Please Call Support BBS---->", settings::supportContact));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "conversion/ColourPicker.h"
+#include "conversion/ProgressDots.h"
+
+namespace vantrel {
+
+class ErrorTrap;
+class OpenFiles;
+class TextConsole;
+
+// One start of the program: the start-up screen, the two names, the copy of the source into
+// the ANSI file with a colour in front of every line, the closing message.
+class ConversionRun {
+public:
+    ConversionRun(TextConsole& console, OpenFiles& files, ErrorTrap& trap);
+
+    // Runs to the end of the run, by whichever way out it takes.
+    void run();
+
+private:
+    void converse();
+    void copy();
+    void reportFailure();
+
+    TextConsole& console_;
+    OpenFiles& files_;
+    ErrorTrap& trap_;
+    ColourPicker colours_;
+    ProgressDots dots_;
+};
+
+}  // namespace vantrel

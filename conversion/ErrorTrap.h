@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+
+namespace vantrel {
+
+class Failure;
+class Keyboard;
+class OpenFiles;
+class TextConsole;
+
+// The one place where every failure of the run ends. An ordinary failure while the handler is
+// not yet running goes to the handler, and the run then ends as a normal one does; anything
+// else (a failure in the handler or in the end of the run, an internal failure, a break at a
+// prompt) ends the run untrapped, with the failure named on the screen. Every way out closes
+// the open files, so buffered records are written out, and the program exits with status 0.
+class ErrorTrap {
+public:
+    // interactive: neither standard input nor standard output is redirected, so the untrapped
+    // end may wait for a key before the screen goes back to the shell.
+    ErrorTrap(TextConsole& console, OpenFiles& files, Keyboard& keyboard, bool interactive);
+
+    void arm(std::function<void()> handler);
+
+    // Runs the armed run to its end, by whichever way out it takes.
+    void run(const std::function<void()>& body);
+
+    bool inHandler() const { return inHandler_; }
+    int failureCode() const { return failureCode_; }
+
+private:
+    void take(int code);
+    void endRun();
+    void untrappedEnd(const Failure* failure);
+
+    TextConsole& console_;
+    OpenFiles& files_;
+    Keyboard& keyboard_;
+    bool interactive_;
+    std::function<void()> handler_;
+    bool inHandler_ = false;
+    int failureCode_ = 0;
+};
+
+}  // namespace vantrel

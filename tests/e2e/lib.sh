@@ -1,0 +1,113 @@
+# Helpers for whole runs of vantrel in a real terminal: a tmux server of the test's own, 80x25,
+# driven with send-keys and read with capture-pane. Every wait is bounded.
+# Usage: source this file with VANTREL set to the program; each test calls e2e_start first.
+
+set -u
+E2E_FAILURES=0
+E2E_SERVER="vantrel-e2e-$$-${RANDOM}"
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e.XXXXXX")
+trap 'tmux -L "$E2E_SERVER" kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+
+tm() { tmux -L "$E2E_SERVER" "$@"; }
+
+# e2e_start [shell command run before vantrel]: a fresh 80x25 pane in $E2E_DIR running vantrel.
+e2e_start() {
+    local before=${1:-}
+    tm kill-server 2>/dev/null
+    rm -f "$E2E_DIR/.status"
+    # The pane outlives vantrel so its last screen can be read; the status goes to a file.
+    tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
+        "${before:+$before; }'$VANTREL'; echo \$? > .status; exec sleep 600"
+    tm set-option -g status off
+}
+
+e2e_fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+
+screen_text() { tm capture-pane -p -t 0 | sed 's/ *$//'; }
+
+# wait_for TEXT [seconds]: until the screen shows TEXT.
+wait_for() {
+    local text=$1 limit=${2:-10} i
+    for ((i = 0; i < limit * 20; i++)); do
+        screen_text | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    e2e_fail "timed out waiting for '$text'"
+    screen_text >&2
+    return 1
+}
+
+# wait_exit [seconds]: until vantrel has ended; prints its exit status.
+wait_exit() {
+    local limit=${1:-10} i
+    for ((i = 0; i < limit * 20; i++)); do
+        if [ -s "$E2E_DIR/.status" ]; then
+            cat "$E2E_DIR/.status"
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_fail "vantrel did not end within ${limit}s"
+    echo none
+}
+
+type_line() { tm send-keys -t 0 -l -- "$1"; tm send-keys -t 0 Enter; }
+
+cursor() { tm display -p -t 0 '#{cursor_x},#{cursor_y}'; }
+
+# expect_screen NAME: compares the whole 25-row screen with standard input (trailing blanks and
+# missing trailing rows count as blank).
+expect_screen() {
+    local name=$1 expected actual
+    expected=$(sed 's/ *$//' | awk '{print} END {for (i = NR; i < 25; i++) print ""}')
+    actual=$(screen_text | awk '{print} END {for (i = NR; i < 25; i++) print ""}')
+    if [ "$expected" != "$actual" ]; then
+        e2e_fail "$name: screen differs"
+        diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") >&2
+    fi
+}
+
+expect_eq() {
+    [ "$2" = "$3" ] || e2e_fail "$1: expected '$2', got '$3'"
+}
+
+# expect_file NAME FILE EXPECTED_FILE: byte-for-byte comparison.
+expect_file() {
+    if ! cmp -s "$2" "$3"; then
+        e2e_fail "$1: $2 differs from the expected bytes"
+        cmp "$2" "$3" >&2
+    fi
+}
+
+e2e_finish() {
+    if [ "$E2E_FAILURES" -ne 0 ]; then
+        echo "$E2E_FAILURES check(s) failed" >&2
+        exit 1
+    fi
+}
+
+# The colour numbers of source lines 1 to 40, then the 41st, from the fixed colour series.
+COLOURS=(34 33 34 32 35 37 35 34 37 32 36 35 32 36 37 36 32 33 35 37
+         34 33 32 34 31 35 34 36 31 34 36 31 33 37 36 34 37 34 37 35 31)
+
+# expected_ansi LINE...: the ANSI file for a source holding these lines (each ended by CR LF).
+expected_ansi() {
+    local i=0 line
+    printf '\033[0;1m'
+    for line in "$@"; do
+        printf '\033[%sm%s\r\n\033[0;1m' "${COLOURS[i]}" "$line"
+        i=$((i + 1))
+    done
+    printf '\033[0m\r\n'
+}
+
+# source_file NAME LINE...: a source with CR LF line ends.
+source_file() {
+    local name=$1 line
+    shift
+    : > "$E2E_DIR/$name"
+    for line in "$@"; do printf '%s\r\n' "$line" >> "$E2E_DIR/$name"; done
+}
