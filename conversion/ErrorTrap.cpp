@@ -36,6 +36,9 @@ void ErrorTrap::run(const std::function<void()>& body) {
         untrappedEnd(&failure);
     } catch (const BreakRequested&) {
         untrappedEnd(nullptr);
+    } catch (const std::exception&) {
+        const Failure failure(InternalFailure, std::source_location::current());
+        untrappedEnd(&failure);
     }
 }
 

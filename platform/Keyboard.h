@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/Key.h"
 
 namespace vantrel {
@@ -11,6 +13,10 @@ public:
 
     // Waits for the next key. Fails with InputPastEnd when the input has ended.
     virtual Key nextKey() = 0;
+
+    // The next byte of the input as it came, for reading the keyboard as a file; nothing when
+    // the input has ended.
+    virtual std::optional<unsigned char> readByte() = 0;
 
     // Throws away keys typed ahead and not yet read.
     virtual void discardTypeAhead() = 0;

@@ -14,7 +14,7 @@ tm() { tmux -L "$E2E_SERVER" "$@"; }
 e2e_start() {
     local before=${1:-}
     tm kill-server 2>/dev/null
-    rm -f "$E2E_DIR/.status"
+    find "$E2E_DIR" -mindepth 1 -delete
     # The pane outlives vantrel so its last screen can be read; the status goes to a file.
     tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
         "${before:+$before; }'$VANTREL'; echo \$? > .status; exec sleep 600"
@@ -58,11 +58,17 @@ type_line() { tm send-keys -t 0 -l -- "$1"; tm send-keys -t 0 Enter; }
 
 cursor() { tm display -p -t 0 '#{cursor_x},#{cursor_y}'; }
 
-# expect_screen NAME: compares the whole 25-row screen with standard input (trailing blanks and
-# missing trailing rows count as blank).
+# expect_screen NAME [STATUS]: compares the whole 25-row screen with standard input (trailing
+# blanks and missing trailing rows count as blank); with STATUS, standard input holds the text
+# window's 24 rows and STATUS is the status row.
 expect_screen() {
     local name=$1 expected actual
-    expected=$(sed 's/ *$//' | awk '{print} END {for (i = NR; i < 25; i++) print ""}')
+    if [ $# -ge 2 ]; then
+        expected=$(sed 's/ *$//' | awk -v status="$2" \
+            '{print} END {for (i = NR; i < 24; i++) print ""; print status}')
+    else
+        expected=$(sed 's/ *$//' | awk '{print} END {for (i = NR; i < 25; i++) print ""}')
+    fi
     actual=$(screen_text | awk '{print} END {for (i = NR; i < 25; i++) print ""}')
     if [ "$expected" != "$actual" ]; then
         e2e_fail "$name: screen differs"

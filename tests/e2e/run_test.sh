@@ -97,7 +97,7 @@ enter_alone_at_the_first_prompt() {
     e2e_start
     dialogue "" out.ans
     expect_eq "empty name: status" 0 "$(wait_exit)"
-    expect_screen "empty name" <<SCREEN
+    expect_screen "empty name" "$BANNER" <<SCREEN
 Vantrel - V4.0
 $NOTICE
 $SUPPORT_LINE
@@ -106,22 +106,6 @@ Name of file to be created (ANSI)>out.ans
 Writing out.ans$ERROR_LINE
 $CALL_LINE
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-$BANNER
 SCREEN
     [ -e "$E2E_DIR/out.ans" ] && e2e_fail "empty name: the ANSI file was created"
 }
@@ -132,7 +116,7 @@ source_named_again_as_target() {
     cp "$E2E_DIR/same.txt" "$E2E_DIR/same.orig"
     dialogue same.txt ./same.txt
     expect_eq "same file: status" 0 "$(wait_exit)"
-    expect_screen "same file" <<SCREEN
+    expect_screen "same file" "$BANNER" <<SCREEN
 Vantrel - V4.0
 $NOTICE
 $SUPPORT_LINE
@@ -141,22 +125,6 @@ Name of file to be created (ANSI)>./same.txt
 Writing ./same.txt$ERROR_LINE
 $CALL_LINE
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-$BANNER
 SCREEN
     expect_file "same file: source unchanged" "$E2E_DIR/same.txt" "$E2E_DIR/same.orig"
 }

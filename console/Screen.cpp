@@ -1,0 +1,148 @@
+#include "console/Screen.h"
+
+#include <algorithm>
+
+#include "platform/Failure.h"
+
+namespace vantrel {
+namespace {
+
+constexpr unsigned char bell = 7;
+constexpr unsigned char tab = 9;
+constexpr unsigned char lineFeed = 10;
+constexpr unsigned char home = 11;
+constexpr unsigned char clearScreen = 12;
+constexpr unsigned char carriageReturn = 13;
+constexpr unsigned char right = 28;
+constexpr unsigned char left = 29;
+constexpr unsigned char up = 30;
+constexpr unsigned char down = 31;
+
+}  // namespace
+
+Screen::Screen(int startRow, int startColumn)
+    : row_(std::clamp(startRow, 1, windowRows)),
+      column_(std::clamp(startColumn, 1, columns)),
+      startScrollPending_(startRow >= statusRow) {}
+
+void Screen::print(std::string_view item) {
+    if (column_ != 1 && item.size() > static_cast<std::size_t>(pendingWrap - column_)) lineEnd();
+    writeBytes(item);
+}
+
+void Screen::writeBytes(std::string_view bytes) {
+    startOutput();
+    for (char byte : bytes) writeByte(static_cast<unsigned char>(byte));
+}
+
+void Screen::lineEnd() {
+    startOutput();
+    if (rowLeft_) rowLeft_(row_);
+    column_ = 1;
+    if (row_ < windowRows) {
+        ++row_;
+    } else {
+        row_ = windowRows;
+        scrollWindow();
+    }
+}
+
+void Screen::locate(int row, int column) {
+    if (row < 1 || row > rows || column < 1 || column > columns) fail(IllegalFunctionCall);
+    startOutput();
+    row_ = row;
+    column_ = column;
+}
+
+int Screen::cursorRow() const {
+    if (column_ == pendingWrap) return std::min(row_ + 1, windowRows);
+    return row_;
+}
+
+std::string Screen::rowText(int row) const {
+    std::string text(columns, ' ');
+    for (int column = 1; column <= columns; ++column) {
+        text[column - 1] = static_cast<char>(cell(row, column).byte);
+    }
+    return text;
+}
+
+void Screen::clearChanges() {
+    changed_.fill(Span{});
+    scrolledLines_ = 0;
+    bells_ = 0;
+}
+
+void Screen::startOutput() {
+    if (!startScrollPending_) return;
+    startScrollPending_ = false;
+    scrollWindow();
+}
+
+void Screen::writeByte(unsigned char byte) {
+    switch (byte) {
+    case bell: ++bells_; break;
+    case tab:
+        do putCharacter(' ');
+        while ((column_ - 1) % 8 != 0);
+        break;
+    case lineFeed:
+    case carriageReturn: lineEnd(); break;
+    case home: row_ = column_ = 1; break;
+    case clearScreen:
+        for (int row = 1; row <= rows; ++row) blankRow(row);
+        row_ = column_ = 1;
+        break;
+    case right: cursorRight(); break;
+    case left: cursorLeft(); break;
+    case up:
+        if (row_ > 1 && row_ <= windowRows) --row_;
+        break;
+    case down:
+        if (row_ < windowRows) ++row_;
+        break;
+    default: putCharacter(byte); break;
+    }
+}
+
+void Screen::putCharacter(unsigned char byte) {
+    if (column_ == pendingWrap) lineEnd();
+    cells_[index(row_, column_)] = Cell{byte, cellAttribute};
+    Span& span = changed_[row_ - 1];
+    span.first = std::min(span.first, column_);
+    span.last = std::max(span.last, column_);
+    ++column_;
+}
+
+void Screen::cursorRight() {
+    if (column_ < columns) {
+        ++column_;
+    } else if (row_ < windowRows) {
+        ++row_;
+        column_ = 1;
+    }
+}
+
+void Screen::cursorLeft() {
+    if (column_ > 1) {
+        --column_;
+    } else if (row_ > 1 && row_ <= windowRows) {
+        --row_;
+        column_ = columns;
+    }
+}
+
+void Screen::scrollWindow() {
+    std::copy(cells_.begin() + columns, cells_.begin() + windowRows * columns, cells_.begin());
+    std::copy(changed_.begin() + 1, changed_.begin() + windowRows, changed_.begin());
+    // Drawn as well as scrolled in: a terminal fills the new row in its own colours.
+    blankRow(windowRows);
+    ++scrolledLines_;
+}
+
+void Screen::blankRow(int row) {
+    std::fill_n(cells_.begin() + index(row, 1), columns, Cell{});
+    changed_[row - 1] = Span{1, columns};
+}
+
+}  // namespace vantrel

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// The PC text screen as the program sees it: 25 rows of 80 cells and one cursor. It decides
+// every layout question (fit rule, pending wrap, scrolling, cursor codes) and does no I/O;
+// displays read it and its record of what changed since they last looked.
+class Screen {
+public:
+    static constexpr int rows = 25;
+    static constexpr int columns = 80;
+    static constexpr int windowRows = 24;  // rows 1 to 24 scroll; row 25 is the status row
+    static constexpr int statusRow = 25;
+    static constexpr int pendingWrap = columns + 1;       // column after a character went into 80
+    static constexpr unsigned char cellAttribute = 0x07;  // light grey on black
+
+    struct Cell {
+        unsigned char byte = ' ';
+        unsigned char attribute = cellAttribute;
+    };
+
+    // The columns of a row written since the last clearChanges(); empty when first > last.
+    struct Span {
+        int first = columns + 1;
+        int last = 0;
+        bool empty() const { return first > last; }
+    };
+
+    // The cursor starts where the display's cursor stands. A start on the status row is taken
+    // as row 24, and the text window scrolls once at the first positioning or output.
+    // A start outside the screen is taken as its nearest cell.
+    Screen(int startRow, int startColumn);
+
+    // Writes an item at the cursor after the fit rule: an item longer than the room left on
+    // the row starts on the next line, unless the cursor is in column 1.
+    void print(std::string_view item);
+    // Writes bytes at the cursor by the byte rules alone, without the fit rule.
+    void writeBytes(std::string_view bytes);
+    void lineEnd();
+    // Fails with IllegalFunctionCall outside rows 1 to 25 and columns 1 to 80.
+    void locate(int row, int column);
+
+    // The row the next character goes to without scrolling.
+    int cursorRow() const;
+    int row() const { return row_; }
+    int column() const { return column_; }  // 81 in the pending wrap
+
+    const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+    // The 80 bytes of a row.
+    std::string rowText(int row) const;
+
+    // Called with the row a line end is leaving, before the line end changes anything.
+    void onRowLeft(std::function<void(int row)> hook) { rowLeft_ = std::move(hook); }
+
+    // Changes since the last clearChanges(), in current coordinates: a display first scrolls
+    // its text window scrolledLines() times, then draws the changed cells.
+    int scrolledLines() const { return scrolledLines_; }
+    int bells() const { return bells_; }
+    Span changedColumns(int row) const { return changed_[row - 1]; }
+    void clearChanges();
+
+private:
+    static int index(int row, int column) { return (row - 1) * columns + column - 1; }
+    void startOutput();
+    void writeByte(unsigned char byte);
+    void putCharacter(unsigned char byte);
+    void cursorRight();
+    void cursorLeft();
+    void scrollWindow();
+    void blankRow(int row);
+
+    std::array<Cell, rows * columns> cells_{};
+    int row_;
+    int column_;
+    bool startScrollPending_;
+    std::function<void(int)> rowLeft_;
+    std::array<Span, rows> changed_{};
+    int scrolledLines_ = 0;
+    int bells_ = 0;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,127 @@
+#include "console/TextConsole.h"
+
+#include <algorithm>
+
+#include "console/ReplyReader.h"
+
+namespace vantrel {
+
+TextConsole::TextConsole(Display& display, Keyboard& keyboard, int startRow, int startColumn)
+    : display_(display), keyboard_(keyboard), screen_(startRow, startColumn) {
+    screen_.onRowLeft([this](int row) { display_.rowLeft(screen_, row); });
+}
+
+void TextConsole::print(std::string_view text) {
+    screen_.print(text);
+    display_.itemWritten(screen_);
+}
+
+void TextConsole::printLine(std::string_view text) {
+    screen_.print(text);
+    screen_.lineEnd();
+    display_.itemWritten(screen_);
+}
+
+void TextConsole::lineEnd() {
+    screen_.lineEnd();
+    display_.itemWritten(screen_);
+}
+
+void TextConsole::locate(int row, int column) { screen_.locate(row, column); }
+
+std::string TextConsole::readReply(std::string_view prompt) {
+    for (;;) {
+        std::string reply = typeReply(prompt);
+        if (auto item = readItem(reply)) return *item;
+        screen_.lineEnd();
+        screen_.print("Redo from start");
+        screen_.lineEnd();
+    }
+}
+
+void TextConsole::writeBytes(std::string_view bytes) {
+    screen_.writeBytes(bytes);
+    display_.itemWritten(screen_);
+}
+
+void TextConsole::flush() { display_.flush(screen_); }
+
+void TextConsole::finish() { display_.finish(screen_); }
+
+std::string TextConsole::typeReply(std::string_view prompt) {
+    screen_.writeBytes(prompt);
+    startEcho();
+    LineEditor editor;
+    for (;;) {
+        display_.awaitKey(screen_,
+                          editor.inserting() ? CursorShape::Insert : CursorShape::Overtype);
+        Key key = keyboard_.nextKey();
+        if (key.kind == Key::Kind::Break) {
+            keyboard_.discardTypeAhead();
+            moveToEcho(editor.text().size());
+            screen_.writeBytes("*Break*");
+            display_.flush(screen_);
+            throw BreakRequested{};
+        }
+        switch (editor.apply(key)) {
+        case LineEditor::Outcome::Ended:
+            moveToEcho(editor.text().size());
+            screen_.lineEnd();
+            return editor.text();
+        case LineEditor::Outcome::Refused: screen_.writeBytes("\a"); break;
+        case LineEditor::Outcome::Edited: showEcho(editor); break;
+        }
+    }
+}
+
+void TextConsole::startEcho() {
+    // The typing cursor never rests in the pending wrap: it stands where the next character
+    // goes, so a prompt or reply that fills column 80 has already moved on to the next row.
+    if (screen_.column() == Screen::pendingWrap) screen_.lineEnd();
+    echoColumn_ = screen_.column();
+    echoRows_[0] = screen_.row();
+    echoRowCount_ = 1;
+    echoShown_.clear();
+}
+
+void TextConsole::showEcho(const LineEditor& editor) {
+    const std::string& text = editor.text();
+    auto rowsNeeded = static_cast<int>((echoColumn_ - 1 + text.size()) / Screen::columns + 1);
+    while (echoRowCount_ < rowsNeeded) addEchoRow();
+
+    // Only the cells from the first difference on are written; cells the reply no longer
+    // reaches are blanked.
+    std::size_t from = static_cast<std::size_t>(
+        std::mismatch(text.begin(), text.end(), echoShown_.begin(), echoShown_.end()).first -
+        text.begin());
+    std::string cells = text;
+    cells.resize(std::max(text.size(), echoShown_.size()), ' ');
+    while (from < cells.size()) {
+        moveToEcho(from);
+        std::size_t roomOnRow = static_cast<std::size_t>(Screen::pendingWrap - screen_.column());
+        std::size_t count = std::min(roomOnRow, cells.size() - from);
+        screen_.writeBytes(std::string_view(cells).substr(from, count));
+        from += count;
+    }
+    echoShown_ = text;
+    moveToEcho(editor.cursor());
+}
+
+void TextConsole::addEchoRow() {
+    screen_.locate(echoRows_[echoRowCount_ - 1], 1);
+    int scrolledBefore = screen_.scrolledLines();
+    screen_.lineEnd();
+    if (screen_.scrolledLines() != scrolledBefore) {
+        for (int i = 0; i < echoRowCount_; ++i) {
+            if (echoRows_[i] <= Screen::windowRows) --echoRows_[i];
+        }
+    }
+    echoRows_[echoRowCount_++] = screen_.row();
+}
+
+void TextConsole::moveToEcho(std::size_t index) {
+    auto position = static_cast<int>(echoColumn_ - 1 + index);
+    screen_.locate(echoRows_[position / Screen::columns], position % Screen::columns + 1);
+}
+
+}  // namespace vantrel

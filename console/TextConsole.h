@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/Display.h"
+#include "console/LineEditor.h"
+#include "console/Screen.h"
+#include "platform/Keyboard.h"
+
+namespace vantrel {
+
+// Thrown by readReply when the user breaks off the program at a prompt.
+struct BreakRequested {};
+
+// The screen and keyboard as the program uses them: output at the cursor and prompted replies.
+class TextConsole {
+public:
+    // The cursor starts at that screen position, which is where the display's cursor stands.
+    TextConsole(Display& display, Keyboard& keyboard, int startRow, int startColumn);
+    TextConsole(const TextConsole&) = delete;
+    TextConsole& operator=(const TextConsole&) = delete;
+
+    // Writes one item at the cursor after the fit rule.
+    void print(std::string_view text);
+    void printLine(std::string_view text);
+    void lineEnd();
+    // Fails with IllegalFunctionCall outside the screen; the cursor then stays.
+    void locate(int row, int column);
+    int cursorRow() const { return screen_.cursorRow(); }
+
+    // Writes the prompt, lets the user type and edit a reply and returns its one item. A reply
+    // that is refused is asked for again after "Redo from start". Throws BreakRequested on a
+    // break while typing; fails with InputPastEnd when the keyboard's input ends.
+    std::string readReply(std::string_view prompt);
+
+    // Writes bytes at the cursor by the byte rules alone, without the fit rule.
+    void writeBytes(std::string_view bytes);
+
+    void flush();
+    void finish();
+
+    const Screen& screen() const { return screen_; }
+
+private:
+    static constexpr int maxEchoRows = 5;  // 255 characters from column 80, and the cursor
+
+    std::string typeReply(std::string_view prompt);
+    void startEcho();
+    void showEcho(const LineEditor& editor);
+    void addEchoRow();
+    void moveToEcho(std::size_t index);
+
+    Display& display_;
+    Keyboard& keyboard_;
+    Screen screen_;
+    // Where the reply being typed stands: its first character's column and the row of each
+    // 80 columns of it, which need not follow each other when the window scrolls.
+    int echoColumn_ = 1;
+    std::array<int, maxEchoRows> echoRows_{};
+    int echoRowCount_ = 0;
+    std::string echoShown_;
+};
+
+}  // namespace vantrel

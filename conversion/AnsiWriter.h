@@ -1,0 +1,25 @@
+#pragma once
+
+#include "conversion/TextFile.h"
+
+#include <string_view>
+
+namespace vantrel {
+
+// The pieces of an ANSI file: a header, one record per source line, a trailer. Every record
+// ends with reset-and-bold after its line end, so each shown line starts from plain bold.
+class AnsiWriter {
+public:
+    explicit AnsiWriter(TextFile& ansi) : ansi_(ansi) {}
+
+    void writeHeader();
+    // The select-graphic-rendition sequence (without ESC) of a colour index, 1 to 7.
+    static std::string_view codeFor(int colourIndex);
+    void writeRecord(int colourIndex, std::string_view line);
+    void writeTrailer();
+
+private:
+    TextFile& ansi_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace vantrel {
+
+// How the devices that are the console are reached; the program's entry wires them.
+struct ConsoleDevices {
+    // SCRN: the bytes go through the console's byte rules.
+    std::function<void(std::string_view)> writeScreen;
+    // KYBD: the next raw byte from the keyboard; nothing when the input has ended.
+    std::function<std::optional<unsigned char>()> readKeyboard;
+    // CONS: standard output, raw and unbuffered, so the terminal itself acts on ANSI sequences.
+    int consoleOutputFd = 1;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,119 @@
+#include "conversion/FileName.h"
+
+#include "platform/CodePage437.h"
+#include "platform/Failure.h"
+#include "platform/HostFile.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+struct DeviceForm {
+    std::string_view word;
+    FileName::Device device;
+    std::string_view hostPath;
+};
+
+constexpr std::array deviceForms{
+    DeviceForm{"KYBD", FileName::Device::Keyboard, ""},
+    DeviceForm{"SCRN", FileName::Device::Screen, ""},
+    DeviceForm{"CONS", FileName::Device::Console, ""},
+    DeviceForm{"LPT1", FileName::Device::Printer, "/dev/lp0"},
+    DeviceForm{"LPT2", FileName::Device::Printer, "/dev/lp1"},
+    DeviceForm{"LPT3", FileName::Device::Printer, "/dev/lp2"},
+    DeviceForm{"COM1", FileName::Device::SerialPort, "/dev/ttyS0"},
+    DeviceForm{"COM2", FileName::Device::SerialPort, "/dev/ttyS1"},
+};
+
+// Besides these, bytes below 20h are refused; a colon is taken apart, as a drive letter's.
+constexpr std::string_view forbidden = "\"+,;<=>[]|";
+constexpr std::string_view separators = "/\\";
+constexpr std::string_view wildcards = "*?";
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool sameLetters(std::string_view typed, std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = typed[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+// Names are typed in code page 437; host names are UTF-8.
+std::string hostText(std::string_view component) {
+    std::string text;
+    for (char c : component) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += cp437::glyph(byte);
+        }
+    }
+    return text;
+}
+
+// The non-empty parts between separators: doubled separators count as one.
+std::vector<std::string> split(std::string_view path, std::string_view at) {
+    std::vector<std::string> parts;
+    while (!path.empty()) {
+        std::size_t end = std::min(path.find_first_of(at), path.size());
+        if (end > 0) parts.emplace_back(path.substr(0, end));
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+    return parts;
+}
+
+}  // namespace
+
+FileName::FileName(std::string_view typed) {
+    if (typed.empty()) fail(BadFileName);
+    if (typed.size() >= 5 && typed[4] == ':') {
+        if (sameLetters(typed, "PIPE")) fail(DeviceUnavailable);
+        for (const DeviceForm& form : deviceForms) {
+            if (sameLetters(typed, form.word)) {
+                device_ = form.device;
+                hostPath_ = form.hostPath;
+                return;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        char c = typed[i];
+        // No drive of a PC exists on the host.
+        if (c == ':') fail(i == 1 && isAsciiLetter(typed[0]) ? DeviceUnavailable : BadFileName);
+        if (static_cast<unsigned char>(c) < 0x20 || forbidden.find(c) != std::string_view::npos) {
+            fail(BadFileName);
+        }
+    }
+    std::size_t lastStart = typed.find_last_of(separators) + 1;  // 0 when there is none
+    std::string_view last = typed.substr(lastStart);
+    // A name ending in a separator names a folder, never a file.
+    if (last.empty() || last.find_first_of(wildcards) != std::string_view::npos) fail(BadFileName);
+
+    std::vector<std::string> components;
+    if (separators.find(typed.front()) == std::string_view::npos) {
+        components = split(HostFile::currentDirectory(), "/");
+    }
+    for (const std::string& part : split(typed, separators)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (components.empty()) fail(BadFileName);
+            components.pop_back();
+            continue;
+        }
+        if (part.find_first_not_of('.') == std::string::npos) fail(BadFileName);
+        components.push_back(hostText(part));
+    }
+    for (const std::string& component : components) hostPath_ += "/" + component;
+    if (hostPath_.empty()) hostPath_ = "/";
+    if (hostPath_.size() >= PATH_MAX) fail(BadFileName);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "conversion/ConsoleDevices.h"
+#include "conversion/TextFile.h"
+
+namespace vantrel {
+
+// The program's two files: file 1 the source, file 2 the ANSI file.
+class OpenFiles {
+public:
+    explicit OpenFiles(const ConsoleDevices& devices) : source_(devices), ansi_(devices) {}
+
+    TextFile& source() { return source_; }
+    TextFile& ansi() { return ansi_; }
+
+    // Closes the source, then the ANSI file, each as close() does. When one fails, the other
+    // is closed all the same and the first failure is raised.
+    void closeAll();
+
+private:
+    TextFile source_;
+    TextFile ansi_;
+};
+
+}  // namespace vantrel

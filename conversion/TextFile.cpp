@@ -1,0 +1,214 @@
+#include "conversion/TextFile.h"
+
+#include "platform/Failure.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace vantrel {
+namespace {
+
+constexpr int endOfText = 0x1A;  // Ctrl+Z
+
+}  // namespace
+
+TextFile::~TextFile() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void TextFile::openForReading(std::string_view name) {
+    if (isOpen()) fail(FileAlreadyOpen);
+    FileName file(name);
+    try {
+        line_.reserve(maxLineLength);  // once, so that reading a line never allocates
+    } catch (const std::bad_alloc&) {
+        fail(OutOfMemory);
+    }
+    open(file, Direction::Reading);
+}
+
+void TextFile::openForWriting(std::string_view name, const TextFile& source) {
+    if (isOpen()) fail(FileAlreadyOpen);
+    FileName file(name);
+    if (source.denotes(file)) fail(FileAlreadyOpen);
+    open(file, Direction::Writing);
+}
+
+void TextFile::open(const FileName& name, Direction direction) {
+    using Device = FileName::Device;
+    bool reading = direction == Direction::Reading;
+    switch (name.device()) {
+    case Device::Keyboard:
+        if (!reading) fail(BadFileMode);
+        route_ = Route::Keyboard;
+        break;
+    case Device::Screen:
+        if (reading) fail(BadFileMode);
+        route_ = Route::Screen;
+        break;
+    case Device::Console:
+        if (reading) fail(BadFileMode);
+        route_ = Route::Console;
+        break;
+    case Device::Printer:
+        if (reading) fail(BadFileMode);
+        openHost(name.hostPath(), direction);
+        break;
+    case Device::SerialPort:
+        openHost(name.hostPath(), direction);
+        break;
+    case Device::None:
+        if (!reading && !HostFile::identityOf(name.hostPath())) HostFile::create(name.hostPath());
+        openHost(name.hostPath(), direction);
+        break;
+    }
+    direction_ = direction;
+}
+
+void TextFile::openHost(const std::string& path, Direction direction) {
+    bool reading = direction == Direction::Reading;
+    HostFile file =
+        HostFile::open(path, reading ? HostFile::Access::Read : HostFile::Access::Write);
+    HostFile::Status status = file.status();
+    if (status.kind == HostFile::Kind::Directory) fail(PermissionDenied);
+    route_ = status.kind == HostFile::Kind::CharacterDevice ? Route::Raw : Route::Buffered;
+    discard_ = !reading && status.kind == HostFile::Kind::Regular;
+    identity_ = status.identity;
+    path_ = path;
+    file_ = std::move(file);
+}
+
+void TextFile::require(Direction direction) const {
+    if (direction_ != direction) fail(BadFileMode);
+}
+
+bool TextFile::denotes(const FileName& name) const {
+    if (!identity_ || name.hostPath().empty()) return false;
+    std::optional<HostFile::Identity> identity = HostFile::identityOf(name.hostPath());
+    return identity ? identity == identity_ : name.hostPath() == path_;
+}
+
+bool TextFile::atEnd() {
+    require(Direction::Reading);
+    if (nextByte() < 0) return true;
+    --position_;  // given back: the next line starts with it
+    return false;
+}
+
+const std::string& TextFile::readLine() {
+    require(Direction::Reading);
+    line_.clear();
+    int byte = nextByte();
+    if (byte < 0) fail(InputPastEnd);
+    for (; byte >= 0; byte = nextByte()) {
+        if (byte == 0x00) continue;
+        // An LF alone never ends a line, and a CR directly after one stays in it.
+        if (byte == '\r' && (line_.empty() || line_.back() != '\n')) {
+            int next = nextByte();
+            if (next >= 0 && next != '\n') --position_;
+            break;
+        }
+        if (line_.size() == maxLineLength) fail(StringTooLong);
+        line_ += static_cast<char>(byte);
+    }
+    return line_;
+}
+
+int TextFile::nextByte() {
+    if (end_) return -1;
+    if (position_ == count_) {
+        refill();
+        if (count_ == 0) {
+            end_ = true;
+            return -1;
+        }
+    }
+    int byte = static_cast<unsigned char>(buffer_[position_++]);
+    // On a host character device a Ctrl+Z is just a byte.
+    if (byte == endOfText && route_ != Route::Raw) {
+        end_ = true;
+        return -1;
+    }
+    return byte;
+}
+
+void TextFile::refill() {
+    position_ = 0;
+    if (route_ == Route::Keyboard) {
+        std::optional<unsigned char> key = devices_.readKeyboard();
+        if (key) buffer_[0] = static_cast<char>(*key);
+        count_ = key ? 1 : 0;
+    } else {
+        // A device is read a byte at a time, so that nothing is taken from it beyond the bytes
+        // used.
+        count_ = file_.read(buffer_.data(), route_ == Route::Raw ? 1 : buffer_.size());
+    }
+}
+
+void TextFile::write(std::string_view bytes) {
+    require(Direction::Writing);
+    if (route_ != Route::Buffered) {
+        deliver(bytes);
+        return;
+    }
+    while (!bytes.empty()) {
+        if (count_ == buffer_.size()) writeOut();
+        std::size_t taken = bytes.copy(buffer_.data() + count_, buffer_.size() - count_);
+        count_ += taken;
+        bytes.remove_prefix(taken);
+    }
+}
+
+void TextFile::writeLine(std::string_view bytes) {
+    write(bytes);
+    write("\r\n");
+}
+
+void TextFile::writeOut() {
+    deliver({buffer_.data(), count_});
+    count_ = 0;
+}
+
+void TextFile::deliver(std::string_view bytes) {
+    try {
+        switch (route_) {
+        case Route::Screen: devices_.writeScreen(bytes); break;
+        case Route::Console: HostFile::writeTo(devices_.consoleOutputFd, bytes); break;
+        default:
+            if (discard_) {
+                file_.truncate();
+                discard_ = false;
+            }
+            file_.write(bytes);
+        }
+    } catch (...) {
+        // Trying again at the end of the run would only fail again: the file is released now
+        // and keeps what the host stored.
+        reset();
+        throw;
+    }
+}
+
+void TextFile::close() {
+    if (direction_ == Direction::Writing && (count_ > 0 || discard_)) writeOut();
+    HostFile file = std::move(file_);
+    reset();
+    file.close();
+}
+
+void TextFile::reset() {
+    direction_ = Direction::Closed;
+    file_ = HostFile();
+    identity_.reset();
+    path_.clear();
+    count_ = 0;
+    position_ = 0;
+    end_ = false;
+    discard_ = false;
+}
+
+}  // namespace vantrel

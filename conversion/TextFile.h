@@ -1,0 +1,77 @@
+#pragma once
+
+#include "conversion/ConsoleDevices.h"
+#include "conversion/FileName.h"
+#include "platform/HostFile.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// One file slot: the source, read line by line, or the ANSI file, written through a block
+// buffer. Closed until opened; closing it again does nothing.
+class TextFile {
+public:
+    static constexpr std::size_t blockSize = 512;
+    static constexpr std::size_t maxLineLength = 32766;
+
+    explicit TextFile(const ConsoleDevices& devices) : devices_(devices) {}
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    // Closes quietly: what is still buffered is written out if the host takes it.
+    ~TextFile();
+
+    void openForReading(std::string_view name);
+    // Fails with FileAlreadyOpen, creating and changing nothing, when the name denotes the
+    // open `source`. A missing file is created empty; an existing one keeps its contents until
+    // the first block is written out.
+    void openForWriting(std::string_view name, const TextFile& source);
+
+    // True when no further line can be read.
+    bool atEnd();
+    // The next line without its line end; valid until the next call.
+    const std::string& readLine();
+
+    void write(std::string_view bytes);
+    void writeLine(std::string_view bytes);
+
+    // Writes out what is buffered, then releases the file. A write-out that fails releases the
+    // file at once, keeping what the host stored, and then fails.
+    void close();
+    bool isOpen() const { return direction_ != Direction::Closed; }
+
+private:
+    enum class Direction { Closed, Reading, Writing };
+    // Through the block buffer; a transfer at a time on a host character device; or to one of
+    // the console's devices.
+    enum class Route { Buffered, Raw, Keyboard, Screen, Console };
+
+    void open(const FileName& name, Direction direction);
+    void openHost(const std::string& path, Direction direction);
+    void require(Direction direction) const;
+    bool denotes(const FileName& name) const;
+    int nextByte();  // -1 at the end of the data
+    void refill();
+    void writeOut();
+    void deliver(std::string_view bytes);
+    void reset();
+
+    const ConsoleDevices& devices_;
+    Direction direction_ = Direction::Closed;
+    Route route_ = Route::Buffered;
+    HostFile file_;
+    std::optional<HostFile::Identity> identity_;
+    std::string path_;
+    std::array<char, blockSize> buffer_{};
+    std::size_t count_ = 0;     // bytes in the buffer
+    std::size_t position_ = 0;  // the next byte to read from it
+    bool end_ = false;          // the data is exhausted; nothing more is read
+    bool discard_ = false;      // the earlier contents are still to be cut away
+    std::string line_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,133 @@
+#include "platform/HostFile.h"
+
+#include "platform/Failure.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+namespace vantrel {
+namespace {
+
+[[noreturn]] void failForErrno(int otherwise) {
+    switch (errno) {
+    case ENOENT: fail(FileNotFound);
+    case ENOTDIR: fail(PathNotFound);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY: fail(PermissionDenied);
+    case EMFILE:
+    case ENFILE: fail(TooManyFiles);
+    case ENAMETOOLONG: fail(BadFileName);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: fail(DiskFull);
+    case ENXIO:
+    case ENODEV: fail(DeviceUnavailable);
+    case EIO: fail(DeviceIoError);
+    case ENOMEM: fail(OutOfMemory);
+    default: fail(otherwise);
+    }
+}
+
+// No descriptor leaks into programs started later, and opening a terminal never makes it ours.
+constexpr int commonFlags = O_CLOEXEC | O_NOCTTY;
+
+}  // namespace
+
+HostFile::HostFile(HostFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+HostFile::~HostFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+HostFile HostFile::open(const std::string& path, Access access) {
+    int flags = commonFlags | (access == Access::Read ? O_RDONLY : O_WRONLY);
+    int fd;
+    while ((fd = ::open(path.c_str(), flags)) < 0) {
+        if (errno != EINTR) failForErrno(PathFileAccessError);
+    }
+    return HostFile(fd);
+}
+
+void HostFile::create(const std::string& path) {
+    int fd;
+    while ((fd = ::open(path.c_str(), commonFlags | O_WRONLY | O_CREAT, 0666)) < 0) {
+        // Creating is only asked for a missing file, so what is missing here is its folder.
+        if (errno == ENOENT) fail(PathNotFound);
+        if (errno != EINTR) failForErrno(PathFileAccessError);
+    }
+    HostFile(fd).close();
+}
+
+std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return Identity{info.st_dev, info.st_ino};
+}
+
+std::string HostFile::currentDirectory() {
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) failForErrno(PathNotFound);
+    return buffer;
+}
+
+void HostFile::writeTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t stored = ::write(fd, bytes.data(), bytes.size());
+        if (stored < 0) {
+            if (errno == EINTR) continue;
+            failForErrno(DeviceIoError);
+        }
+        if (stored == 0) fail(DiskFull);
+        bytes.remove_prefix(static_cast<std::size_t>(stored));
+    }
+}
+
+HostFile::Status HostFile::status() const {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) failForErrno(DeviceIoError);
+    Kind kind = S_ISREG(info.st_mode)   ? Kind::Regular
+                : S_ISDIR(info.st_mode) ? Kind::Directory
+                : S_ISCHR(info.st_mode) ? Kind::CharacterDevice
+                                        : Kind::Other;
+    return {kind, {info.st_dev, info.st_ino}};
+}
+
+std::size_t HostFile::read(char* into, std::size_t size) {
+    ssize_t got;
+    while ((got = ::read(fd_, into, size)) < 0) {
+        if (errno != EINTR) failForErrno(DeviceIoError);
+    }
+    return static_cast<std::size_t>(got);
+}
+
+void HostFile::truncate() {
+    while (::ftruncate(fd_, 0) != 0) {
+        if (errno != EINTR) failForErrno(DeviceIoError);
+    }
+}
+
+void HostFile::close() {
+    int fd = std::exchange(fd_, -1);
+    // Linux releases the descriptor even when close reports EINTR; closing again could hit one
+    // that has been handed out anew.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) failForErrno(DeviceIoError);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,65 @@
+#pragma once
+// The host's file calls. A refusal of the host becomes the failure that fits it; nothing here
+// returns an error value.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// One open descriptor of the host, closed when the object goes.
+class HostFile {
+public:
+    enum class Access { Read, Write };
+    enum class Kind { Regular, Directory, CharacterDevice, Other };
+
+    // Two names denote the same file when they lead to the same identity.
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        bool operator==(const Identity&) const = default;
+    };
+
+    struct Status {
+        Kind kind;
+        Identity identity;
+    };
+
+    HostFile() = default;
+    HostFile(HostFile&& other) noexcept;
+    HostFile& operator=(HostFile&& other) noexcept;
+    HostFile(const HostFile&) = delete;
+    HostFile& operator=(const HostFile&) = delete;
+    ~HostFile();
+
+    // Opens an existing file; a writer starts at offset 0 and shortens nothing.
+    static HostFile open(const std::string& path, Access access);
+    // Creates an empty file with normal permissions when none exists, and closes it again.
+    static void create(const std::string& path);
+    // The identity of what the path leads to, links followed; nothing when it cannot be found.
+    static std::optional<Identity> identityOf(const std::string& path);
+    static std::string currentDirectory();
+    // Hands over every byte, retrying partial writes; fails when the host stores no more.
+    static void writeTo(int fd, std::string_view bytes);
+
+    bool isOpen() const { return fd_ >= 0; }
+    Status status() const;
+    // Up to `size` bytes; 0 at the end of the data.
+    std::size_t read(char* into, std::size_t size);
+    void write(std::string_view bytes) { writeTo(fd_, bytes); }
+    // Cuts the file to length 0.
+    void truncate();
+    // Releases the descriptor, then fails if the host reports that data was lost.
+    void close();
+
+private:
+    explicit HostFile(int fd) : fd_(fd) {}
+
+    int fd_ = -1;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace vantrel {
+
+// Writes all the bytes, however many writes it takes. Fails with DiskFull when the device is
+// full or a file-size limit is reached, with DeviceIoError on any other error; a terminating
+// signal during the write throws Terminated.
+void writeAll(int fd, std::string_view bytes);
+
+}  // namespace vantrel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/FileDescriptor.h"
+
+struct termios;
+
+namespace vantrel {
+
+// A terminal in raw mode for the object's life: no echo, no line editing, no signals from
+// Ctrl+C, no Ctrl+S/Ctrl+Q flow control; output processing stays as it was. The destructor
+// gives back the modes it found, exactly.
+class PosixTerminal {
+public:
+    struct Size {
+        int rows;
+        int columns;
+        friend bool operator==(const Size&, const Size&) = default;
+    };
+    struct Position {
+        int row;  // from 1
+        int column;
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+
+    // The process's controlling terminal (/dev/tty), or nothing when it has none.
+    static std::optional<FileDescriptor> openControllingTerminal();
+    static bool isTerminal(int fd);
+
+    // fd must be a terminal and stay open for the object's life. Fails with DeviceIoError when
+    // its modes cannot be read or set.
+    explicit PosixTerminal(int fd);
+    ~PosixTerminal();
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+    int fd() const { return fd_; }
+
+    // Nothing when the terminal does not know its size.
+    std::optional<Size> windowSize() const;
+
+    // Asks the terminal where its cursor is and waits about a second for the answer; nothing
+    // when none comes. Bytes that arrive with the answer are kept for takeEarlyInput. Fails
+    // with DeviceIoError when the question cannot be written.
+    std::optional<Position> cursorPosition();
+
+    // The input that the cursor query read past, to be taken as keys, oldest first.
+    std::string takeEarlyInput();
+
+private:
+    int fd_;
+    std::unique_ptr<termios> saved_;
+    std::string earlyInput_;
+};
+
+}  // namespace vantrel

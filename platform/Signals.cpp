@@ -1,0 +1,59 @@
+#include "platform/Signals.h"
+
+#include <signal.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace vantrel {
+namespace {
+
+constexpr std::array ignored = {SIGINT, SIGQUIT, SIGXFSZ};
+constexpr std::array terminating = {SIGTERM, SIGHUP, SIGPIPE};
+
+volatile sig_atomic_t recorded = 0;
+
+extern "C" void recordSignal(int signal) {
+    if (recorded == 0) recorded = signal;
+}
+
+}  // namespace
+
+SignalGuard::SignalGuard()
+    : previous_(std::make_unique<struct sigaction[]>(ignored.size() + terminating.size())) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_IGN;
+    std::size_t slot = 0;
+    for (int signal : ignored) sigaction(signal, &action, &previous_[slot++]);
+    // Without SA_RESTART, so that a read waiting for a key returns EINTR and the signal is seen.
+    action.sa_handler = recordSignal;
+    for (int signal : terminating) sigaction(signal, &action, &previous_[slot++]);
+}
+
+SignalGuard::~SignalGuard() {
+    std::size_t slot = 0;
+    for (int signal : ignored) sigaction(signal, &previous_[slot++], nullptr);
+    for (int signal : terminating) sigaction(signal, &previous_[slot++], nullptr);
+}
+
+int pendingSignal() { return recorded; }
+
+void throwIfSignalled() {
+    if (recorded != 0) throw Terminated{recorded};
+}
+
+void dieOf(int signal) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    std::_Exit(128 + signal);  // a signal whose default action is not to end the process
+}
+
+}  // namespace vantrel

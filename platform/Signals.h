@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+struct sigaction;
+
+namespace vantrel {
+
+// Thrown when a terminating signal (SIGTERM, SIGHUP, SIGPIPE) has arrived: the run unwinds and
+// ends as the end of run does, then the process dies of the same signal (dieOf).
+struct Terminated {
+    int signal;
+};
+
+// For its whole life: SIGINT and SIGQUIT are ignored (break checking is off, Ctrl+C is only a
+// key); SIGXFSZ is ignored, so an exceeded file-size limit is a short write, that is a full
+// disk; SIGTERM, SIGHUP and SIGPIPE are only recorded, and interrupt a blocked read or write.
+// The destructor puts back the dispositions it found.
+class SignalGuard {
+public:
+    SignalGuard();
+    ~SignalGuard();
+    SignalGuard(const SignalGuard&) = delete;
+    SignalGuard& operator=(const SignalGuard&) = delete;
+
+private:
+    std::unique_ptr<struct sigaction[]> previous_;
+};
+
+// The first terminating signal recorded, or 0.
+int pendingSignal();
+
+// Throws Terminated when a terminating signal has been recorded; nearly free otherwise.
+void throwIfSignalled();
+
+// Dies of the signal with its default action. Called last, after the files are closed and
+// the terminal is given back.
+[[noreturn]] void dieOf(int signal);
+
+}  // namespace vantrel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <utility>
+#include <string_view>
+
+#include "platform/Failure.h"
+#include "platform/Keyboard.h"
+
+namespace vantrel {
+
+// Keys given in advance; when they run out the input has ended, as at the end of a pipe.
+class ScriptedKeyboard : public Keyboard {
+public:
+    ScriptedKeyboard& type(std::string_view text) {
+        for (char c : text)
+            keys_.push_back(Key{Key::Kind::Character, static_cast<unsigned char>(c)});
+        return *this;
+    }
+    ScriptedKeyboard& press(Key::Kind kind, int times = 1) {
+        for (int i = 0; i < times; ++i) keys_.push_back(Key{kind});
+        return *this;
+    }
+
+    Key nextKey() override {
+        if (keys_.empty()) fail(InputPastEnd);
+        Key key = keys_.front();
+        keys_.pop_front();
+        return key;
+    }
+    std::optional<unsigned char> readByte() override {
+        if (keys_.empty()) return std::nullopt;
+        return nextKey().byte;
+    }
+    void discardTypeAhead() override {
+        discarded_ += keys_.size();
+        keys_.clear();
+    }
+
+    std::size_t left() const { return keys_.size(); }
+    std::size_t discarded() const { return discarded_; }
+
+private:
+    std::deque<Key> keys_;
+    std::size_t discarded_ = 0;
+};
+
+// Looks at something before each key is taken: what the display has sent while it is awaited.
+class WatchedKeyboard : public Keyboard {
+public:
+    WatchedKeyboard(Keyboard& keys, std::function<void()> look)
+        : keys_(keys), look_(std::move(look)) {}
+    Key nextKey() override {
+        look_();
+        return keys_.nextKey();
+    }
+    std::optional<unsigned char> readByte() override { return keys_.readByte(); }
+    void discardTypeAhead() override {}
+
+private:
+    Keyboard& keys_;
+    std::function<void()> look_;
+};
+
+}  // namespace vantrel

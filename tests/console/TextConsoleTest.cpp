@@ -1,0 +1,231 @@
+#include "console/TextConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScriptedKeyboard.h"
+#include "console/LineDisplay.h"
+#include "console/TerminalDisplay.h"
+
+namespace vantrel {
+namespace {
+
+using Kind = Key::Kind;
+
+class TextConsoleTest : public testing::Test {
+protected:
+    // A row as text without its trailing blanks.
+    std::string shown(int row) const {
+        std::string text = console_.screen().rowText(row);
+        return text.erase(text.find_last_not_of(' ') + 1);
+    }
+    int row() const { return console_.screen().row(); }
+    int column() const { return console_.screen().column(); }
+
+    std::string output_;
+    LineDisplay display_{[this](std::string_view bytes) { output_ += bytes; }};
+    ScriptedKeyboard keyboard_;
+    TextConsole console_{display_, keyboard_, 1, 1};
+};
+
+TEST_F(TextConsoleTest, ReplyIsReadAsOneItem) {
+    struct Case {
+        std::string typed;
+        std::string item;
+    };
+    for (const Case& c : std::vector<Case>{{"  my file.txt  ", "my file.txt"},
+                                           {"\"a,b\"", "a,b"},
+                                           {"", ""},
+                                           {"   ", ""},
+                                           {"MiXeD.Txt", "MiXeD.Txt"}}) {
+        keyboard_.type(c.typed).press(Kind::Enter);
+        EXPECT_EQ(console_.readReply(">"), c.item) << c.typed;
+    }
+    EXPECT_EQ(keyboard_.left(), 0u);
+}
+
+TEST_F(TextConsoleTest, PromptFollowsTheQuestionAndTheReplyEndsWithALineEnd) {
+    console_.print("Name of file to transfer to ANSI");
+    keyboard_.type("in.txt").press(Kind::Enter);
+    EXPECT_EQ(console_.readReply(">"), "in.txt");
+    EXPECT_EQ(shown(1), "Name of file to transfer to ANSI>in.txt");
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(column(), 1);
+}
+
+TEST_F(TextConsoleTest, PromptIsWrittenWithoutTheFitRule) {
+    console_.locate(3, 78);
+    keyboard_.press(Kind::Enter);
+    console_.readReply("<=>>");
+    EXPECT_EQ(shown(3), std::string(77, ' ') + "<=>");
+    EXPECT_EQ(shown(4), ">");
+    EXPECT_EQ(row(), 5);
+}
+
+TEST_F(TextConsoleTest, RefusedReplyIsAskedForAgainAfterRedoFromStart) {
+    console_.print("Q");
+    keyboard_.type("a,b").press(Kind::Enter).press(Kind::Insert).type("x").press(Kind::Enter);
+    EXPECT_EQ(console_.readReply(">"), "x");
+    EXPECT_EQ(shown(1), "Q>a,b");
+    EXPECT_EQ(shown(2), "");
+    EXPECT_EQ(shown(3), "Redo from start");
+    EXPECT_EQ(shown(4), ">x");
+    EXPECT_EQ(row(), 5);
+    EXPECT_EQ(column(), 1);
+}
+
+TEST_F(TextConsoleTest, EditingRedrawsTheEchoAndBlanksWhatTheReplyLeft) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedKeyboard&)> keys;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"backspace in the middle",
+         [](ScriptedKeyboard& k) { k.type("abcd").press(Kind::Left, 2).press(Kind::Backspace); },
+         "acd"},
+        {"delete in the middle",
+         [](ScriptedKeyboard& k) { k.type("abcd").press(Kind::Left, 2).press(Kind::Delete); },
+         "abd"},
+        {"shrinking", [](ScriptedKeyboard& k) { k.type("abcdef").press(Kind::Backspace, 3); },
+         "abc"},
+        {"escape", [](ScriptedKeyboard& k) { k.type("abcdef").press(Kind::Escape).type("xy"); },
+         "xy"},
+        {"home and overtype",
+         [](ScriptedKeyboard& k) {
+             k.type("abc").press(Kind::Home).type("Z").press(Kind::End).type("d");
+         },
+         "Zbcd"},
+        {"insert",
+         [](ScriptedKeyboard& k) { k.type("ac").press(Kind::Left).press(Kind::Insert).type("b"); },
+         "abc"},
+    };
+    int line = 1;
+    for (const Case& c : cases) {
+        console_.locate(line, 1);
+        console_.print("Q");
+        c.keys(keyboard_);
+        keyboard_.press(Kind::Enter);
+        EXPECT_EQ(console_.readReply(">"), c.reply) << c.what;
+        EXPECT_EQ(shown(line), "Q>" + c.reply) << c.what;
+        ++line;
+    }
+}
+
+TEST_F(TextConsoleTest, ReplyWrapsPastColumn80AndCanBeEditedAcrossTheWrap) {
+    console_.locate(3, 1);
+    console_.print(std::string(75, 'q'));
+    keyboard_.type("0123456789")
+        .press(Kind::Home)
+        .press(Kind::Right, 5)
+        .press(Kind::Insert)
+        .type("+")
+        .press(Kind::Enter);
+    EXPECT_EQ(console_.readReply(">"), "01234+56789");
+    EXPECT_EQ(shown(3), std::string(75, 'q') + ">0123");
+    EXPECT_EQ(shown(4), "4+56789");
+    EXPECT_EQ(row(), 5);
+    EXPECT_EQ(column(), 1);
+}
+
+TEST_F(TextConsoleTest, ReplyEndingInColumn80LeavesOneEmptyRow) {
+    console_.locate(3, 1);
+    console_.print(std::string(75, 'q'));
+    keyboard_.type("abcd").press(Kind::Enter);
+    EXPECT_EQ(console_.readReply(">"), "abcd");
+    EXPECT_EQ(shown(3), std::string(75, 'q') + ">abcd");
+    EXPECT_EQ(shown(4), "");
+    EXPECT_EQ(row(), 5);
+    EXPECT_EQ(column(), 1);
+}
+
+TEST_F(TextConsoleTest, ReplyWrappingOnRow24ScrollsAndStaysEditable) {
+    console_.locate(25, 1);
+    console_.print("STATUS");
+    console_.locate(23, 1);
+    console_.printLine("above");
+    console_.print(std::string(70, 'q'));
+    keyboard_.type(std::string(100, 'x'))
+        .press(Kind::Home)
+        .type("A")
+        .press(Kind::End)
+        .press(Kind::Backspace)
+        .type("Z")
+        .press(Kind::Enter);
+    EXPECT_EQ(console_.readReply(">"), "A" + std::string(98, 'x') + "Z");
+    // 70 + 1 + 100 columns: the reply reached a third row, so the window scrolled twice
+    // while typing and once more at the line end.
+    EXPECT_EQ(shown(20), "above");
+    EXPECT_EQ(shown(21), std::string(70, 'q') + ">A" + std::string(8, 'x'));
+    EXPECT_EQ(shown(22), std::string(80, 'x'));
+    EXPECT_EQ(shown(23), std::string(10, 'x') + "Z");
+    EXPECT_EQ(shown(24), "");
+    EXPECT_EQ(shown(25), "STATUS");
+    EXPECT_EQ(row(), 24);
+}
+
+TEST_F(TextConsoleTest, The256thCharacterRingsTheBell) {
+    std::string out;
+    TerminalDisplay display([&](std::string_view bytes) { out += bytes; },
+                            TerminalDisplay::place(25, 1), 80);
+    TextConsole console(display, keyboard_, 1, 1);
+    keyboard_.type(std::string(255, 'x')).press(Kind::Enter);
+    EXPECT_EQ(console.readReply(">"), std::string(255, 'x'));
+    EXPECT_EQ(out.find('\a'), std::string::npos);
+
+    keyboard_.type(std::string(256, 'y')).press(Kind::Enter);
+    EXPECT_EQ(console.readReply(">"), std::string(255, 'y'));
+    EXPECT_NE(out.find('\a'), std::string::npos);
+}
+
+TEST_F(TextConsoleTest, BreakWritesBreakAfterTheTypedTextAndThrows) {
+    console_.print("Q");
+    keyboard_.type("abc").press(Kind::Left, 2).press(Kind::Break).type("more").press(Kind::Enter);
+    EXPECT_THROW(console_.readReply(">"), BreakRequested);
+    EXPECT_EQ(shown(1), "Q>abc*Break*");
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(column(), 13);
+    EXPECT_EQ(keyboard_.left(), 0u);
+    EXPECT_EQ(keyboard_.discarded(), 5u);
+}
+
+TEST_F(TextConsoleTest, InputEndingInsideAReplyFails) {
+    keyboard_.type("ab");
+    try {
+        console_.readReply(">");
+        ADD_FAILURE() << "the reply was accepted";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.code(), InputPastEnd);
+    }
+}
+
+TEST_F(TextConsoleTest, LocateOutsideTheScreenFails) {
+    console_.print("ab");
+    try {
+        console_.locate(26, 1);
+        ADD_FAILURE() << "locate was accepted";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.code(), IllegalFunctionCall);
+    }
+    EXPECT_EQ(column(), 3);
+}
+
+TEST_F(TextConsoleTest, OutputOperationsFollowTheScreenRules) {
+    console_.printLine("");
+    console_.printLine("one");
+    console_.print(std::string(78, 'a'));
+    console_.print("xyz");              // does not fit: next row
+    console_.writeBytes("\x1d\x1dok");  // no fit rule for bytes
+    console_.lineEnd();
+    EXPECT_EQ(shown(1), "");
+    EXPECT_EQ(shown(2), "one");
+    EXPECT_EQ(shown(3), std::string(78, 'a'));
+    EXPECT_EQ(shown(4), "xok");
+    EXPECT_EQ(console_.cursorRow(), 5);
+}
+
+}  // namespace
+}  // namespace vantrel

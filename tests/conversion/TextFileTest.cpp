@@ -1,0 +1,349 @@
+#include "conversion/TextFile.h"
+
+#include "tests/conversion/ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::failureOf;
+using testing::readBytes;
+using testing::writeBytes;
+using namespace std::string_literals;
+
+class TextFileTest : public ::testing::Test {
+protected:
+    std::vector<std::string> readAll(const std::string& name) {
+        TextFile source(devices);
+        source.openForReading(name);
+        std::vector<std::string> lines;
+        while (!source.atEnd()) lines.push_back(source.readLine());
+        EXPECT_EQ(failureOf([&] { source.readLine(); }), InputPastEnd) << name;
+        return lines;
+    }
+
+    testing::ScratchDirectory scratch;
+    ConsoleDevices devices;
+    TextFile closed{devices};
+};
+
+std::string bytes(std::size_t count, char c) { return std::string(count, c); }
+
+TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
+    using Lines = std::vector<std::string>;
+    struct Case { std::string name; std::string bytes; Lines lines; };
+    const std::string x511 = bytes(511, 'x');
+    for (const auto& [name, content, lines] : {
+             Case{"empty", "", {}},
+             Case{"CR LF", "A\r\n", {"A"}},
+             Case{"no line end", "A", {"A"}},
+             Case{"CR LF then Ctrl+Z", "A\r\n\x1A", {"A"}},
+             Case{"lone LF stays", "A\nB", {"A\nB"}},
+             Case{"lone CR ends", "A\rB\r\n", {"A", "B"}},
+             Case{"lone CR at the end", "A\r", {"A"}},
+             Case{"two empty lines", "\r\n\r\n", {"", ""}},
+             Case{"CR CR LF", "A\r\r\n", {"A", ""}},
+             Case{"CR after LF stays", "A\n\rB\r\n", {"A\n\rB"}},
+             Case{"LFs then CR stay", "A\n\n\rB\r", {"A\n\n\rB"}},
+             Case{"second CR after LF ends", "A\n\r\rB", {"A\n\r", "B"}},
+             Case{"LF after kept CR stays", "A\n\r\nB\rC", {"A\n\r\nB", "C"}},
+             Case{"LF first", "\nA\r", {"\nA"}},
+             Case{"LF-ended lines are one", "one\ntwo\n", {"one\ntwo\n"}},
+             Case{"NUL skipped", "A\0B\r\n"s, {"AB"}},
+             Case{"NUL after the last line", "A\r\n\0"s, {"A", ""}},
+             Case{"Ctrl+Z first", "\x1A" "A", {}},
+             Case{"Ctrl+Z inside", "A\x1A" "B\r\n", {"A"}},
+             Case{"Ctrl+Z after CR", "A\r\x1A" "B", {"A"}},
+             Case{"bytes kept", "\t\"a, b\"\x1B[1m\x80\xFF\r\n", {"\t\"a, b\"\x1B[1m\x80\xFF"}},
+             Case{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
+             Case{"CR last of a block, text next", x511 + "\rB", {x511, "B"}},
+             Case{"CR LF ends the block", bytes(510, 'x') + "\r\n", {bytes(510, 'x')}},
+             Case{"line across blocks", bytes(512, 'x') + "\r\nB", {bytes(512, 'x'), "B"}},
+             Case{"Ctrl+Z as the 512th byte", x511 + "\x1A" "B\r\n", {x511}},
+             Case{"600 bytes", bytes(600, 'y') + "\r\n", {bytes(600, 'y')}},
+             Case{"longest line", bytes(32766, 'z') + "\r\nB", {bytes(32766, 'z'), "B"}},
+         }) {
+        writeBytes("source.txt", content);
+        EXPECT_EQ(readAll("source.txt"), lines) << name;
+    }
+}
+
+TEST_F(TextFileTest, LineLongerThanTheLimitFails) {
+    writeBytes("long.txt", bytes(32767, 'z') + "\r\n");
+    TextFile source(devices);
+    source.openForReading("long.txt");
+    EXPECT_EQ(failureOf([&] { source.readLine(); }), StringTooLong);
+    EXPECT_TRUE(source.isOpen());
+}
+
+TEST_F(TextFileTest, LinesShareOneReservedBuffer) {
+    writeBytes("source.txt", "short\r\n" + bytes(32766, 'z') + "\r\nlast");
+    TextFile source(devices);
+    source.openForReading("source.txt");
+    const char* first = source.readLine().data();
+    EXPECT_EQ(source.readLine().data(), first);
+    EXPECT_EQ(source.readLine().data(), first);
+}
+
+TEST_F(TextFileTest, KeyboardIsReadUntilCtrlZAndNoFurther) {
+    std::deque<unsigned char> keys{'A', '\r', '\n', 'B', 0x1A, 'C', '\r'};
+    devices.readKeyboard = [&]() -> std::optional<unsigned char> {
+        if (keys.empty()) return std::nullopt;
+        unsigned char key = keys.front();
+        keys.pop_front();
+        return key;
+    };
+    TextFile source(devices);
+    source.openForReading("kybd:");
+    std::vector<std::string> lines;
+    while (!source.atEnd()) lines.push_back(source.readLine());
+    EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(keys.size(), 2u);  // nothing after the Ctrl+Z was taken
+
+    keys = {'x', '\r'};
+    source.close();
+    source.openForReading("KYBD:");
+    EXPECT_EQ(source.readLine(), "x");
+    EXPECT_TRUE(source.atEnd());  // the input ended
+}
+
+TEST_F(TextFileTest, BufferIsWrittenOutOnlyWhenFullAndAnotherByteComes) {
+    writeBytes("out.ans", bytes(2000, 'o'));
+    TextFile ansi(devices);
+    ansi.openForWriting("out.ans", closed);
+    ansi.write(bytes(500, 'n'));
+    ansi.writeLine(bytes(10, 'n'));
+    EXPECT_EQ(readBytes("out.ans"), bytes(2000, 'o'));  // 512 bytes wait; the old ones stay
+    ansi.write("m");
+    EXPECT_EQ(readBytes("out.ans"), bytes(510, 'n') + "\r\n");
+    ansi.write(bytes(1023, 'k'));
+    EXPECT_EQ(fs::file_size("out.ans"), 1024u);
+    ansi.close();
+    EXPECT_EQ(readBytes("out.ans"), bytes(510, 'n') + "\r\nm" + bytes(1023, 'k'));
+    EXPECT_FALSE(ansi.isOpen());
+}
+
+TEST_F(TextFileTest, ExistingTargetEndsAsLongAsTheNewOutput) {
+    writeBytes("out.ans", bytes(2000, 'o'));
+    TextFile ansi(devices);
+    ansi.openForWriting("out.ans", closed);
+    ansi.write("new");
+    ansi.close();
+    EXPECT_EQ(readBytes("out.ans"), "new");
+
+    ansi.openForWriting("out.ans", closed);
+    ansi.close();  // cut even though nothing was written
+    EXPECT_EQ(fs::file_size("out.ans"), 0u);
+}
+
+TEST_F(TextFileTest, MissingTargetExistsEmptyFromTheOpening) {
+    TextFile ansi(devices);
+    ansi.openForWriting("new.ans", closed);
+    ASSERT_TRUE(fs::exists("new.ans"));
+    EXPECT_EQ(fs::file_size("new.ans"), 0u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("new.ans")));
+}
+
+TEST_F(TextFileTest, DestructorWritesOutWhatIsBuffered) {
+    {
+        TextFile ansi(devices);
+        ansi.openForWriting("out.ans", closed);
+        ansi.writeLine("kept");
+    }
+    EXPECT_EQ(readBytes("out.ans"), "kept\r\n");
+}
+
+TEST_F(TextFileTest, OpeningFailures) {
+    fs::create_directory("folder");
+    writeBytes("data.txt", "data");
+    struct Case { std::string name; bool reading; int code; };
+    for (const auto& [name, reading, code] : {
+             Case{"", true, BadFileName},
+             Case{"", false, BadFileName},
+             Case{"missing.txt", true, FileNotFound},
+             Case{"nowhere/missing.txt", true, FileNotFound},
+             Case{"data.txt/x", true, PathNotFound},
+             Case{"folder", true, PermissionDenied},
+             Case{"folder", false, PermissionDenied},
+             Case{"nowhere/out.ans", false, PathNotFound},
+             Case{"data.txt/out.ans", false, PathNotFound},
+             Case{"C:\\data.txt", true, DeviceUnavailable},
+             Case{"KYBD:", false, BadFileMode},
+             Case{"SCRN:", true, BadFileMode},
+             Case{"cons:", true, BadFileMode},
+             Case{"LPT1:", true, BadFileMode},
+             Case{"PIPE:", true, DeviceUnavailable},
+             Case{"pipe:", false, DeviceUnavailable},
+         }) {
+        TextFile file(devices);
+        EXPECT_EQ(failureOf([&] {
+                      if (reading) {
+                          file.openForReading(name);
+                      } else {
+                          file.openForWriting(name, closed);
+                      }
+                  }),
+                  code)
+            << name << (reading ? " for reading" : " for writing");
+        EXPECT_FALSE(file.isOpen()) << name;
+    }
+    EXPECT_FALSE(fs::exists("nowhere"));
+    EXPECT_EQ(readBytes("data.txt"), "data");
+}
+
+TEST_F(TextFileTest, UseOutsideTheOpenDirectionFails) {
+    writeBytes("data.txt", "data");
+    TextFile file(devices);
+    EXPECT_EQ(failureOf([&] { file.atEnd(); }), BadFileMode);
+    EXPECT_EQ(failureOf([&] { file.write("x"); }), BadFileMode);
+    file.openForReading("data.txt");
+    EXPECT_EQ(failureOf([&] { file.writeLine("x"); }), BadFileMode);
+    EXPECT_EQ(failureOf([&] { file.openForReading("data.txt"); }), FileAlreadyOpen);
+    file.close();
+    file.close();  // closing a closed file does nothing
+    file.openForWriting("out.ans", closed);
+    EXPECT_EQ(failureOf([&] { file.readLine(); }), BadFileMode);
+}
+
+// Permissions do not bind the superuser, so the attempt is made as nobody.
+void actAsOrdinaryUser(const fs::path& scratch) {
+    if (::geteuid() != 0) return;
+    using fs::perms;
+    fs::permissions(scratch, perms::owner_all | perms::others_read | perms::others_exec);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(100);
+}
+
+TEST_F(TextFileTest, UnreadableSourceAndReadOnlyTargetAreRefused) {
+    writeBytes("secret.txt", "secret");
+    fs::permissions("secret.txt", fs::perms::none);
+    writeBytes("readonly.ans", "old");
+    fs::permissions("readonly.ans", fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_EXIT(
+        {
+            actAsOrdinaryUser(scratch.path());
+            TextFile source(devices);
+            std::_Exit(failureOf([&] { source.openForReading("secret.txt"); }));
+        },
+        ::testing::ExitedWithCode(PermissionDenied), "");
+    EXPECT_EXIT(
+        {
+            actAsOrdinaryUser(scratch.path());
+            TextFile ansi(devices);
+            std::_Exit(failureOf([&] { ansi.openForWriting("readonly.ans", closed); }));
+        },
+        ::testing::ExitedWithCode(PermissionDenied), "");
+    EXPECT_EQ(readBytes("readonly.ans"), "old");
+}
+
+TEST_F(TextFileTest, NamingTheSourceAgainFailsAndLeavesItUnchanged) {
+    const std::string content = "line one\r\nline two\r\n";
+    writeBytes("data.txt", content);
+    fs::create_directory("sub");
+    fs::create_hard_link("data.txt", "hard.txt");
+    fs::create_symlink("data.txt", "soft.txt");
+    fs::create_directory_symlink(".", "here");
+    const std::string absolute = (scratch.path() / "data.txt").string();
+    for (std::string sourceName : {"data.txt", "soft.txt"}) {
+        for (const std::string& target : std::vector<std::string>{
+                 "data.txt", "./data.txt", "sub/../data.txt", "sub\\..\\.\\data.txt", absolute,
+                 "hard.txt", "soft.txt", "here/data.txt", "here/here/hard.txt"}) {
+            TextFile source(devices);
+            source.openForReading(sourceName);
+            TextFile ansi(devices);
+            EXPECT_EQ(failureOf([&] { ansi.openForWriting(target, source); }), FileAlreadyOpen)
+                << sourceName << " then " << target;
+            EXPECT_FALSE(ansi.isOpen());
+            EXPECT_EQ(readBytes("data.txt"), content) << target;
+            EXPECT_EQ(source.readLine(), "line one");
+        }
+    }
+
+    TextFile source(devices);
+    source.openForReading("data.txt");
+    TextFile ansi(devices);
+    ansi.openForWriting("other.ans", source);  // another file is fine
+    ansi.close();
+    // A source that no longer exists under its name is still known by that name.
+    fs::remove("data.txt");
+    EXPECT_EQ(failureOf([&] { ansi.openForWriting("sub/../data.txt", source); }), FileAlreadyOpen);
+    EXPECT_FALSE(fs::exists("data.txt"));
+    // Once the source is closed, its name may be the target.
+    writeBytes("data.txt", content);
+    source.close();
+    ansi.openForWriting("data.txt", source);
+    ansi.close();
+    EXPECT_EQ(fs::file_size("data.txt"), 0u);
+}
+
+// The child stands for a run whose disk fills: it may store 1000 bytes in all.
+TEST_F(TextFileTest, FullDiskReleasesTheFileKeepingWhatWasStored) {
+    std::string output;
+    for (int i = 0; i < 3000; ++i) output += static_cast<char>('a' + i % 26);
+    auto child = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(100);
+        TextFile ansi(devices);
+        ansi.openForWriting("out.ans", closed);
+        int code = failureOf([&] {
+            for (char c : output) ansi.write(std::string_view(&c, 1));
+        });
+        if (ansi.isOpen()) std::_Exit(101);
+        ansi.close();  // nothing left to write out
+        std::_Exit(code);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(DiskFull), "");
+    EXPECT_EQ(readBytes("out.ans"), output.substr(0, 1000));
+}
+
+TEST_F(TextFileTest, ScreenAndConsoleTakeEachWriteAtOnce) {
+    std::string screen;
+    devices.writeScreen = [&](std::string_view bytes) { screen += bytes; };
+    TextFile ansi(devices);
+    ansi.openForWriting("scrn:", closed);
+    ansi.write("\x1B[31m");
+    ansi.writeLine("red");
+    EXPECT_EQ(screen, "\x1B[31mred\r\n");
+    ansi.close();
+    EXPECT_EQ(screen, "\x1B[31mred\r\n");  // nothing appended
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+    devices.consoleOutputFd = pipeEnds[1];
+    ansi.openForWriting("CONS:", closed);
+    ansi.writeLine("\x1A\x1B[0m");
+    char got[16] = {};
+    EXPECT_EQ(::read(pipeEnds[0], got, sizeof got), 7);
+    EXPECT_EQ(std::string(got, 7), "\x1A\x1B[0m\r\n");
+    ansi.close();
+    EXPECT_EQ(::fcntl(pipeEnds[1], F_GETFD), 0);  // the console's descriptor stays open
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
+TEST_F(TextFileTest, HostCharacterDeviceIsNeverCut) {
+    TextFile source(devices);
+    source.openForReading("/dev/null");
+    EXPECT_TRUE(source.atEnd());
+    TextFile ansi(devices);
+    ansi.openForWriting("/dev/null", closed);
+    ansi.write(bytes(5000, 'x'));
+    ansi.close();
+    EXPECT_FALSE(ansi.isOpen());
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,187 @@
+#include "platform/Signals.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "TestSupport.h"
+#include "platform/LineKeyboard.h"
+#include "platform/Output.h"
+#include "platform/PosixTerminal.h"
+#include "platform/TerminalKeyboard.h"
+
+namespace vantrel {
+namespace {
+
+// Runs body in a child process under a SignalGuard and returns the child's wait status; the
+// child exits with body's result. Once the guard is in place, signal(child) is called until
+// the child ends; after 10 s it is killed.
+int statusOfChild(const std::function<int()>& body,
+                  const std::function<void(pid_t)>& signal = [](pid_t) {}) {
+    test::Pipe ready = test::makePipe();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int result = 100;
+        try {
+            SignalGuard guard;
+            writeAll(ready.write.get(), "r");
+            result = body();
+        } catch (...) {
+            result = 101;
+        }
+        ::_exit(result);
+    }
+    ready.write = FileDescriptor();
+    pollfd started{ready.read.get(), POLLIN, 0};
+    EXPECT_GT(::poll(&started, 1, 10000), 0);
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (::waitpid(child, &status, WNOHANG) == child) return status;
+        signal(child);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    ADD_FAILURE() << "the child did not end";
+    return status;
+}
+
+constexpr int terminatedBySigterm = 42;
+
+// A child's body that must block in read until SIGTERM interrupts it.
+int readUntilTerminated(Keyboard& keyboard) {
+    try {
+        keyboard.nextKey();
+        return 1;
+    } catch (const Terminated& terminated) {
+        return terminated.signal == SIGTERM ? terminatedBySigterm : 2;
+    }
+}
+
+// Whether the child sleeps, which it does only in its read.
+bool sleeping(pid_t child) {
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name = line.rfind(')');
+    return name != std::string::npos && line.compare(name, 3, ") S") == 0;
+}
+
+// SIGINT and SIGQUIT, which are ignored, then SIGTERM, all while the child waits in its read:
+// a signal that came before the read would not show that the read is interrupted.
+void interruptThenTerminate(pid_t child) {
+    if (!sleeping(child)) return;
+    ::kill(child, SIGINT);
+    ::kill(child, SIGQUIT);
+    ::kill(child, SIGTERM);
+}
+
+void expectExit(int status, int code) {
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), code);
+}
+
+TEST(Signals, SigtermEndsABlockedLineKeyboardReadAndSigintDoesNot) {
+    const int status = statusOfChild(
+        [] {
+            test::Pipe pipe = test::makePipe();  // its write end stays open: the read blocks
+            LineKeyboard keyboard(pipe.read.get());
+            return readUntilTerminated(keyboard);
+        },
+        interruptThenTerminate);
+    expectExit(status, terminatedBySigterm);
+}
+
+TEST(Signals, SigtermEndsABlockedTerminalKeyboardRead) {
+    test::PseudoTerminal pty = test::makePseudoTerminal();
+    const int status = statusOfChild(
+        [&] {
+            PosixTerminal terminal(pty.slave.get());
+            TerminalKeyboard keyboard(terminal);
+            return readUntilTerminated(keyboard);
+        },
+        interruptThenTerminate);
+    expectExit(status, terminatedBySigterm);
+}
+
+TEST(Signals, IgnoredSignalsLeaveTheRunAlone) {
+    for (int signal : {SIGINT, SIGQUIT, SIGXFSZ}) {
+        const int status = statusOfChild([signal] {
+            ::raise(signal);
+            return pendingSignal();
+        });
+        expectExit(status, 0);
+    }
+}
+
+TEST(Signals, TerminatingSignalsAreRecordedThrownAndDiedOf) {
+    for (int signal : {SIGTERM, SIGHUP, SIGPIPE}) {
+        const int status = statusOfChild([signal] {
+            ::raise(signal);
+            if (pendingSignal() != signal) return 1;
+            try {
+                throwIfSignalled();
+                return 2;
+            } catch (const Terminated& terminated) {
+                if (terminated.signal != signal) return 3;
+            }
+            dieOf(signal);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+        EXPECT_EQ(WTERMSIG(status), signal);
+    }
+}
+
+TEST(Signals, WritingToAClosedPipeThrowsTerminated) {
+    const int status = statusOfChild([] {
+        test::Pipe pipe = test::makePipe();
+        pipe.read = FileDescriptor();
+        try {
+            writeAll(pipe.write.get(), "x");
+            return 1;
+        } catch (const Terminated& terminated) {
+            return terminated.signal == SIGPIPE ? 0 : 2;
+        }
+    });
+    expectExit(status, 0);
+}
+
+TEST(Signals, NothingIsPendingWithoutASignal) {
+    SignalGuard guard;
+    EXPECT_EQ(pendingSignal(), 0);
+    EXPECT_NO_THROW(throwIfSignalled());
+}
+
+TEST(Signals, TheGuardPutsBackTheDispositionsItFound) {
+    struct sigaction found {};
+    found.sa_handler = SIG_IGN;
+    sigemptyset(&found.sa_mask);
+    struct sigaction saved {};
+    ASSERT_EQ(::sigaction(SIGHUP, &found, &saved), 0);
+    struct sigaction during {};
+    {
+        SignalGuard guard;
+        ::sigaction(SIGHUP, nullptr, &during);
+        EXPECT_NE(during.sa_handler, SIG_IGN);
+        EXPECT_NE(during.sa_handler, SIG_DFL);
+        EXPECT_EQ(during.sa_flags & SA_RESTART, 0);
+        ::sigaction(SIGINT, nullptr, &during);
+        EXPECT_EQ(during.sa_handler, SIG_IGN);
+    }
+    struct sigaction after {};
+    ::sigaction(SIGHUP, &saved, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    ::sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+}  // namespace
+}  // namespace vantrel
