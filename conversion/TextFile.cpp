@@ -177,7 +177,7 @@ void TextFile::deliver(std::string_view bytes) {
     try {
         switch (route_) {
         case Route::Screen: devices_.writeScreen(bytes); break;
-        case Route::Console: HostFile::writeTo(devices_.consoleOutputFd, bytes); break;
+        case Route::Console: writeAll(devices_.consoleOutputFd, bytes); break;
         default:
             if (discard_) {
                 file_.truncate();

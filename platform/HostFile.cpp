@@ -1,6 +1,7 @@
 #include "platform/HostFile.h"
 
 #include "platform/Failure.h"
+#include "platform/Signals.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,8 +60,10 @@ HostFile::~HostFile() {
 HostFile HostFile::open(const std::string& path, Access access) {
     int flags = commonFlags | (access == Access::Read ? O_RDONLY : O_WRONLY);
     int fd;
+    // Opening a pipe waits for its writer; a terminating signal ends the wait.
     while ((fd = ::open(path.c_str(), flags)) < 0) {
         if (errno != EINTR) failForErrno(PathFileAccessError);
+        throwIfSignalled();
     }
     return HostFile(fd);
 }
@@ -87,18 +90,6 @@ std::string HostFile::currentDirectory() {
     return buffer;
 }
 
-void HostFile::writeTo(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t stored = ::write(fd, bytes.data(), bytes.size());
-        if (stored < 0) {
-            if (errno == EINTR) continue;
-            failForErrno(DeviceIoError);
-        }
-        if (stored == 0) fail(DiskFull);
-        bytes.remove_prefix(static_cast<std::size_t>(stored));
-    }
-}
-
 HostFile::Status HostFile::status() const {
     struct stat info;
     if (::fstat(fd_, &info) != 0) failForErrno(DeviceIoError);
@@ -113,6 +104,7 @@ std::size_t HostFile::read(char* into, std::size_t size) {
     ssize_t got;
     while ((got = ::read(fd_, into, size)) < 0) {
         if (errno != EINTR) failForErrno(DeviceIoError);
+        throwIfSignalled();  // a pipe or a device can keep a read waiting
     }
     return static_cast<std::size_t>(got);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Output.h"
+
 namespace vantrel {
 
 // One open descriptor of the host, closed when the object goes.
@@ -43,14 +45,13 @@ public:
     // The identity of what the path leads to, links followed; nothing when it cannot be found.
     static std::optional<Identity> identityOf(const std::string& path);
     static std::string currentDirectory();
-    // Hands over every byte, retrying partial writes; fails when the host stores no more.
-    static void writeTo(int fd, std::string_view bytes);
 
     bool isOpen() const { return fd_ >= 0; }
     Status status() const;
     // Up to `size` bytes; 0 at the end of the data.
     std::size_t read(char* into, std::size_t size);
-    void write(std::string_view bytes) { writeTo(fd_, bytes); }
+    // Hands over every byte, retrying partial writes; fails when the host stores no more.
+    void write(std::string_view bytes) { writeAll(fd_, bytes); }
     // Cuts the file to length 0.
     void truncate();
     // Releases the descriptor, then fails if the host reports that data was lost.
