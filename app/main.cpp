@@ -71,6 +71,7 @@ int runProgram() {
     TextConsole console(*display, *keyboard, startRow, startColumn);
     const ConsoleDevices devices{
         [&console](std::string_view bytes) { console.writeBytes(bytes); },
+        [&console] { console.flush(); },
         [&keyboard] { return keyboard->readByte(); },
         STDOUT_FILENO,
     };

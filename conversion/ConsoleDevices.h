@@ -10,6 +10,9 @@ namespace vantrel {
 struct ConsoleDevices {
     // SCRN: the bytes go through the console's byte rules.
     std::function<void(std::string_view)> writeScreen;
+    // Brings the screen up to date; called before a read that may have to wait for its bytes (a
+    // pipe, a device, the keyboard), so that the dots show what has been done meanwhile.
+    std::function<void()> showScreen;
     // KYBD: the next raw byte from the keyboard; nothing when the input has ended.
     std::function<std::optional<unsigned char>()> readKeyboard;
     // CONS: standard output, raw and unbuffered, so the terminal itself acts on ANSI sequences.

@@ -9,7 +9,7 @@
 namespace vantrel {
 namespace {
 
-constexpr int endOfText = 0x1A;  // Ctrl+Z
+constexpr char endOfText = 0x1A;  // Ctrl+Z
 
 }  // namespace
 
@@ -45,6 +45,7 @@ void TextFile::open(const FileName& name, Direction direction) {
     case Device::Keyboard:
         if (!reading) fail(BadFileMode);
         route_ = Route::Keyboard;
+        mayWait_ = true;
         break;
     case Device::Screen:
         if (reading) fail(BadFileMode);
@@ -77,6 +78,7 @@ void TextFile::openHost(const std::string& path, Direction direction) {
     if (status.kind == HostFile::Kind::Directory) fail(PermissionDenied);
     route_ = status.kind == HostFile::Kind::CharacterDevice ? Route::Raw : Route::Buffered;
     discard_ = !reading && status.kind == HostFile::Kind::Regular;
+    mayWait_ = status.kind != HostFile::Kind::Regular;
     identity_ = status.identity;
     path_ = path;
     file_ = std::move(file);
@@ -100,33 +102,53 @@ bool TextFile::atEnd() {
 }
 
 const std::string& TextFile::readLine() {
-    require(Direction::Reading);
+    if (atEnd()) fail(InputPastEnd);
     line_.clear();
-    int byte = nextByte();
-    if (byte < 0) fail(InputPastEnd);
-    for (; byte >= 0; byte = nextByte()) {
-        if (byte == 0x00) continue;
-        // An LF alone never ends a line, and a CR directly after one stays in it.
-        if (byte == '\r' && (line_.empty() || line_.back() != '\n')) {
-            int next = nextByte();
-            if (next >= 0 && next != '\n') --position_;
+    while (available()) {
+        // The bytes up to the next one that the line rules look at are taken as one run.
+        const char* from = buffer_.data() + position_;
+        const char* to = buffer_.data() + count_;
+        const bool endOfTextStops = route_ != Route::Raw;  // on a character device it is a byte
+        const char* stop = std::find_if(from, to, [endOfTextStops](char c) {
+            return c == '\0' || c == '\r' || (c == endOfText && endOfTextStops);
+        });
+        append(from, stop);
+        position_ = static_cast<std::size_t>(stop - buffer_.data());
+        if (stop == to) continue;
+        ++position_;
+        if (*stop == '\0') continue;
+        if (*stop == endOfText) {
+            end_ = true;
             break;
         }
-        if (line_.size() == maxLineLength) fail(StringTooLong);
-        line_ += static_cast<char>(byte);
+        // An LF alone never ends a line, and a CR directly after one stays in it.
+        if (!line_.empty() && line_.back() == '\n') {
+            append(stop, stop + 1);
+            continue;
+        }
+        int next = nextByte();
+        if (next >= 0 && next != '\n') --position_;
+        break;
     }
     return line_;
 }
 
-int TextFile::nextByte() {
-    if (end_) return -1;
+void TextFile::append(const char* from, const char* to) {
+    if (static_cast<std::size_t>(to - from) > maxLineLength - line_.size()) fail(StringTooLong);
+    line_.append(from, to);
+}
+
+bool TextFile::available() {
+    if (end_) return false;
     if (position_ == count_) {
         refill();
-        if (count_ == 0) {
-            end_ = true;
-            return -1;
-        }
+        if (count_ == 0) end_ = true;
     }
+    return !end_;
+}
+
+int TextFile::nextByte() {
+    if (!available()) return -1;
     int byte = static_cast<unsigned char>(buffer_[position_++]);
     // On a host character device a Ctrl+Z is just a byte.
     if (byte == endOfText && route_ != Route::Raw) {
@@ -138,6 +160,7 @@ int TextFile::nextByte() {
 
 void TextFile::refill() {
     position_ = 0;
+    if (mayWait_ && devices_.showScreen) devices_.showScreen();
     if (route_ == Route::Keyboard) {
         std::optional<unsigned char> key = devices_.readKeyboard();
         if (key) buffer_[0] = static_cast<char>(*key);
@@ -155,11 +178,13 @@ void TextFile::write(std::string_view bytes) {
         deliver(bytes);
         return;
     }
-    while (!bytes.empty()) {
-        if (count_ == buffer_.size()) writeOut();
-        std::size_t taken = bytes.copy(buffer_.data() + count_, buffer_.size() - count_);
+    for (;;) {
+        std::size_t taken = std::min(bytes.size(), buffer_.size() - count_);
+        std::copy_n(bytes.data(), taken, buffer_.data() + count_);
         count_ += taken;
         bytes.remove_prefix(taken);
+        if (bytes.empty()) return;
+        writeOut();
     }
 }
 
@@ -209,6 +234,7 @@ void TextFile::reset() {
     position_ = 0;
     end_ = false;
     discard_ = false;
+    mayWait_ = false;
 }
 
 }  // namespace vantrel

@@ -54,6 +54,10 @@ private:
     void openHost(const std::string& path, Direction direction);
     void require(Direction direction) const;
     bool denotes(const FileName& name) const;
+    // Appends to the line, failing when it would grow past the limit.
+    void append(const char* from, const char* to);
+    // Refills the buffer when it is used up; false at the end of the data.
+    bool available();
     int nextByte();  // -1 at the end of the data
     void refill();
     void writeOut();
@@ -71,6 +75,7 @@ private:
     std::size_t position_ = 0;  // the next byte to read from it
     bool end_ = false;          // the data is exhausted; nothing more is read
     bool discard_ = false;      // the earlier contents are still to be cut away
+    bool mayWait_ = false;      // reading may wait for bytes to arrive: not a disk file
     std::string line_;
 };
 

@@ -70,10 +70,11 @@ expect_screen() {
         expected=$(sed 's/ *$//' | awk '{print} END {for (i = NR; i < 25; i++) print ""}')
     fi
     actual=$(screen_text | awk '{print} END {for (i = NR; i < 25; i++) print ""}')
-    if [ "$expected" != "$actual" ]; then
-        e2e_fail "$name: screen differs"
-        diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") >&2
-    fi
+    [ "$expected" = "$actual" ] && return 0
+    [ -n "${E2E_QUIET:-}" ] && return 1
+    e2e_fail "$name: screen differs"
+    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") >&2
+    return 1
 }
 
 expect_eq() {
@@ -86,6 +87,26 @@ expect_file() {
         e2e_fail "$1: $2 differs from the expected bytes"
         cmp "$2" "$3" >&2
     fi
+}
+
+# A source that is a pipe lets a test stop the copy where it likes: vantrel shows its screen
+# and waits for the next line. Opened read-write, so that opening it never waits.
+fifo_open() { mkfifo "$E2E_DIR/$1" && exec 3<> "$E2E_DIR/$1"; }
+fifo_lines() {  # fifo_lines FIRST LAST: writes lines "Line FIRST" to "Line LAST"
+    local i
+    for ((i = $1; i <= $2; i++)); do printf 'Line %d\r\n' "$i"; done >&3
+}
+fifo_close() { exec 3>&-; }
+
+# expect_screen_soon NAME [STATUS]: as expect_screen, allowing vantrel 10 s to get there.
+expect_screen_soon() {
+    local expected i
+    expected=$(cat)
+    for ((i = 0; i < 200; i++)); do
+        E2E_QUIET=1 expect_screen "$@" <<< "$expected" && return 0
+        sleep 0.05
+    done
+    expect_screen "$@" <<< "$expected"
 }
 
 e2e_finish() {
