@@ -44,6 +44,11 @@ void TextConsole::writeBytes(std::string_view bytes) {
     display_.itemWritten(screen_);
 }
 
+void TextConsole::awaitAnyKey() {
+    display_.awaitKey(screen_, CursorShape::Overtype);
+    keyboard_.awaitAnyKey();
+}
+
 void TextConsole::flush() { display_.flush(screen_); }
 
 void TextConsole::finish() { display_.finish(screen_); }

@@ -38,6 +38,9 @@ public:
     // Writes bytes at the cursor by the byte rules alone, without the fit rule.
     void writeBytes(std::string_view bytes);
 
+    // Shows the screen with the cursor and waits for one key of any kind, without echo.
+    void awaitAnyKey();
+
     void flush();
     void finish();
 

@@ -73,7 +73,7 @@ void ErrorTrap::untrappedEnd(const Failure* failure) {
         // The pause lets a key still held from the break go by before the buffer is emptied.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         keyboard_.discardTypeAhead();
-        keyboard_.nextKey();
+        console_.awaitAnyKey();
         console_.lineEnd();
     }
     console_.finish();

@@ -14,6 +14,9 @@ public:
     // Waits for the next key. Fails with InputPastEnd when the input has ended.
     virtual Key nextKey() = 0;
 
+    // Waits for one key of any kind, including keys that nextKey passes over.
+    virtual void awaitAnyKey() { nextKey(); }
+
     // The next byte of the input as it came, for reading the keyboard as a file; nothing when
     // the input has ended.
     virtual std::optional<unsigned char> readByte() = 0;

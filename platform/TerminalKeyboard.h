@@ -19,7 +19,7 @@ public:
     // Waits for one key of any kind, including those nextKey passes over (function keys, Up,
     // Down), and takes all of its bytes. A key typed ahead counts: discardTypeAhead first to
     // wait for a new one.
-    void awaitAnyKey();
+    void awaitAnyKey() override;
 
 private:
     // Reads what the terminal has, waiting at most waitMs (-1: as long as it takes); false

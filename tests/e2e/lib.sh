@@ -10,15 +10,31 @@ trap 'tmux -L "$E2E_SERVER" kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
 
 tm() { tmux -L "$E2E_SERVER" "$@"; }
 
-# e2e_start [shell command run before vantrel]: a fresh 80x25 pane in $E2E_DIR running vantrel.
+# e2e_start [BEFORE [WRAPPER]]: a fresh 80x25 pane in $E2E_DIR running vantrel, after the shell
+# command BEFORE and under the command WRAPPER. The pane outlives vantrel so that its last
+# screen can be read; the exit status and the terminal's modes before and after go to files.
+# After vantrel, the pane's shell waits for Enter and then prints 40 lines (terminal_given_back).
 e2e_start() {
-    local before=${1:-}
+    local before=${1:-} wrapper=${2:-}
     tm kill-server 2>/dev/null
     find "$E2E_DIR" -mindepth 1 -delete
-    # The pane outlives vantrel so its last screen can be read; the status goes to a file.
     tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
-        "${before:+$before; }'$VANTREL'; echo \$? > .status; exec sleep 600"
+        "${before:+$before; }stty -g > .stty.before; $wrapper '$VANTREL'; echo \$? > .status;
+         stty -g > .stty.after; read _; seq 1 40; exec sleep 600"
     tm set-option -g status off
+}
+
+# terminal_given_back NAME: after vantrel ended, the terminal has its modes again and scrolls
+# as a whole: 40 lines printed by the shell scroll the status row away too, leaving "40" on the
+# last row but one and the cursor on an empty last row.
+terminal_given_back() {
+    [ -s "$E2E_DIR/.stty.after" ] || sleep 0.2
+    cmp -s "$E2E_DIR/.stty.before" "$E2E_DIR/.stty.after" ||
+        e2e_fail "$1: terminal modes not restored: $(cat "$E2E_DIR/.stty.before") vs $(cat "$E2E_DIR/.stty.after")"
+    tm send-keys -t 0 Enter
+    wait_for 40 || return
+    expect_eq "$1: last rows after the shell's output" "40" \
+        "$(tm capture-pane -p -t 0 -S 23 -E 24 | tr '\n' ' ' | sed 's/ *$//')"
 }
 
 e2e_fail() {
@@ -109,6 +125,16 @@ expect_screen_soon() {
     expect_screen "$@" <<< "$expected"
 }
 
+# dots_after N: what the dots leave behind the target name after N advances.
+dots_after() {
+    local n=$1
+    if ((n < 14)); then
+        printf '%*s' "$n" '' | tr ' ' .
+    else
+        printf ' %*s' $(((n - 14) % 13)) '' | tr ' ' . | sed 's/^\./ /'
+    fi
+}
+
 e2e_finish() {
     if [ "$E2E_FAILURES" -ne 0 ]; then
         echo "$E2E_FAILURES check(s) failed" >&2
@@ -117,12 +143,30 @@ e2e_finish() {
 }
 
 # The colour numbers of source lines 1 to 40, then the 41st, from the fixed colour series.
-COLOURS=(34 33 34 32 35 37 35 34 37 32 36 35 32 36 37 36 32 33 35 37
-         34 33 32 34 31 35 34 36 31 34 36 31 33 37 36 34 37 34 37 35 31)
+COLOURS_OF_FORTY=(34 33 34 32 35 37 35 34 37 32 36 35 32 36 37 36 32 33 35 37
+                  34 33 32 34 31 35 34 36 31 34 36 31 33 37 36 34 37 34 37 35 31)
+
+# colour_series N: COLOURS holds the colour numbers of the first N lines, from the series.
+colour_series() {
+    local codes=(0 37 31 32 33 34 35 36) state=327680 previous=0 candidate i
+    COLOURS=()
+    for ((i = 0; i < $1; i++)); do
+        candidate=$previous
+        while ((candidate == previous)); do
+            state=$(((state * 16598013 + 12820163) % 16777216))
+            candidate=$(((7 * state >> 24) + 1))
+        done
+        previous=$candidate
+        COLOURS+=("${codes[candidate]}")
+    done
+}
+colour_series 41
+[ "${COLOURS[*]}" = "${COLOURS_OF_FORTY[*]}" ] || e2e_fail "the colour series differs from its table"
 
 # expected_ansi LINE...: the ANSI file for a source holding these lines (each ended by CR LF).
 expected_ansi() {
     local i=0 line
+    ((${#COLOURS[@]} >= $#)) || colour_series $#
     printf '\033[0;1m'
     for line in "$@"; do
         printf '\033[%sm%s\r\n\033[0;1m' "${COLOURS[i]}" "$line"

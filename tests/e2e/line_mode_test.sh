@@ -4,10 +4,11 @@ VANTREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$2"
 
-# piped NAME INPUT: runs vantrel in $E2E_DIR with INPUT on standard input; the log in $E2E_DIR/log.
+# piped NAME INPUT [WRAPPER]: runs vantrel in $E2E_DIR with INPUT on standard input, under the
+# command WRAPPER; the log in $E2E_DIR/log.
 piped() {
     local status
-    (cd "$E2E_DIR" && printf '%b' "$2" | timeout 20 "$VANTREL" > log 2> errors)
+    (cd "$E2E_DIR" && printf '%b' "$2" | timeout 20 ${3:-} "$VANTREL" > log 2> errors)
     status=$?
     expect_eq "$1: status" 0 "$status"
     [ -s "$E2E_DIR/errors" ] && e2e_fail "$1: wrote to standard error: $(cat "$E2E_DIR/errors")"
@@ -83,7 +84,41 @@ LOG
 )
 }
 
+full_disk() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    local lines=() i
+    for ((i = 1; i <= 200; i++)); do lines+=("$(printf 'Line %015d' "$i")"); done
+    source_file in.txt "${lines[@]}"
+    # As in the terminal: record 78 overflows a limit of four blocks and 252 bytes.
+    piped "full disk" 'in.txt\nfull.ans\n' "prlimit --fsize=2300"
+    expect_file "full disk" "$E2E_DIR/full.ans" <(expected_ansi "${lines[@]}" | head -c 2300)
+    expect_file "full disk log" "$E2E_DIR/log" <(cat <<LOG
+$HEAD
+Name of file to transfer to ANSI>in.txt
+Name of file to be created (ANSI)>full.ans
+Writing full.ans$(dots_after 78)$ERROR_LINE
+$CALL_LINE
+LOG
+)
+}
+
+target_in_a_missing_folder() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    source_file in.txt "x"
+    piped "missing folder" 'in.txt\nnone/out.ans\n'
+    expect_file "missing folder log" "$E2E_DIR/log" <(cat <<LOG
+$HEAD
+Name of file to transfer to ANSI>in.txt
+Name of file to be created (ANSI)>none/out.ans
+Writing none/out.ans$ERROR_LINE
+$CALL_LINE
+LOG
+)
+}
+
 conversion
+full_disk
+target_in_a_missing_folder
 refused_reply_then_crlf_answers
 missing_source
 input_ends_before_the_second_name
