@@ -10,7 +10,8 @@ all: configure
 configure:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-run: all
+run: configure
+	cmake --build $(BUILD) --target vantrel
 	./$(BUILD)/vantrel
 
 test: all
