@@ -10,7 +10,7 @@ namespace {
 
 void appendNumber(std::string& text, int number) {
     char digits[12];
-    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    auto* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     text.append(digits, end);
 }
 

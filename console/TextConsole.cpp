@@ -103,7 +103,7 @@ void TextConsole::showEcho(const LineEditor& editor) {
     cells.resize(std::max(text.size(), echoShown_.size()), ' ');
     while (from < cells.size()) {
         moveToEcho(from);
-        std::size_t roomOnRow = static_cast<std::size_t>(Screen::pendingWrap - screen_.column());
+        auto roomOnRow = static_cast<std::size_t>(Screen::pendingWrap - screen_.column());
         std::size_t count = std::min(roomOnRow, cells.size() - from);
         screen_.writeBytes(std::string_view(cells).substr(from, count));
         from += count;

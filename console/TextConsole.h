@@ -15,6 +15,8 @@ namespace vantrel {
 struct BreakRequested {};
 
 // The screen and keyboard as the program uses them: output at the cursor and prompted replies.
+// Not copyable, as the screen's hook holds `this`; it owns nothing a destructor would release.
+// NOLINTNEXTLINE(cppcoreguidelines-special-member-functions)
 class TextConsole {
 public:
     // The cursor starts at that screen position, which is where the display's cursor stands.

@@ -2,44 +2,42 @@
 
 #include "platform/Failure.h"
 
-#include <array>
+#include <iterator>
 
 namespace vantrel {
 namespace {
 
-constexpr std::string_view escape = "\x1B";
-constexpr std::string_view resetBold = "[0;1m";  // SGR 0;1: reset, then bold
-constexpr std::string_view reset = "[0m";        // SGR 0: reset
+// The fixed bytes of the pieces, ESC included, each handed to the file in one write.
+constexpr std::string_view resetBold = "\x1B[0;1m";      // SGR 0;1: reset, then bold
+constexpr std::string_view recordEnd = "\r\n\x1B[0;1m";  // the line end, then reset-bold
+constexpr std::string_view trailer = "\x1B[0m\r\n";      // SGR 0: reset, then the line end
 
-// SGR 37, 31 to 36: white, red, green, yellow, blue, magenta, cyan; black (30) is never used.
-constexpr std::array<std::string_view, 7> colourCodes{"[37m", "[31m", "[32m", "[33m",
-                                                      "[34m", "[35m", "[36m"};
+// ESC and SGR 37, 31 to 36: white, red, green, yellow, blue, magenta, cyan; black (30) is never
+// used. All of one length, so that a record's start is copied without a length to look up.
+constexpr std::size_t colourStartLength = 5;
+constexpr char colourStarts[7][colourStartLength + 1]{"\x1B[37m", "\x1B[31m", "\x1B[32m",
+                                                      "\x1B[33m", "\x1B[34m", "\x1B[35m",
+                                                      "\x1B[36m"};
 
 }  // namespace
 
-void AnsiWriter::writeHeader() {
-    ansi_.write(escape);
-    ansi_.write(resetBold);
-}
+void AnsiWriter::writeHeader() { ansi_.write(resetBold); }
 
-std::string_view AnsiWriter::codeFor(int colourIndex) {
-    if (colourIndex < 1 || colourIndex > static_cast<int>(colourCodes.size())) {
+std::string_view AnsiWriter::codeFor(int colourIndex) { return colourStart(colourIndex).substr(1); }
+
+std::string_view AnsiWriter::colourStart(int colourIndex) {
+    if (colourIndex < 1 || colourIndex > static_cast<int>(std::size(colourStarts))) {
         fail(IllegalFunctionCall);
     }
-    return colourCodes[static_cast<std::size_t>(colourIndex - 1)];
+    return {colourStarts[colourIndex - 1], colourStartLength};
 }
 
 void AnsiWriter::writeRecord(int colourIndex, std::string_view line) {
-    ansi_.write(escape);
-    ansi_.write(codeFor(colourIndex));
-    ansi_.writeLine(line);
-    ansi_.write(escape);
-    ansi_.write(resetBold);
+    ansi_.write(colourStart(colourIndex));
+    ansi_.write(line);
+    ansi_.write(recordEnd);
 }
 
-void AnsiWriter::writeTrailer() {
-    ansi_.write(escape);
-    ansi_.writeLine(reset);
-}
+void AnsiWriter::writeTrailer() { ansi_.write(trailer); }
 
 }  // namespace vantrel

@@ -19,6 +19,9 @@ public:
     void writeTrailer();
 
 private:
+    // ESC and the colour sequence: how a record starts.
+    static std::string_view colourStart(int colourIndex);
+
     TextFile& ansi_;
 };
 

@@ -95,7 +95,7 @@ FileName::FileName(std::string_view typed) {
     std::size_t lastStart = typed.find_last_of(separators) + 1;  // 0 when there is none
     std::string_view last = typed.substr(lastStart);
     // A name ending in a separator names a folder, never a file.
-    if (last.empty() || last.find_first_of(wildcards) != std::string_view::npos) fail(BadFileName);
+    if (last.empty()) fail(BadFileName);
 
     std::vector<std::string> components;
     if (separators.find(typed.front()) == std::string_view::npos) {
@@ -110,6 +110,10 @@ FileName::FileName(std::string_view typed) {
         }
         if (part.find_first_not_of('.') == std::string::npos) fail(BadFileName);
         components.push_back(hostText(part));
+    }
+    // The last component once dots are resolved: "wild*/." names wild* itself.
+    if (!components.empty() && components.back().find_first_of(wildcards) != std::string::npos) {
+        fail(BadFileName);
     }
     for (const std::string& component : components) hostPath_ += "/" + component;
     if (hostPath_.empty()) hostPath_ = "/";

@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -10,6 +11,12 @@ namespace vantrel {
 namespace {
 
 constexpr char endOfText = 0x1A;  // Ctrl+Z
+
+// The first `byte` in [from, to), or `to`.
+const char* find(const char* from, const char* to, char byte) {
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(to - from));
+    return found ? static_cast<const char*>(found) : to;
+}
 
 }  // namespace
 
@@ -105,16 +112,13 @@ const std::string& TextFile::readLine() {
     if (atEnd()) fail(InputPastEnd);
     line_.clear();
     while (available()) {
-        // The bytes up to the next one that the line rules look at are taken as one run.
+        // The bytes up to the next CR, NUL or Ctrl+Z go into the line as one run.
+        if (special_ < position_) special_ = firstSpecial(position_);
         const char* from = buffer_.data() + position_;
-        const char* to = buffer_.data() + count_;
-        const bool endOfTextStops = route_ != Route::Raw;  // on a character device it is a byte
-        const char* stop = std::find_if(from, to, [endOfTextStops](char c) {
-            return c == '\0' || c == '\r' || (c == endOfText && endOfTextStops);
-        });
+        const char* stop = find(from, buffer_.data() + special_, '\r');
         append(from, stop);
         position_ = static_cast<std::size_t>(stop - buffer_.data());
-        if (stop == to) continue;
+        if (position_ == count_) continue;
         ++position_;
         if (*stop == '\0') continue;
         if (*stop == endOfText) {
@@ -138,6 +142,14 @@ void TextFile::append(const char* from, const char* to) {
     line_.append(from, to);
 }
 
+std::size_t TextFile::firstSpecial(std::size_t from) const {
+    const char* begin = buffer_.data() + from;
+    const char* end = find(begin, buffer_.data() + count_, '\0');
+    // On a host character device a Ctrl+Z is just a byte.
+    if (route_ != Route::Raw) end = find(begin, end, endOfText);
+    return static_cast<std::size_t>(end - buffer_.data());
+}
+
 bool TextFile::available() {
     if (end_) return false;
     if (position_ == count_) {
@@ -150,7 +162,6 @@ bool TextFile::available() {
 int TextFile::nextByte() {
     if (!available()) return -1;
     int byte = static_cast<unsigned char>(buffer_[position_++]);
-    // On a host character device a Ctrl+Z is just a byte.
     if (byte == endOfText && route_ != Route::Raw) {
         end_ = true;
         return -1;
@@ -170,9 +181,10 @@ void TextFile::refill() {
         // used.
         count_ = file_.read(buffer_.data(), route_ == Route::Raw ? 1 : buffer_.size());
     }
+    special_ = firstSpecial(0);
 }
 
-void TextFile::write(std::string_view bytes) {
+void TextFile::writeThrough(std::string_view bytes) {
     require(Direction::Writing);
     if (route_ != Route::Buffered) {
         deliver(bytes);
@@ -232,6 +244,7 @@ void TextFile::reset() {
     path_.clear();
     count_ = 0;
     position_ = 0;
+    special_ = 0;
     end_ = false;
     discard_ = false;
     mayWait_ = false;

@@ -4,6 +4,7 @@
 #include "conversion/FileName.h"
 #include "platform/HostFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -36,7 +37,16 @@ public:
     // The next line without its line end; valid until the next call.
     const std::string& readLine();
 
-    void write(std::string_view bytes);
+    void write(std::string_view bytes) {
+        // Inline for the copy loop's sake: almost every piece fits in the buffer as it stands.
+        if (route_ == Route::Buffered && direction_ == Direction::Writing &&
+            bytes.size() <= buffer_.size() - count_) {
+            std::copy_n(bytes.data(), bytes.size(), buffer_.data() + count_);
+            count_ += bytes.size();
+            return;
+        }
+        writeThrough(bytes);
+    }
     void writeLine(std::string_view bytes);
 
     // Writes out what is buffered, then releases the file. A write-out that fails releases the
@@ -56,10 +66,15 @@ private:
     bool denotes(const FileName& name) const;
     // Appends to the line, failing when it would grow past the limit.
     void append(const char* from, const char* to);
+    // Where the next NUL or data-ending Ctrl+Z in the buffer lies, from `from` on; the end of
+    // the bytes when there is none.
+    std::size_t firstSpecial(std::size_t from) const;
     // Refills the buffer when it is used up; false at the end of the data.
     bool available();
     int nextByte();  // -1 at the end of the data
     void refill();
+    // write() of what does not simply fit in the buffer, or goes elsewhere.
+    void writeThrough(std::string_view bytes);
     void writeOut();
     void deliver(std::string_view bytes);
     void reset();
@@ -73,6 +88,7 @@ private:
     std::array<char, blockSize> buffer_{};
     std::size_t count_ = 0;     // bytes in the buffer
     std::size_t position_ = 0;  // the next byte to read from it
+    std::size_t special_ = 0;   // firstSpecial() as last found; looked for again once passed
     bool end_ = false;          // the data is exhausted; nothing more is read
     bool discard_ = false;      // the earlier contents are still to be cut away
     bool mayWait_ = false;      // reading may wait for bytes to arrive: not a disk file

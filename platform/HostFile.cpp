@@ -59,7 +59,7 @@ HostFile::~HostFile() {
 
 HostFile HostFile::open(const std::string& path, Access access) {
     int flags = commonFlags | (access == Access::Read ? O_RDONLY : O_WRONLY);
-    int fd;
+    int fd = -1;
     // Opening a pipe waits for its writer; a terminating signal ends the wait.
     while ((fd = ::open(path.c_str(), flags)) < 0) {
         if (errno != EINTR) failForErrno(PathFileAccessError);
@@ -69,7 +69,7 @@ HostFile HostFile::open(const std::string& path, Access access) {
 }
 
 void HostFile::create(const std::string& path) {
-    int fd;
+    int fd = -1;
     while ((fd = ::open(path.c_str(), commonFlags | O_WRONLY | O_CREAT, 0666)) < 0) {
         // Creating is only asked for a missing file, so what is missing here is its folder.
         if (errno == ENOENT) fail(PathNotFound);
@@ -79,7 +79,7 @@ void HostFile::create(const std::string& path) {
 }
 
 std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) {
-    struct stat info;
+    struct stat info{};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return Identity{info.st_dev, info.st_ino};
 }
@@ -91,7 +91,7 @@ std::string HostFile::currentDirectory() {
 }
 
 HostFile::Status HostFile::status() const {
-    struct stat info;
+    struct stat info{};
     if (::fstat(fd_, &info) != 0) failForErrno(DeviceIoError);
     Kind kind = S_ISREG(info.st_mode)   ? Kind::Regular
                 : S_ISDIR(info.st_mode) ? Kind::Directory
@@ -101,7 +101,7 @@ HostFile::Status HostFile::status() const {
 }
 
 std::size_t HostFile::read(char* into, std::size_t size) {
-    ssize_t got;
+    ssize_t got = 0;
     while ((got = ::read(fd_, into, size)) < 0) {
         if (errno != EINTR) failForErrno(DeviceIoError);
         throwIfSignalled();  // a pipe or a device can keep a read waiting

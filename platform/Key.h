@@ -18,7 +18,7 @@ struct Key {
         Break,    // Ctrl+C (or Ctrl+Break)
         Refused,  // a character the code page does not have: answered with the bell
     };
-    Kind kind;
+    Kind kind = Kind::Character;
     unsigned char byte = 0;
 
     friend bool operator==(const Key&, const Key&) = default;

@@ -49,7 +49,7 @@ void LineKeyboard::discardTypeAhead() {}
 
 void LineKeyboard::readLine() {
     std::size_t searched = 0;
-    std::size_t newline;
+    std::size_t newline = 0;
     while ((newline = buffer_.find('\n', searched)) == std::string::npos) {
         searched = buffer_.size();
         if (!readBlock()) fail(InputPastEnd);

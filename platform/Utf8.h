@@ -11,7 +11,7 @@ struct Decoded {
         Incomplete,  // a valid start that needs more bytes
         Malformed,   // length bytes form no character; the byte after them may start one
     };
-    Status status;
+    Status status = Status::Malformed;
     char32_t codePoint = 0;
     std::size_t length = 0;
 };

@@ -281,7 +281,7 @@ TEST(Screen, TabWritesBlanksToTheNextTabStopAtLeastOne) {
         std::string row3, row4;
     };
     const std::string dots(80, '.');
-    for (Case c : {Case{1, {3, 9}, std::string(8, ' ') + dots.substr(8), ""},
+    for (const Case& c : {Case{1, {3, 9}, std::string(8, ' ') + dots.substr(8), ""},
                    Case{8, {3, 9}, dots.substr(0, 7) + " " + dots.substr(8), ""},
                    Case{9, {3, 17}, dots.substr(0, 8) + std::string(8, ' ') + dots.substr(16), ""},
                    Case{80, {3, 81}, dots.substr(0, 79), ""}, Case{81, {4, 9}, dots, ""}}) {

@@ -199,7 +199,8 @@ TEST_F(TerminalDisplayTest, CursorIsShownWhileTypingInTheShapeOfTheModeAndHidden
     console.flush();
 
     ASSERT_EQ(states.size(), 5u);
-    std::vector<int> shapes, columns;
+    std::vector<int> shapes;
+    std::vector<int> columns;
     for (const State& state : states) {
         EXPECT_TRUE(state.visible);
         shapes.push_back(state.shape);
@@ -216,7 +217,7 @@ TEST_F(TerminalDisplayTest, FinishGivesTheTerminalBackBelowTheLastText) {
         std::string text;  // printed, then a line end when it ends in '|'
         int cursorRow;
     };
-    for (Case c : {Case{"cursor in column 1 stays on its row", "abc|", 11},
+    for (const Case& c : {Case{"cursor in column 1 stays on its row", "abc|", 11},
                    Case{"cursor behind text goes to the next row", "abc", 11},
                    Case{"nothing written leaves the cursor where it was", "", 10}}) {
         batches_.clear();

@@ -53,7 +53,8 @@ protected:
 
 TEST_F(ErrorTrapTest, OrdinaryFailureGoesToTheHandlerAndTheFilesAreClosedWithTheirRecords) {
     writeBytes("in.txt", "A\r\n");
-    trap().run([this] {
+    ErrorTrap& t = trap();
+    t.run([this] {
         files_.source().openForReading("in.txt");
         files_.ansi().openForWriting("out.ans", files_.source());
         files_.ansi().write("kept");
@@ -61,8 +62,8 @@ TEST_F(ErrorTrapTest, OrdinaryFailureGoesToTheHandlerAndTheFilesAreClosedWithThe
         fail(DeviceIoError);
     });
     EXPECT_EQ(handled_, 1);
-    EXPECT_TRUE(trap_->inHandler());
-    EXPECT_EQ(trap_->failureCode(), 0);  // cleared by the end of the run
+    EXPECT_TRUE(t.inHandler());
+    EXPECT_EQ(t.failureCode(), 0);  // cleared by the end of the run
     EXPECT_EQ(shown_, "Writinghandled\n");
     EXPECT_FALSE(files_.source().isOpen());
     EXPECT_FALSE(files_.ansi().isOpen());

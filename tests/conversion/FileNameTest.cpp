@@ -74,6 +74,8 @@ TEST_F(FileNameTest, MalformedNamesFail) {
              Case{"a?.txt", BadFileName},
              Case{"dir/a*", BadFileName},
              Case{"dir\\?", BadFileName},
+             Case{"wild*/.", BadFileName},
+             Case{"wild?/x/..", BadFileName},
              Case{"...", BadFileName},
              Case{"a/..../b", BadFileName},
              Case{"dir/", BadFileName},

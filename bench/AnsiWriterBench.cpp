@@ -1,0 +1,44 @@
+#include "conversion/AnsiWriter.h"
+
+#include "bench/BenchFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+// writeRecord of `range(0)` bytes of source lines into a regular file, in the colours 1 to 7.
+void writeRecord(benchmark::State& state) {
+    bench::ScratchDirectory scratch;
+    const std::string name = scratch.file("out.ans");
+    const std::string text = bench::sourceText(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        lines.emplace_back(text.data() + start, end - start);
+    }
+    ConsoleDevices devices;
+    TextFile closed(devices);
+    TextFile ansi(devices);
+    for (auto _ : state) {
+        // Each opening cuts away what the round before wrote, at the first write-out.
+        ansi.openForWriting(name, closed);
+        AnsiWriter writer(ansi);
+        writer.writeHeader();
+        int colour = 0;
+        for (std::string_view line : lines) writer.writeRecord(colour++ % 7 + 1, line);
+        writer.writeTrailer();
+        ansi.close();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["lines"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * lines.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(writeRecord)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vantrel
