@@ -19,6 +19,8 @@ public:
 
     // Batches during output are sent at most this often.
     static constexpr std::chrono::milliseconds batchInterval{16};
+    // The clock is looked at once in this many items.
+    static constexpr int itemsPerLook = 16;
 
     explicit Display(Clock clock = std::chrono::steady_clock::now);
     virtual ~Display() = default;
@@ -41,6 +43,7 @@ public:
 private:
     Clock clock_;
     std::chrono::steady_clock::time_point lastBatch_;
+    int itemsSinceLook_ = 0;
 };
 
 }  // namespace vantrel

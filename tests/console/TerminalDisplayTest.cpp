@@ -128,22 +128,30 @@ TEST_F(TerminalDisplayTest, ColoursAreSetOncePerBatchAndAnUnchangedScreenSendsNo
 
 TEST_F(TerminalDisplayTest, OutputIsBatchedAtMostEveryIntervalAndAlwaysBeforeAKey) {
     start(25, 80, 1);
-    for (int dot = 0; dot < 1000; ++dot) console_->print(".");
+    int dots = 0;
+    auto dot = [&] {
+        console_->print(".");
+        ++dots;
+    };
+    for (int i = 0; i < 1000; ++i) dot();
     EXPECT_TRUE(batches_.empty());
 
+    // Once the interval has passed, a batch goes out within the items between looks at the
+    // clock; before the next interval, none does.
     now_ += 20ms;
-    console_->print(".");
+    for (int i = 0; i < Display::itemsPerLook && batches_.empty(); ++i) dot();
     ASSERT_EQ(batches_.size(), 1u);
     now_ += 5ms;
-    console_->print(".");
+    for (int i = 0; i < 2 * Display::itemsPerLook; ++i) dot();
     EXPECT_EQ(batches_.size(), 1u);
+    while (dots < 1050) dot();  // 13 rows and 10 dots, whatever the batches took
 
     keyboard_.type("x").press(Key::Kind::Enter);
     console_->readReply(">");
     ASSERT_GE(batches_.size(), 2u);
     VirtualTerminal& shown = terminal();
-    EXPECT_EQ(shown.row(12), std::string(80, '.'));
-    EXPECT_EQ(shown.row(13), std::string(42, '.') + ">x");
+    EXPECT_EQ(shown.row(13), std::string(80, '.'));
+    EXPECT_EQ(shown.row(14), std::string(10, '.') + ">x");
 }
 
 TEST_F(TerminalDisplayTest, NarrowTerminalShowsItsColumnsOnly) {

@@ -4,7 +4,9 @@
 
 set -u
 E2E_FAILURES=0
-E2E_SERVER="vantrel-e2e-$$-${RANDOM}"
+E2E_SERVER_BASE="vantrel-e2e-$$-${RANDOM}"
+E2E_SERVER="$E2E_SERVER_BASE-0"
+E2E_RUNS=0
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e.XXXXXX")
 trap 'tmux -L "$E2E_SERVER" kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
 
@@ -16,7 +18,11 @@ tm() { tmux -L "$E2E_SERVER" "$@"; }
 # After vantrel, the pane's shell waits for Enter and then prints 40 lines (terminal_given_back).
 e2e_start() {
     local before=${1:-} wrapper=${2:-}
+    # A server of its own for every run: a killed server takes a moment to go, and a new
+    # session must not land in it.
     tm kill-server 2>/dev/null
+    E2E_RUNS=$((E2E_RUNS + 1))
+    E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
     find "$E2E_DIR" -mindepth 1 -delete
     tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
         "${before:+$before; }stty -g > .stty.before; $wrapper '$VANTREL'; echo \$? > .status;
