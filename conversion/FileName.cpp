@@ -115,8 +115,8 @@ FileName::FileName(std::string_view typed) {
     if (!components.empty() && components.back().find_first_of(wildcards) != std::string::npos) {
         fail(BadFileName);
     }
-    for (const std::string& component : components) hostPath_ += "/" + component;
-    if (hostPath_.empty()) hostPath_ = "/";
+    for (const std::string& component : components) hostPath_.append("/").append(component);
+    if (hostPath_.empty()) hostPath_.push_back('/');  // the root itself
     if (hostPath_.size() >= PATH_MAX) fail(BadFileName);
 }
 

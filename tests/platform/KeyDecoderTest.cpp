@@ -37,7 +37,8 @@ std::vector<Key> decode(const std::vector<std::string_view>& feeds, bool bytewis
 std::string show(const std::vector<Key>& keys) {
     std::string text;
     for (const Key& k : keys) {
-        text += "(" + std::to_string(static_cast<int>(k.kind)) + "," + std::to_string(k.byte) + ")";
+        text.append("(").append(std::to_string(static_cast<int>(k.kind))).append(",");
+        text.append(std::to_string(k.byte)).append(")");
     }
     return text;
 }
