@@ -13,8 +13,7 @@ Name of file to transfer to ANSI>src"
 start_copy() {  # start_copy TARGET [shell command before vantrel]
     e2e_start "${2:-}"
     fifo_open src
-    wait_for "Name of file to transfer to ANSI>" && type_line src
-    wait_for "Name of file to be created (ANSI)>" && type_line "$1"
+    dialogue src "$1"
 }
 
 end_copy() {  # end_copy NAME LINES: the pipe closed, the run ends with a complete file

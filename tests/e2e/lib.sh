@@ -78,6 +78,12 @@ wait_exit() {
 
 type_line() { tm send-keys -t 0 -l -- "$1"; tm send-keys -t 0 Enter; }
 
+# dialogue SOURCE TARGET: answers both questions as typed.
+dialogue() {
+    wait_for "Name of file to transfer to ANSI>" && type_line "$1"
+    wait_for "Name of file to be created (ANSI)>" && type_line "$2"
+}
+
 cursor() { tm display -p -t 0 '#{cursor_x},#{cursor_y}'; }
 
 # expect_screen NAME [STATUS]: compares the whole 25-row screen with standard input (trailing

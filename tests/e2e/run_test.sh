@@ -4,11 +4,6 @@ VANTREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$2"
 
-dialogue() {  # dialogue SOURCE TARGET: answers both questions as typed
-    wait_for "Name of file to transfer to ANSI>" && type_line "$1"
-    wait_for "Name of file to be created (ANSI)>" && type_line "$2"
-}
-
 three_line_source() {
     e2e_start
     source_file in.txt "first line" "second, with a comma" "third"

@@ -9,11 +9,6 @@ TOP="Vantrel - V4.0
 $NOTICE
 $SUPPORT_LINE"
 
-dialogue() {
-    wait_for "Name of file to transfer to ANSI>" && type_line "$1"
-    wait_for "Name of file to be created (ANSI)>" && type_line "$2"
-}
-
 vantrel_pid() { pgrep -P "$(tm display -p -t 0 '#{pane_pid}')" -x vantrel; }
 
 source_that_does_not_exist() {
