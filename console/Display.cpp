@@ -4,10 +4,9 @@ namespace vantrel {
 
 Display::Display(Clock clock) : clock_(std::move(clock)), lastBatch_(clock_()) {}
 
-void Display::itemWritten(Screen& screen) {
-    // Reading the clock costs more than writing an item, and a conversion writes several items
-    // per line: a look every few items keeps the screen just as live.
-    if (++itemsSinceLook_ < itemsPerLook) return;
+// Reading the clock costs more than writing an item, and a conversion writes several items per
+// line: a look every few items keeps the screen just as live.
+void Display::lookAtClock(Screen& screen) {
     itemsSinceLook_ = 0;
     auto now = clock_();
     if (now - lastBatch_ < batchInterval) return;

@@ -28,7 +28,9 @@ public:
     Display& operator=(const Display&) = delete;
 
     // Told after every item of output; sends a batch when the last one is old enough.
-    void itemWritten(Screen& screen);
+    void itemWritten(Screen& screen) {
+        if (++itemsSinceLook_ >= itemsPerLook) lookAtClock(screen);
+    }
 
     // A line end is leaving the row; the row still holds what was written on it. Called in
     // the middle of a screen operation, so it may read the screen but must not send a batch.
@@ -41,6 +43,8 @@ public:
     virtual void finish(Screen& screen) = 0;
 
 private:
+    void lookAtClock(Screen& screen);
+
     Clock clock_;
     std::chrono::steady_clock::time_point lastBatch_;
     int itemsSinceLook_ = 0;

@@ -13,8 +13,6 @@ constexpr unsigned char lineFeed = 10;
 constexpr unsigned char home = 11;
 constexpr unsigned char clearScreen = 12;
 constexpr unsigned char carriageReturn = 13;
-constexpr unsigned char right = 28;
-constexpr unsigned char left = 29;
 constexpr unsigned char up = 30;
 constexpr unsigned char down = 31;
 
@@ -25,7 +23,7 @@ Screen::Screen(int startRow, int startColumn)
       column_(std::clamp(startColumn, 1, columns)),
       startScrollPending_(startRow >= statusRow) {}
 
-void Screen::print(std::string_view item) {
+void Screen::printItem(std::string_view item) {
     if (column_ != 1 && item.size() > static_cast<std::size_t>(pendingWrap - column_)) lineEnd();
     writeBytes(item);
 }
@@ -93,8 +91,8 @@ void Screen::writeByte(unsigned char byte) {
         for (int row = 1; row <= rows; ++row) blankRow(row);
         row_ = column_ = 1;
         break;
-    case right: cursorRight(); break;
-    case left: cursorLeft(); break;
+    case cursorRightCode: cursorRight(); break;
+    case cursorLeftCode: cursorLeft(); break;
     case up:
         if (row_ > 1 && row_ <= windowRows) --row_;
         break;
@@ -107,11 +105,7 @@ void Screen::writeByte(unsigned char byte) {
 
 void Screen::putCharacter(unsigned char byte) {
     if (column_ == pendingWrap) lineEnd();
-    cells_[index(row_, column_)] = Cell{byte, cellAttribute};
-    Span& span = changed_[row_ - 1];
-    span.first = std::min(span.first, column_);
-    span.last = std::max(span.last, column_);
-    ++column_;
+    storeCharacter(byte);
 }
 
 void Screen::cursorRight() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -38,7 +39,22 @@ public:
 
     // Writes an item at the cursor after the fit rule: an item longer than the room left on
     // the row starts on the next line, unless the cursor is in column 1.
-    void print(std::string_view item);
+    void print(std::string_view item) {
+        // The running dots make one-byte items the most frequent by far; away from the row's
+        // edges neither the fit rule nor a wrap can act on them, so they take a short way.
+        if (item.size() == 1 && column_ > 1 && column_ < columns && !startScrollPending_) {
+            auto byte = static_cast<unsigned char>(item[0]);
+            if (byte >= ' ') {
+                storeCharacter(byte);
+                return;
+            }
+            if (byte == cursorRightCode || byte == cursorLeftCode) {
+                column_ += byte == cursorRightCode ? 1 : -1;
+                return;
+            }
+        }
+        printItem(item);
+    }
     // Writes bytes at the cursor by the byte rules alone, without the fit rule.
     void writeBytes(std::string_view bytes);
     void lineEnd();
@@ -65,7 +81,19 @@ public:
     void clearChanges();
 
 private:
+    static constexpr unsigned char cursorRightCode = 28;
+    static constexpr unsigned char cursorLeftCode = 29;
+
     static int index(int row, int column) { return (row - 1) * columns + column - 1; }
+    void printItem(std::string_view item);
+    // Stores a character at the cursor, which is not in the pending wrap, and moves on.
+    void storeCharacter(unsigned char byte) {
+        cells_[index(row_, column_)] = Cell{byte, cellAttribute};
+        Span& span = changed_[row_ - 1];
+        span.first = std::min(span.first, column_);
+        span.last = std::max(span.last, column_);
+        ++column_;
+    }
     void startOutput();
     void writeByte(unsigned char byte);
     void putCharacter(unsigned char byte);

@@ -11,11 +11,6 @@ TextConsole::TextConsole(Display& display, Keyboard& keyboard, int startRow, int
     screen_.onRowLeft([this](int row) { display_.rowLeft(screen_, row); });
 }
 
-void TextConsole::print(std::string_view text) {
-    screen_.print(text);
-    display_.itemWritten(screen_);
-}
-
 void TextConsole::printLine(std::string_view text) {
     screen_.print(text);
     screen_.lineEnd();

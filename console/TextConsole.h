@@ -25,7 +25,10 @@ public:
     TextConsole& operator=(const TextConsole&) = delete;
 
     // Writes one item at the cursor after the fit rule.
-    void print(std::string_view text);
+    void print(std::string_view text) {
+        screen_.print(text);
+        display_.itemWritten(screen_);
+    }
     void printLine(std::string_view text);
     void lineEnd();
     // Fails with IllegalFunctionCall outside the screen; the cursor then stays.
