@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -31,7 +32,8 @@ void TextFile::openForReading(std::string_view name) {
     if (isOpen()) fail(FileAlreadyOpen);
     FileName file(name);
     try {
-        line_.reserve(maxLineLength);  // once, so that reading a line never allocates
+        // Once, so that reading a line never allocates.
+        if (!line_) line_ = std::make_unique<char[]>(maxLineLength);
     } catch (const std::bad_alloc&) {
         fail(OutOfMemory);
     }
@@ -108,9 +110,9 @@ bool TextFile::atEnd() {
     return false;
 }
 
-const std::string& TextFile::readLine() {
+std::string_view TextFile::readLine() {
     if (atEnd()) fail(InputPastEnd);
-    line_.clear();
+    lineLength_ = 0;
     while (available()) {
         // The bytes up to the next CR, NUL or Ctrl+Z go into the line as one run.
         if (special_ < position_) special_ = firstSpecial(position_);
@@ -126,7 +128,7 @@ const std::string& TextFile::readLine() {
             break;
         }
         // An LF alone never ends a line, and a CR directly after one stays in it.
-        if (!line_.empty() && line_.back() == '\n') {
+        if (lineLength_ > 0 && line_[lineLength_ - 1] == '\n') {
             append(stop, stop + 1);
             continue;
         }
@@ -134,12 +136,14 @@ const std::string& TextFile::readLine() {
         if (next >= 0 && next != '\n') --position_;
         break;
     }
-    return line_;
+    return {line_.get(), lineLength_};
 }
 
 void TextFile::append(const char* from, const char* to) {
-    if (static_cast<std::size_t>(to - from) > maxLineLength - line_.size()) fail(StringTooLong);
-    line_.append(from, to);
+    const auto length = static_cast<std::size_t>(to - from);
+    if (length > maxLineLength - lineLength_) fail(StringTooLong);
+    std::memcpy(line_.get() + lineLength_, from, length);
+    lineLength_ += length;
 }
 
 std::size_t TextFile::firstSpecial(std::size_t from) const {

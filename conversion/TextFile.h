@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ public:
     // True when no further line can be read.
     bool atEnd();
     // The next line without its line end; valid until the next call.
-    const std::string& readLine();
+    std::string_view readLine();
 
     void write(std::string_view bytes) {
         // Inline for the copy loop's sake: almost every piece fits in the buffer as it stands.
@@ -92,7 +93,8 @@ private:
     bool end_ = false;          // the data is exhausted; nothing more is read
     bool discard_ = false;      // the earlier contents are still to be cut away
     bool mayWait_ = false;      // reading may wait for bytes to arrive: not a disk file
-    std::string line_;
+    std::unique_ptr<char[]> line_;  // the line being read, maxLineLength bytes
+    std::size_t lineLength_ = 0;
 };
 
 }  // namespace vantrel

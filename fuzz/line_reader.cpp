@@ -59,11 +59,11 @@ Reading readThrough(const ConsoleDevices& devices, const std::string& name) {
     Reading reading;
     try {
         while (!source.atEnd()) {
-            const std::string& line = source.readLine();
+            const std::string_view line = source.readLine();
             require(line.find('\0') == std::string::npos && line.find('\x1a') == std::string::npos,
                     "a line holds neither NUL nor 1Ah");
             require(line.size() <= TextFile::maxLineLength, "no line is longer than 32,766");
-            reading.lines.push_back(line);
+            reading.lines.emplace_back(line);
         }
     } catch (const Failure& failure) {
         require(failure.code() == StringTooLong, "only a line too long fails");

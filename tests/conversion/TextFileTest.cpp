@@ -30,7 +30,7 @@ protected:
         TextFile source(devices);
         source.openForReading(name);
         std::vector<std::string> lines;
-        while (!source.atEnd()) lines.push_back(source.readLine());
+        while (!source.atEnd()) lines.emplace_back(source.readLine());
         EXPECT_EQ(failureOf([&] { source.readLine(); }), InputPastEnd) << name;
         return lines;
     }
@@ -109,7 +109,7 @@ TEST_F(TextFileTest, KeyboardIsReadUntilCtrlZAndNoFurther) {
     TextFile source(devices);
     source.openForReading("kybd:");
     std::vector<std::string> lines;
-    while (!source.atEnd()) lines.push_back(source.readLine());
+    while (!source.atEnd()) lines.emplace_back(source.readLine());
     EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(keys.size(), 2u);  // nothing after the Ctrl+Z was taken
 
