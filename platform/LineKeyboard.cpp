@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -14,49 +15,49 @@
 namespace vantrel {
 
 Key LineKeyboard::nextKey() {
-    if (lineEnd_ == std::string::npos) readLine();
-    if (next_ == contentEnd_) {
-        buffer_.erase(0, lineEnd_);
-        lineEnd_ = std::string::npos;
-        return {Key::Kind::Enter};
+    if (fill(1) == 0) fail(InputPastEnd);
+    const char byte = buffer_[next_];
+    if (byte == '\n' || byte == '\r') {
+        // A CR ends the line only with the LF after it; the input must say which it is.
+        if (byte == '\r' && fill(2) < 2) fail(InputPastEnd);
+        if (byte == '\n' || buffer_[next_ + 1] == '\n') {
+            next_ += byte == '\n' ? 1 : 2;
+            return {Key::Kind::Enter};
+        }
     }
-    const std::string_view rest(buffer_.data() + next_, contentEnd_ - next_);
-    const utf8::Decoded decoded = utf8::decode(rest);
+    // More is read only for a character begun and not complete: a writer that pauses after a
+    // line must not keep that line waiting.
+    auto waiting = [this] { return std::string_view(buffer_).substr(next_); };
+    utf8::Decoded decoded = utf8::decode(waiting());
+    while (decoded.status == utf8::Decoded::Status::Incomplete &&
+           fill(waiting().size() + 1) > waiting().size()) {
+        decoded = utf8::decode(waiting());
+    }
     if (decoded.status != utf8::Decoded::Status::Complete) {
         ++next_;
-        return {Key::Kind::Character, static_cast<unsigned char>(rest[0])};
+        return {Key::Kind::Character, static_cast<unsigned char>(byte)};
     }
     next_ += decoded.length;
-    const std::optional<unsigned char> byte = cp437::fromCodePoint(decoded.codePoint);
-    return byte ? Key{Key::Kind::Character, *byte} : Key{Key::Kind::Refused};
+    const std::optional<unsigned char> character = cp437::fromCodePoint(decoded.codePoint);
+    return character ? Key{Key::Kind::Character, *character} : Key{Key::Kind::Refused};
 }
 
 std::optional<unsigned char> LineKeyboard::readByte() {
-    if (lineEnd_ != std::string::npos) {
-        // A line whose keys are partly taken: the rest of it, line end included, comes as bytes.
-        buffer_.erase(0, next_);
-        lineEnd_ = std::string::npos;
-    }
-    if (buffer_.empty() && !readBlock()) return std::nullopt;
-    const auto byte = static_cast<unsigned char>(buffer_.front());
-    buffer_.erase(0, 1);
-    return byte;
+    if (fill(1) == 0) return std::nullopt;
+    return static_cast<unsigned char>(buffer_[next_++]);
 }
 
 // Nothing to discard: piped input holds replies prepared in advance, not keys typed by mistake,
 // and once read from a pipe they cannot be told from those still to come.
 void LineKeyboard::discardTypeAhead() {}
 
-void LineKeyboard::readLine() {
-    std::size_t searched = 0;
-    std::size_t newline = 0;
-    while ((newline = buffer_.find('\n', searched)) == std::string::npos) {
-        searched = buffer_.size();
-        if (!readBlock()) fail(InputPastEnd);
+std::size_t LineKeyboard::fill(std::size_t count) {
+    while (buffer_.size() - next_ < count) {
+        buffer_.erase(0, next_);
+        next_ = 0;
+        if (!readBlock()) break;
     }
-    next_ = 0;
-    contentEnd_ = newline > 0 && buffer_[newline - 1] == '\r' ? newline - 1 : newline;
-    lineEnd_ = newline + 1;
+    return std::min(buffer_.size() - next_, count);
 }
 
 bool LineKeyboard::readBlock() {

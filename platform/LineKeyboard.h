@@ -9,8 +9,9 @@ namespace vantrel {
 
 // Keys from input that is not a terminal, such as a pipe: each line, ended by LF or CR LF,
 // gives its characters and then Enter. Valid UTF-8 is taken as code page 437 (a character the
-// code page lacks is refused); a byte that is not valid UTF-8 is taken as itself. Fails with
-// InputPastEnd when the input ends before the end of a line.
+// code page lacks is refused); a byte that is not valid UTF-8 is taken as itself. Keys are
+// handed out as the bytes come, so a line of any length needs no more than a block of memory.
+// Fails with InputPastEnd when the input ends before the end of a line.
 class LineKeyboard : public Keyboard {
 public:
     // fd stays open for the object's life.
@@ -21,15 +22,14 @@ public:
     void discardTypeAhead() override;
 
 private:
-    void readLine();
+    // Reads until `count` bytes are waiting, or the input ends; the bytes that are waiting.
+    std::size_t fill(std::size_t count);
     // Appends what the input has to buffer_; false at its end.
     bool readBlock();
 
     int fd_;
     std::string buffer_;
-    std::size_t next_ = 0;        // the line's next byte in buffer_
-    std::size_t contentEnd_ = 0;  // where the line's text ends, before CR LF or LF
-    std::size_t lineEnd_ = std::string::npos;  // after its LF; npos while no line is read
+    std::size_t next_ = 0;  // the next byte in buffer_; those before it are taken
 };
 
 }  // namespace vantrel

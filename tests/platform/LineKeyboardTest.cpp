@@ -1,6 +1,7 @@
 #include "platform/LineKeyboard.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -45,15 +46,37 @@ TEST(LineKeyboard, EachLineGivesItsCharactersThenEnter) {
     EXPECT_EQ(test::failureCode([&] { input.keyboard.nextKey(); }), InputPastEnd);
 }
 
-TEST(LineKeyboard, InputEndingBeforeALineEndFails) {
-    for (std::string_view text : {"", "abc", "abc\r", "x\ny"}) {
-        PipedInput input(text);
-        if (text == "x\ny") {
-            EXPECT_EQ(input.keyboard.nextKey(), ch('x'));
-            EXPECT_EQ(input.keyboard.nextKey(), enter);
-        }
-        EXPECT_EQ(test::failureCode([&] { input.keyboard.nextKey(); }), InputPastEnd) << text;
+TEST(LineKeyboard, InputEndingBeforeALineEndFailsAfterTheKeysItHad) {
+    struct Case {
+        std::string_view text;
+        std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"abc", {ch('a'), ch('b'), ch('c')}},
+        {"abc\r", {ch('a'), ch('b'), ch('c')}},  // a CR is a line end only with its LF
+        {"x\ny", {ch('x'), enter, ch('y')}},
+        {"\xe2\x98", {ch(0xE2), ch(0x98)}},  // a character cut short by the end
+    };
+    for (const Case& c : cases) {
+        PipedInput input(c.text);
+        for (const Key& key : c.keys) EXPECT_EQ(input.keyboard.nextKey(), key) << c.text;
+        EXPECT_EQ(test::failureCode([&] { input.keyboard.nextKey(); }), InputPastEnd) << c.text;
     }
+}
+
+// A script that answers the first question and pauses before the second must see the first
+// answer taken at once.
+TEST(LineKeyboard, ALineIsTakenWithoutWaitingForMoreInput) {
+    test::Pipe pipe = test::makePipe();
+    writeAll(pipe.write.get(), "in\xc3\xa9\n");  // the writer stays, silent
+    LineKeyboard keyboard(pipe.read.get());
+    ::alarm(10);  // a keyboard that waited for more would hang here
+    EXPECT_EQ(keyboard.nextKey(), ch('i'));
+    EXPECT_EQ(keyboard.nextKey(), ch('n'));
+    EXPECT_EQ(keyboard.nextKey(), ch(0x82));
+    EXPECT_EQ(keyboard.nextKey(), enter);
+    ::alarm(0);
 }
 
 TEST(LineKeyboard, ALineLongerThanThePipeHolds) {
