@@ -23,14 +23,19 @@
 namespace vantrel {
 namespace {
 
-// Where the 25 rows lie on the terminal, asked of the controlling terminal in raw mode.
-TerminalDisplay::Placement placeOnTerminal(PosixTerminal& terminal, int& startColumn,
-                                           int& terminalColumns) {
+// Where the 25 rows lie on the terminal and where its cursor stands.
+struct Layout {
+    TerminalDisplay::Placement placement;
+    int startColumn;
+    int terminalColumns;
+};
+
+// Asked of a terminal in raw mode; one that does not answer is taken as 25 rows of 80 with the
+// cursor at the start of its last row.
+Layout askTerminal(PosixTerminal& terminal) {
     const auto size = terminal.windowSize().value_or(PosixTerminal::Size{25, 80});
     const auto cursor = terminal.cursorPosition().value_or(PosixTerminal::Position{size.rows, 1});
-    startColumn = cursor.column;
-    terminalColumns = size.columns;
-    return TerminalDisplay::place(size.rows, cursor.row);
+    return {TerminalDisplay::place(size.rows, cursor.row), cursor.column, size.columns};
 }
 
 // Runs the program; the terminating signal that ended it, or 0.
@@ -47,16 +52,17 @@ int runProgram() {
     int startRow = Screen::windowRows;
     int startColumn = 1;
     if (outputIsTerminal) {
-        int terminalColumns = Screen::columns;
-        TerminalDisplay::Placement placement{Screen::rows, 0, Screen::windowRows};
+        Layout layout{{Screen::rows, 0, Screen::windowRows}, 1, Screen::columns};
         if (keyTerminal) {
-            placement = placeOnTerminal(*keyTerminal, startColumn, terminalColumns);
+            layout = askTerminal(*keyTerminal);
         } else if (auto controlling = PosixTerminal::openControllingTerminal()) {
             PosixTerminal queried(controlling->get());
-            placement = placeOnTerminal(queried, startColumn, terminalColumns);
+            layout = askTerminal(queried);
         }
-        startRow = placement.startRow;
-        display = std::make_unique<TerminalDisplay>(output, placement, terminalColumns);
+        startRow = layout.placement.startRow;
+        startColumn = layout.startColumn;
+        display = std::make_unique<TerminalDisplay>(output, layout.placement,
+                                                    layout.terminalColumns);
     } else {
         display = std::make_unique<LineDisplay>(output);
     }
@@ -70,10 +76,10 @@ int runProgram() {
 
     TextConsole console(*display, *keyboard, startRow, startColumn);
     const ConsoleDevices devices{
-        [&console](std::string_view bytes) { console.writeBytes(bytes); },
-        [&console] { console.flush(); },
-        [&keyboard] { return keyboard->readByte(); },
-        STDOUT_FILENO,
+        .writeScreen = [&console](std::string_view bytes) { console.writeBytes(bytes); },
+        .showScreen = [&console] { console.flush(); },
+        .readKeyboard = [&keyboard] { return keyboard->readByte(); },
+        .consoleOutputFd = STDOUT_FILENO,
     };
     OpenFiles files(devices);
     ErrorTrap trap(console, files, *keyboard, inputIsTerminal && outputIsTerminal);
