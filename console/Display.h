@@ -19,17 +19,18 @@ public:
 
     // Batches during output are sent at most this often.
     static constexpr std::chrono::milliseconds batchInterval{16};
-    // The clock is looked at once in this many items.
-    static constexpr int itemsPerLook = 16;
+    // The clock is looked at once in this many items: about 15 lines of a conversion.
+    static constexpr int itemsPerLook = 64;
 
     explicit Display(Clock clock = std::chrono::steady_clock::now);
     virtual ~Display() = default;
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
-    // Told after every item of output; sends a batch when the last one is old enough.
-    void itemWritten(Screen& screen) {
-        if (++itemsSinceLook_ >= itemsPerLook) lookAtClock(screen);
+    // Told after items of output; sends a batch when the last one is old enough.
+    void itemsWritten(Screen& screen, int count = 1) {
+        itemsSinceLook_ += count;
+        if (itemsSinceLook_ >= itemsPerLook) lookAtClock(screen);
     }
 
     // A line end is leaving the row; the row still holds what was written on it. Called in

@@ -102,7 +102,7 @@ bool TextFile::denotes(const FileName& name) const {
     return identity ? identity == identity_ : name.hostPath() == path_;
 }
 
-bool TextFile::atEnd() {
+bool TextFile::atEndOfBlock() {
     require(Direction::Reading);
     if (nextByte() < 0) return true;
     --position_;  // given back: the next line starts with it
@@ -111,6 +111,21 @@ bool TextFile::atEnd() {
 
 std::string_view TextFile::readLine() {
     if (atEnd()) fail(InputPastEnd);
+    // Most lines end in a CR inside the buffer, with the byte after it there as well; they are
+    // handed out from the buffer itself.
+    if (special_ < position_) special_ = firstSpecial(position_);
+    const char* end = buffer_.data() + count_;
+    const char* from = buffer_.data() + position_;
+    const char* stop = find(from, buffer_.data() + special_, '\r');
+    if (stop + 1 < end && *stop == '\r' && (stop == from || stop[-1] != '\n')) {
+        position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
+        if (stop[1] == '\n') ++position_;
+        return {from, static_cast<std::size_t>(stop - from)};
+    }
+    return collectLine();
+}
+
+std::string_view TextFile::collectLine() {
     lineLength_ = 0;
     while (available()) {
         // The bytes up to the next CR, NUL or Ctrl+Z go into the line as one run.

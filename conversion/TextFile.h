@@ -34,7 +34,12 @@ public:
     void openForWriting(std::string_view name, const TextFile& source);
 
     // True when no further line can be read.
-    bool atEnd();
+    bool atEnd() {
+        // Inline for the copy loop's sake: a byte waiting before the next NUL or Ctrl+Z is the
+        // answer. The mark of that special byte never passes the bytes read and stays 0 unless
+        // reading, so this holds only on a source with a line to come.
+        return position_ < special_ ? false : atEndOfBlock();
+    }
     // The next line without its line end; valid until the next call.
     std::string_view readLine();
 
@@ -65,6 +70,9 @@ private:
     void openHost(const std::string& path, Direction direction);
     void require(Direction direction) const;
     bool denotes(const FileName& name) const;
+    bool atEndOfBlock();
+    // readLine() of a line that does not lie whole in the buffer.
+    std::string_view collectLine();
     // Appends to the line, failing when it would grow past the limit.
     void append(const char* from, const char* to);
     // Where the next NUL or data-ending Ctrl+Z in the buffer lies, from `from` on; the end of

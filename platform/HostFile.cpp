@@ -110,6 +110,9 @@ std::size_t HostFile::read(char* into, std::size_t size) {
 }
 
 void HostFile::truncate() {
+    struct stat info{};
+    if (::fstat(fd_, &info) != 0) failForErrno(DeviceIoError);
+    if (info.st_size == 0) return;
     while (::ftruncate(fd_, 0) != 0) {
         if (errno != EINTR) failForErrno(DeviceIoError);
     }

@@ -52,7 +52,9 @@ public:
     std::size_t read(char* into, std::size_t size);
     // Hands over every byte, retrying partial writes; fails when the host stores no more.
     void write(std::string_view bytes) { writeAll(fd_, bytes); }
-    // Cuts the file to length 0.
+    // Cuts the file to length 0. An empty file is left as it is: ext4 takes a cut to 0 for a
+    // file being replaced and writes the whole file out when it is closed, which a file that
+    // held nothing does not need.
     void truncate();
     // Releases the descriptor, then fails if the host reports that data was lost.
     void close();

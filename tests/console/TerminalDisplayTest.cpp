@@ -144,14 +144,15 @@ TEST_F(TerminalDisplayTest, OutputIsBatchedAtMostEveryIntervalAndAlwaysBeforeAKe
     now_ += 5ms;
     for (int i = 0; i < 2 * Display::itemsPerLook; ++i) dot();
     EXPECT_EQ(batches_.size(), 1u);
-    while (dots < 1050) dot();  // 13 rows and 10 dots, whatever the batches took
+    static_assert(1000 + 3 * Display::itemsPerLook < 1210);
+    while (dots < 1210) dot();  // 15 rows and 10 dots, whatever the batches took
 
     keyboard_.type("x").press(Key::Kind::Enter);
     console_->readReply(">");
     ASSERT_GE(batches_.size(), 2u);
     VirtualTerminal& shown = terminal();
-    EXPECT_EQ(shown.row(13), std::string(80, '.'));
-    EXPECT_EQ(shown.row(14), std::string(10, '.') + ">x");
+    EXPECT_EQ(shown.row(15), std::string(80, '.'));
+    EXPECT_EQ(shown.row(16), std::string(10, '.') + ">x");
 }
 
 TEST_F(TerminalDisplayTest, NarrowTerminalShowsItsColumnsOnly) {

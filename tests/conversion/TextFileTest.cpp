@@ -1,5 +1,6 @@
 #include "conversion/TextFile.h"
 
+#include "tests/conversion/AllocationCount.h"
 #include "tests/conversion/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,7 @@ TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
              Case{"Ctrl+Z first", "\x1A" "A", {}},
              Case{"Ctrl+Z inside", "A\x1A" "B\r\n", {"A"}},
              Case{"Ctrl+Z after CR", "A\r\x1A" "B", {"A"}},
+             Case{"NUL after CR", "A\r\0B"s, {"A", "B"}},
              Case{"bytes kept", "\t\"a, b\"\x1B[1m\x80\xFF\r\n", {"\t\"a, b\"\x1B[1m\x80\xFF"}},
              Case{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
              Case{"CR last of a block, text next", x511 + "\rB", {x511, "B"}},
@@ -89,13 +91,21 @@ TEST_F(TextFileTest, LineLongerThanTheLimitFails) {
     EXPECT_TRUE(source.isOpen());
 }
 
-TEST_F(TextFileTest, LinesShareOneReservedBuffer) {
-    writeBytes("source.txt", "short\r\n" + bytes(32766, 'z') + "\r\nlast");
+TEST_F(TextFileTest, LinesAreReadWithoutAllocating) {
+    // Lines inside a block, across blocks, with a NUL, with an LF and a kept CR, and the longest.
+    const std::string across = bytes(700, 'a');
+    const std::string longest = bytes(32766, 'z');
+    writeBytes("source.txt", "short\r\n" + across + "\r\nN\0UL\r\nL\n\rF\r\n"s + longest + "\r\nlast");
     TextFile source(devices);
     source.openForReading("source.txt");
-    const char* first = source.readLine().data();
-    EXPECT_EQ(source.readLine().data(), first);
-    EXPECT_EQ(source.readLine().data(), first);
+    const std::string_view expected[] = {"short", across, "NUL", "L\n\rF", longest, "last"};
+    const long before = testing::allocationCount();
+    for (std::string_view line : expected) {
+        ASSERT_FALSE(source.atEnd());
+        EXPECT_TRUE(source.readLine() == line);
+    }
+    EXPECT_TRUE(source.atEnd());
+    EXPECT_EQ(testing::allocationCount(), before);
 }
 
 TEST_F(TextFileTest, KeyboardIsReadUntilCtrlZAndNoFurther) {
