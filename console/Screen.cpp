@@ -108,14 +108,6 @@ void Screen::putCharacter(unsigned char byte) {
     storeCharacter(byte);
 }
 
-void Screen::storeCharacter(unsigned char byte) {
-    cells_[index(row_, column_)] = Cell{byte, cellAttribute};
-    Span& span = changed_[row_ - 1];
-    span.first = std::min(span.first, column_);
-    span.last = std::max(span.last, column_);
-    ++column_;
-}
-
 void Screen::cursorRight() {
     if (column_ < columns) {
         ++column_;

@@ -40,19 +40,12 @@ public:
     // Writes an item at the cursor after the fit rule: an item longer than the room left on
     // the row starts on the next line, unless the cursor is in column 1.
     void print(std::string_view item) {
-        if (item.size() == 1) {
-            printEach(item);
-        } else {
-            printItem(item);
-        }
+        if (item.size() != 1 || !printAwayFromEdges(item[0])) printItem(item);
     }
     // Writes each byte as a one-byte item of its own.
     void printEach(std::string_view items) {
-        for (;;) {
-            items.remove_prefix(printAwayFromEdges(items));
-            if (items.empty()) return;
-            printItem(items.substr(0, 1));
-            items.remove_prefix(1);
+        for (const char& item : items) {
+            if (!printAwayFromEdges(item)) printItem({&item, 1});
         }
     }
     // Writes bytes at the cursor by the byte rules alone, without the fit rule.
@@ -87,33 +80,30 @@ private:
     static int index(int row, int column) { return (row - 1) * columns + column - 1; }
     void printItem(std::string_view item);
     // The running dots make one-byte items the most frequent by far. Away from the row's edges
-    // neither the fit rule nor a wrap can act on them, so they take a short way here, with the
-    // cursor held locally. Returns how many of the items it wrote.
-    std::size_t printAwayFromEdges(std::string_view items) {
-        if (startScrollPending_) return 0;
-        Cell* row = &cells_[index(row_, 1)];
-        Span span = changed_[row_ - 1];
-        int column = column_;
-        std::size_t done = 0;
-        for (; done < items.size() && column > 1 && column < columns; ++done) {
-            auto byte = static_cast<unsigned char>(items[done]);
-            if (byte >= ' ') {
-                row[column - 1] = Cell{byte, cellAttribute};
-                span.first = std::min(span.first, column);
-                span.last = std::max(span.last, column);
-                ++column;
-            } else if (byte == cursorRightCode || byte == cursorLeftCode) {
-                column += byte == cursorRightCode ? 1 : -1;
-            } else {
-                break;
-            }
+    // neither the fit rule nor a wrap can act on them, so they take a short way here; false
+    // when this one cannot.
+    bool printAwayFromEdges(char item) {
+        if (column_ <= 1 || column_ >= columns || startScrollPending_) return false;
+        auto byte = static_cast<unsigned char>(item);
+        if (byte >= ' ') {
+            storeCharacter(byte);
+        } else if (byte == cursorRightCode || byte == cursorLeftCode) {
+            column_ += byte == cursorRightCode ? 1 : -1;
+        } else {
+            return false;
         }
-        column_ = column;
-        changed_[row_ - 1] = span;
-        return done;
+        return true;
     }
     // Stores a character at the cursor, which is not in the pending wrap, and moves on.
-    void storeCharacter(unsigned char byte);
+    void storeCharacter(unsigned char byte) {
+        cells_[index(row_, column_)] = Cell{byte, cellAttribute};
+        // Tested before it is stored: mostly the span already holds the column, and a store
+        // for every character would make each wait for the one before.
+        Span& span = changed_[row_ - 1];
+        if (column_ < span.first) span.first = column_;
+        if (column_ > span.last) span.last = column_;
+        ++column_;
+    }
     void startOutput();
     void writeByte(unsigned char byte);
     void putCharacter(unsigned char byte);

@@ -76,6 +76,7 @@ void TextFile::open(const FileName& name, Direction direction) {
         break;
     }
     direction_ = direction;
+    bufferedLimit_ = route_ == Route::Buffered && !reading ? blockSize : 0;
 }
 
 void TextFile::openHost(const std::string& path, Direction direction) {
@@ -261,6 +262,7 @@ void TextFile::reset() {
     identity_.reset();
     path_.clear();
     count_ = 0;
+    bufferedLimit_ = 0;
     position_ = 0;
     special_ = 0;
     end_ = false;

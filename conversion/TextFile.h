@@ -45,8 +45,7 @@ public:
 
     void write(std::string_view bytes) {
         // Inline for the copy loop's sake: almost every piece fits in the buffer as it stands.
-        if (route_ == Route::Buffered && direction_ == Direction::Writing &&
-            bytes.size() <= buffer_.size() - count_) {
+        if (count_ + bytes.size() < bufferedLimit_) {
             std::copy_n(bytes.data(), bytes.size(), buffer_.data() + count_);
             count_ += bytes.size();
             return;
@@ -96,6 +95,9 @@ private:
     std::string path_;
     std::array<char, blockSize> buffer_{};
     std::size_t count_ = 0;     // bytes in the buffer
+    // The block size while writing through the buffer, otherwise 0: write() then takes a piece
+    // straight into the buffer when the piece leaves room after it.
+    std::size_t bufferedLimit_ = 0;
     std::size_t position_ = 0;  // the next byte to read from it
     std::size_t special_ = 0;   // firstSpecial() as last found; looked for again once passed
     bool end_ = false;          // the data is exhausted; nothing more is read
