@@ -35,9 +35,9 @@ public:
 
     // True when no further line can be read.
     bool atEnd() {
-        // Inline for the copy loop's sake: a byte waiting before the next NUL or Ctrl+Z is the
-        // answer. The mark of that special byte never passes the bytes read and stays 0 unless
-        // reading, so this holds only on a source with a line to come.
+        // Inline for the copy loop's sake. `special_` marks the next NUL or Ctrl+Z, never lies
+        // past the bytes read and is 0 unless reading: a read position before it means that
+        // some other byte is waiting, so a line is to come.
         return position_ < special_ ? false : atEndOfBlock();
     }
     // The next line without its line end; valid until the next call.
