@@ -27,10 +27,9 @@ public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
-    // Told after items of output; sends a batch when the last one is old enough.
-    void itemsWritten(Screen& screen, int count = 1) {
-        itemsSinceLook_ += count;
-        if (itemsSinceLook_ >= itemsPerLook) lookAtClock(screen);
+    // Told after every item of output; sends a batch when the last one is old enough.
+    void itemWritten(Screen& screen) {
+        if (++itemsSinceLook_ >= itemsPerLook) lookAtClock(screen);
     }
 
     // A line end is leaving the row; the row still holds what was written on it. Called in

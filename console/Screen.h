@@ -42,12 +42,6 @@ public:
     void print(std::string_view item) {
         if (item.size() != 1 || !printAwayFromEdges(item[0])) printItem(item);
     }
-    // Writes each byte as a one-byte item of its own.
-    void printEach(std::string_view items) {
-        for (const char& item : items) {
-            if (!printAwayFromEdges(item)) printItem({&item, 1});
-        }
-    }
     // Writes bytes at the cursor by the byte rules alone, without the fit rule.
     void writeBytes(std::string_view bytes);
     void lineEnd();

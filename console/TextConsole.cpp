@@ -14,12 +14,12 @@ TextConsole::TextConsole(Display& display, Keyboard& keyboard, int startRow, int
 void TextConsole::printLine(std::string_view text) {
     screen_.print(text);
     screen_.lineEnd();
-    display_.itemsWritten(screen_);
+    display_.itemWritten(screen_);
 }
 
 void TextConsole::lineEnd() {
     screen_.lineEnd();
-    display_.itemsWritten(screen_);
+    display_.itemWritten(screen_);
 }
 
 void TextConsole::locate(int row, int column) { screen_.locate(row, column); }
@@ -36,7 +36,7 @@ std::string TextConsole::readReply(std::string_view prompt) {
 
 void TextConsole::writeBytes(std::string_view bytes) {
     screen_.writeBytes(bytes);
-    display_.itemsWritten(screen_);
+    display_.itemWritten(screen_);
 }
 
 void TextConsole::awaitAnyKey() {

@@ -27,12 +27,7 @@ public:
     // Writes one item at the cursor after the fit rule.
     void print(std::string_view text) {
         screen_.print(text);
-        display_.itemsWritten(screen_);
-    }
-    // Writes each byte as an item of its own, as print() of each in turn would.
-    void printEach(std::string_view items) {
-        screen_.printEach(items);
-        display_.itemsWritten(screen_, static_cast<int>(items.size()));
+        display_.itemWritten(screen_);
     }
     void printLine(std::string_view text);
     void lineEnd();
