@@ -144,7 +144,7 @@ TEST_F(TerminalDisplayTest, OutputIsBatchedAtMostEveryIntervalAndAlwaysBeforeAKe
     now_ += 5ms;
     for (int i = 0; i < 2 * Display::itemsPerLook; ++i) dot();
     EXPECT_EQ(batches_.size(), 1u);
-    static_assert(1000 + 3 * Display::itemsPerLook < 1210);
+    static_assert(1000 + 3 * Display::itemsPerLook < 1210, "the dots so far pass the end");
     while (dots < 1210) dot();  // 15 rows and 10 dots, whatever the batches took
 
     keyboard_.type("x").press(Key::Kind::Enter);
