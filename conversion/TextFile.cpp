@@ -103,7 +103,7 @@ bool TextFile::denotes(const FileName& name) const {
     return identity ? identity == identity_ : name.hostPath() == path_;
 }
 
-bool TextFile::atEndOfBlock() {
+bool TextFile::atEndByLooking() {
     require(Direction::Reading);
     if (nextByte() < 0) return true;
     --position_;  // given back: the next line starts with it

@@ -38,7 +38,7 @@ public:
         // Inline for the copy loop's sake. `special_` marks the next NUL or Ctrl+Z, never lies
         // past the bytes read and is 0 unless reading: a read position before it means that
         // some other byte is waiting, so a line is to come.
-        return position_ < special_ ? false : atEndOfBlock();
+        return position_ < special_ ? false : atEndByLooking();
     }
     // The next line without its line end; valid until the next call.
     std::string_view readLine();
@@ -69,7 +69,9 @@ private:
     void openHost(const std::string& path, Direction direction);
     void require(Direction direction) const;
     bool denotes(const FileName& name) const;
-    bool atEndOfBlock();
+    // atEnd() the long way: reads the next byte, refilling the buffer if need be, and gives it
+    // back.
+    bool atEndByLooking();
     // readLine() of a line that does not lie whole in the buffer.
     std::string_view collectLine();
     // Appends to the line, failing when it would grow past the limit.
