@@ -1,6 +1,7 @@
 #include "platform/LineKeyboard.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,18 @@
 #include "platform/Utf8.h"
 
 namespace vantrel {
+namespace {
+
+bool isRegularFile(int fd) {
+    struct stat info{};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+LineKeyboard::LineKeyboard(int fd) : fd_(fd), rewindable_(isRegularFile(fd)) {}
+
+LineKeyboard::~LineKeyboard() { giveBack(); }
 
 Key LineKeyboard::nextKey() {
     if (fill(1) == 0) fail(InputPastEnd);
@@ -22,6 +35,7 @@ Key LineKeyboard::nextKey() {
         if (byte == '\r' && fill(2) < 2) fail(InputPastEnd);
         if (byte == '\n' || buffer_[next_ + 1] == '\n') {
             next_ += byte == '\n' ? 1 : 2;
+            giveBack();
             return {Key::Kind::Enter};
         }
     }
@@ -29,8 +43,9 @@ Key LineKeyboard::nextKey() {
     // line must not keep that line waiting.
     auto waiting = [this] { return std::string_view(buffer_).substr(next_); };
     utf8::Decoded decoded = utf8::decode(waiting());
-    while (decoded.status == utf8::Decoded::Status::Incomplete &&
-           fill(waiting().size() + 1) > waiting().size()) {
+    while (decoded.status == utf8::Decoded::Status::Incomplete) {
+        const std::size_t had = waiting().size();
+        if (fill(had + 1) == had) break;
         decoded = utf8::decode(waiting());
     }
     if (decoded.status != utf8::Decoded::Status::Complete) {
@@ -64,7 +79,9 @@ bool LineKeyboard::readBlock() {
     for (;;) {
         throwIfSignalled();
         char block[4096];
-        const ssize_t count = ::read(fd_, block, sizeof block);
+        // What cannot be set back is read a byte at a time, so that nothing is taken from it
+        // beyond the bytes used.
+        const ssize_t count = ::read(fd_, block, rewindable_ ? sizeof block : 1);
         if (count > 0) {
             buffer_.append(block, static_cast<std::size_t>(count));
             return true;
@@ -79,6 +96,15 @@ bool LineKeyboard::readBlock() {
         }
         fail(DeviceIoError);
     }
+}
+
+void LineKeyboard::giveBack() {
+    if (!rewindable_ || next_ == buffer_.size()) return;
+    const auto unread = static_cast<off_t>(buffer_.size() - next_);
+    // Should the file refuse, the bytes stay here, where the keyboard still reads them.
+    if (::lseek(fd_, -unread, SEEK_CUR) < 0) return;
+    buffer_.clear();
+    next_ = 0;
 }
 
 }  // namespace vantrel

@@ -1,8 +1,10 @@
 #include "platform/LineKeyboard.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,17 @@ struct PipedInput {
     test::Pipe pipe;
     LineKeyboard keyboard{pipe.read.get()};
 };
+
+// A regular file, already gone from its folder, open for reading at its start.
+FileDescriptor fileHolding(std::string_view bytes) {
+    char path[] = "/tmp/vantrel-keyboard-XXXXXX";
+    FileDescriptor file(::mkstemp(path));
+    EXPECT_TRUE(file);
+    ::unlink(path);
+    writeAll(file.get(), bytes);
+    EXPECT_EQ(::lseek(file.get(), 0, SEEK_SET), 0);
+    return file;
+}
 
 TEST(LineKeyboard, EachLineGivesItsCharactersThenEnter) {
     PipedInput input("in.txt\r\n"
@@ -95,6 +108,77 @@ TEST(LineKeyboard, ALineLongerThanThePipeHolds) {
     EXPECT_EQ(key, enter);
     EXPECT_EQ(keyboard.nextKey(), ch('z'));
     EXPECT_EQ(keyboard.nextKey(), enter);
+}
+
+// A writer that stops inside a character hands the reader its bytes in two reads; the character
+// is the same as when it comes whole.
+TEST(LineKeyboard, ACharacterSplitBetweenReadsDecodesAsOne) {
+    struct Case {
+        std::string_view bytes;
+        Key key;
+    };
+    const Case cases[] = {
+        {"\xc3\xa9", ch(0x82)},                    // é
+        {"\xe2\x98\xba", ch(0x01)},               // ☺
+        {"\xf0\x9f\x98\x80", Key{Kind::Refused}},  // outside the code page, so refused whole
+    };
+    for (const Case& c : cases) {
+        for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+            test::Pipe pipe = test::makePipe();
+            std::thread writer([&] {
+                writeAll(pipe.write.get(), std::string("a").append(c.bytes.substr(0, split)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                writeAll(pipe.write.get(), std::string(c.bytes.substr(split)).append("b\n"));
+                pipe.write = FileDescriptor();
+            });
+            LineKeyboard keyboard(pipe.read.get());
+            std::vector<Key> keys;
+            try {
+                for (;;) keys.push_back(keyboard.nextKey());
+            } catch (const Failure&) {
+            }
+            writer.join();
+            EXPECT_EQ(keys, (std::vector<Key>{ch('a'), c.key, ch('b'), enter}))
+                << c.bytes.size() << "-byte character split after byte " << split;
+        }
+    }
+}
+
+// Standard input that is a regular file is read in blocks of 4096 bytes.
+TEST(LineKeyboard, ACharacterAcrossABlockOfAFileDecodesAsOne) {
+    const FileDescriptor file = fileHolding(std::string(4095, 'a') + "\xc3\xa9\n");
+    LineKeyboard keyboard(file.get());
+    for (int i = 0; i < 4095; ++i) ASSERT_EQ(keyboard.nextKey(), ch('a')) << "key " << i;
+    EXPECT_EQ(keyboard.nextKey(), ch(0x82));
+    EXPECT_EQ(keyboard.nextKey(), enter);
+}
+
+// Replies, then the keyboard read as a file: whatever reads the input after the keyboard finds
+// the next byte not yet used, on a pipe and on a regular file alike.
+TEST(LineKeyboard, TakesNothingPastTheBytesUsed) {
+    const std::string input = "one\r\ntw\xc3\xa9\nKYBD data\x1a and what follows";
+    const std::size_t used = input.find("KYBD") + 1;
+    const FileDescriptor file = fileHolding(input);
+    PipedInput piped(input);
+
+    for (const int fd : {piped.pipe.read.get(), file.get()}) {
+        {
+            LineKeyboard keyboard(fd);
+            for (unsigned char c : std::string_view("one")) EXPECT_EQ(keyboard.nextKey(), ch(c));
+            EXPECT_EQ(keyboard.nextKey(), enter);
+            if (fd == file.get()) {
+                EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 5) << "set back to the end of the reply";
+            }
+            for (unsigned char c : {'t', 'w'}) EXPECT_EQ(keyboard.nextKey(), ch(c));
+            EXPECT_EQ(keyboard.nextKey(), ch(0x82));
+            EXPECT_EQ(keyboard.nextKey(), enter);
+            EXPECT_EQ(keyboard.readByte(), 'K');
+        }
+        std::string rest(input.size(), '\0');
+        const ssize_t got = ::read(fd, rest.data(), rest.size());
+        rest.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        EXPECT_EQ(rest, input.substr(used)) << (fd == file.get() ? "file" : "pipe");
+    }
 }
 
 }  // namespace
