@@ -3,6 +3,8 @@
 #include <array>
 #include <map>
 
+#include "platform/Utf8.h"
+
 namespace vantrel::cp437 {
 namespace {
 
@@ -41,19 +43,14 @@ constexpr std::array<std::string_view, 256> glyphs = {
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
 
-char32_t decodeUtf8(std::string_view text) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    if (text.size() == 1) return byte(0);
-    if (text.size() == 2) return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
-    return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-}
+char32_t codePointOf(unsigned char byte) { return utf8::decode(glyphs[byte]).codePoint; }
 
 std::map<char32_t, unsigned char> buildReverse() {
     std::map<char32_t, unsigned char> reverse;
-    for (int b = 0x80; b <= 0xFF; ++b) reverse.emplace(decodeUtf8(glyphs[b]), b);
+    for (int b = 0x80; b <= 0xFF; ++b) reverse.emplace(codePointOf(b), b);
     // The glyphs of the control bytes are accepted too, so they can be typed.
-    for (int b = 0x01; b < 0x20; ++b) reverse.emplace(decodeUtf8(glyphs[b]), b);
-    reverse.emplace(decodeUtf8(glyphs[0x7F]), 0x7F);
+    for (int b = 0x01; b < 0x20; ++b) reverse.emplace(codePointOf(b), b);
+    reverse.emplace(codePointOf(0x7F), 0x7F);
     return reverse;
 }
 

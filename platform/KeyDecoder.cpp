@@ -55,9 +55,16 @@ void KeyDecoder::feed(std::string_view bytes) {
 }
 
 void KeyDecoder::feed(unsigned char byte) {
+    if (!sequence_.empty()) {
+        afterCr_ = false;
+        return feedSequence(byte);
+    }
+    if (byte >= 0x80 || utf8_.pending()) return feedUtf8(byte);
+    feedAscii(byte);
+}
+
+void KeyDecoder::feedAscii(unsigned char byte) {
     const bool afterCr = std::exchange(afterCr_, byte == '\r');
-    if (!sequence_.empty()) return feedSequence(byte);
-    if (byte >= 0x80 || !utf8_.empty()) return feedUtf8(byte);
     switch (byte) {
     case 0x1B: sequence_ = esc; return;
     case 0x03: keys_.push_back({Key::Kind::Break}); return;
@@ -120,15 +127,17 @@ void KeyDecoder::finishSequence() {
 }
 
 void KeyDecoder::feedUtf8(unsigned char byte) {
-    utf8_ += static_cast<char>(byte);
-    const utf8::Decoded decoded = utf8::decode(utf8_);
-    if (decoded.status == utf8::Decoded::Status::Incomplete) return;
-    const std::string rest = utf8_.substr(decoded.length);
-    utf8_.clear();
-    emitCharacter(decoded.status == utf8::Decoded::Status::Complete
-                      ? cp437::fromCodePoint(decoded.codePoint)
-                      : std::nullopt);
-    feed(rest);
+    afterCr_ = false;
+    const utf8::Decoder::Result result = utf8_.feed(byte);
+    // The bytes of one broken character are refused once, with one bell.
+    if (result.rejected != 0) emitCharacter(std::nullopt);
+    switch (result.outcome) {
+    case utf8::Decoder::Outcome::Pending: return;
+    case utf8::Decoder::Outcome::Invalid: return emitCharacter(std::nullopt);
+    case utf8::Decoder::Outcome::Character:
+        if (result.codePoint < 0x80) return feedAscii(byte);
+        return emitCharacter(cp437::fromCodePoint(result.codePoint));
+    }
 }
 
 void KeyDecoder::emitCharacter(std::optional<unsigned char> byte) {
@@ -139,10 +148,7 @@ void KeyDecoder::emitCharacter(std::optional<unsigned char> byte) {
 void KeyDecoder::timeout() {
     if (sequence_.size() == 1) keys_.push_back({Key::Kind::Escape});
     sequence_.clear();
-    if (!utf8_.empty()) {
-        utf8_.clear();
-        emitCharacter(std::nullopt);
-    }
+    if (utf8_.finish() != 0) emitCharacter(std::nullopt);
 }
 
 std::optional<Key> KeyDecoder::takeKey() {
@@ -154,7 +160,7 @@ std::optional<Key> KeyDecoder::takeKey() {
 
 void KeyDecoder::clear() {
     sequence_.clear();
-    utf8_.clear();
+    utf8_.finish();
     afterCr_ = false;
     dropCharacter_ = false;
     keys_.clear();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Key.h"
+#include "platform/Utf8.h"
 
 namespace vantrel {
 
@@ -22,7 +23,7 @@ public:
     void timeout();
 
     // True while bytes are held that a later byte or a timeout settles.
-    bool pending() const { return !sequence_.empty() || !utf8_.empty(); }
+    bool pending() const { return !sequence_.empty() || utf8_.pending(); }
 
     std::optional<Key> takeKey();
 
@@ -31,12 +32,13 @@ public:
 
 private:
     void feedSequence(unsigned char byte);
+    void feedAscii(unsigned char byte);
     void feedUtf8(unsigned char byte);
     void finishSequence();
     void emitCharacter(std::optional<unsigned char> byte);
 
     std::string sequence_;  // an escape sequence so far, from its ESC
-    std::string utf8_;      // a UTF-8 character so far
+    utf8::Decoder utf8_;    // a UTF-8 character so far
     bool afterCr_ = false;
     bool dropCharacter_ = false;  // the next character came with Alt
     std::deque<Key> keys_;

@@ -1,5 +1,7 @@
 #include "platform/CodePage437.h"
 
+#include "platform/Utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -26,10 +28,7 @@ TEST(CodePage437, ControlBytesShowAsGlyphsNeverAsControls) {
 TEST(CodePage437, EveryGlyphAboveAsciiMapsBackToItsByte) {
     for (int b = 0x80; b < 256; ++b) {
         std::string_view g = glyph(static_cast<unsigned char>(b));
-        char32_t cp = 0;
-        auto u = [&](std::size_t i) { return static_cast<unsigned char>(g[i]); };
-        if (g.size() == 2) cp = (u(0) & 0x1F) << 6 | (u(1) & 0x3F);
-        if (g.size() == 3) cp = (u(0) & 0x0F) << 12 | (u(1) & 0x3F) << 6 | (u(2) & 0x3F);
+        const char32_t cp = utf8::decode(g).codePoint;
         EXPECT_EQ(fromCodePoint(cp), static_cast<unsigned char>(b)) << b;
     }
     EXPECT_EQ(fromCodePoint(U'a'), 'a');
