@@ -1,0 +1,89 @@
+#include "conversion/Sauce.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace vantrel::sauce {
+namespace {
+
+// Field offsets in the record.
+constexpr std::size_t titleAt = 7;
+constexpr std::size_t authorAt = titleAt + titleLength;
+constexpr std::size_t groupAt = authorAt + authorLength;
+constexpr std::size_t dateAt = groupAt + groupLength;
+constexpr std::size_t fileSizeAt = dateAt + 8;
+constexpr std::size_t dataTypeAt = fileSizeAt + 4;
+constexpr std::size_t fileTypeAt = dataTypeAt + 1;
+constexpr std::size_t tInfo1At = fileTypeAt + 1;
+constexpr std::size_t tInfo2At = tInfo1At + 2;
+constexpr std::size_t fontAt = 106;  // TInfoS, after TInfo3, TInfo4, Comments and TFlags
+constexpr unsigned char characterData = 1;
+constexpr unsigned char ansiFile = 1;
+constexpr unsigned width = 80;
+
+using Record = std::array<char, recordSize>;
+
+void putText(Record& bytes, std::size_t at, std::size_t length, std::string_view text) {
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), length, ' ');
+    std::copy_n(text.begin(), std::min(text.size(), length),
+                bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Little-endian, as the PC stores numbers.
+void putNumber(Record& bytes, std::size_t at, std::size_t length, std::uint64_t value) {
+    const std::uint64_t largest = (std::uint64_t{1} << (8 * length)) - 1;
+    value = std::min(value, largest);
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFFu);
+    }
+}
+
+}  // namespace
+
+std::array<char, recordSize> record(const Description& description) {
+    Record bytes{};  // numbers not set below, and the font name's padding, are 0
+    putText(bytes, 0, 7, "SAUCE00");
+    putText(bytes, titleAt, titleLength, description.title);
+    putText(bytes, authorAt, authorLength, description.author);
+    putText(bytes, groupAt, groupLength, description.group);
+    putText(bytes, dateAt, 8, description.date);
+    putNumber(bytes, fileSizeAt, 4, description.fileSize);
+    putNumber(bytes, dataTypeAt, 1, characterData);
+    putNumber(bytes, fileTypeAt, 1, ansiFile);
+    putNumber(bytes, tInfo1At, 2, width);
+    putNumber(bytes, tInfo2At, 2, description.lines);
+    constexpr std::string_view font = "IBM VGA";
+    std::copy(font.begin(), font.end(), bytes.begin() + fontAt);
+    return bytes;
+}
+
+std::string date(const std::tm& day) {
+    std::array<char, 16> text{};
+    std::strftime(text.data(), text.size(), "%Y%m%d", &day);
+    return text.data();
+}
+
+std::optional<std::string> today() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr) {
+        const std::time_t now = std::time(nullptr);
+        const std::tm* day = std::localtime(&now);
+        if (day == nullptr) return std::nullopt;
+        return date(*day);
+    }
+    const std::string_view text(epoch);
+    long long seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || seconds < 0 ||
+        seconds > std::numeric_limits<std::time_t>::max()) {
+        return std::nullopt;
+    }
+    const auto when = static_cast<std::time_t>(seconds);
+    const std::tm* day = std::gmtime(&when);
+    if (day == nullptr) return std::nullopt;
+    return date(*day);
+}
+
+}  // namespace vantrel::sauce

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+enum class Encoding : std::uint8_t { Cp437, Utf8 };
+
+// "cp437", "utf-8" or "utf8", in any case.
+std::optional<Encoding> encodingNamed(std::string_view name);
+
+// A place where the text could not be written as it stood and a replacement was written.
+struct Replacement {
+    enum class Reason : std::uint8_t {
+        NoForm,        // the character is not in code page 437
+        ControlGlyph,  // its code page 437 byte is a control code: byte
+        InvalidByte,   // byte is not valid UTF-8
+    };
+    std::uint64_t line = 0;   // from 1
+    std::uint64_t column = 0; // characters from 1, each invalid byte one character
+    Reason reason = Reason::NoForm;
+    char32_t codePoint = 0;
+    unsigned char byte = 0;
+};
+
+// "line 12, column 5: U+2603 has no code page 437 form, written as '?'"
+std::string describe(const Replacement& replacement, Encoding target);
+// "3 characters replaced by '?'"
+std::string describeCount(std::uint64_t replaced, Encoding target);
+
+// Turns the text of each source line from one encoding into another. In a code page 437
+// target only printable bytes are made, besides the control codes that were in the source as
+// themselves: a character whose glyph stands on a control byte would be taken as that control
+// by every viewer. Whatever cannot be written becomes '?' (code page 437) or U+FFFD (UTF-8).
+class Transcoder {
+public:
+    Transcoder(Encoding from, Encoding to) : from_(from), to_(to) {}
+
+    // True for code page 437 both ways: every byte stands as it is and convert need not be called.
+    bool passesBytes() const { return from_ == Encoding::Cp437 && to_ == Encoding::Cp437; }
+
+    // A new source: lines count from 1 again, its byte order mark is dropped, nothing replaced.
+    void startSource();
+    // The next line's text in the target encoding; valid until the next call.
+    std::string_view convert(std::string_view line);
+
+    std::uint64_t replaced() const { return replaced_; }
+    const std::optional<Replacement>& firstReplacement() const { return first_; }
+
+private:
+    void fromUtf8(std::string_view text);
+    void putCharacter(std::string_view bytes, char32_t codePoint, std::string_view text);
+    void replace(std::string_view text, std::size_t at, Replacement::Reason reason,
+                 char32_t codePoint, unsigned char byte);
+    void put(char byte) { output_[size_++] = byte; }
+    void put(std::string_view bytes);
+
+    Encoding from_;
+    Encoding to_;
+    std::uint64_t line_ = 0;
+    std::uint64_t replaced_ = 0;
+    std::optional<Replacement> first_;
+    // Grown, never shrunk: a line of the longest kind takes it to its full size once, so the
+    // lines after it cost no allocation.
+    std::vector<char> output_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,81 @@
+#include "conversion/Sauce.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace vantrel::sauce {
+namespace {
+
+using namespace std::string_literals;
+
+// The record of an empty source (header and trailer, 12 bytes), a one-line source (26 bytes)
+// and a 40-line source of "Line NN" (812 bytes), each spelled out byte for byte.
+TEST(Sauce, EveryByteOfTheRecord) {
+    struct Case { Description description; std::string bytes; };
+    const Case cases[] = {
+        {{"", "", "", "20261223", 12, 0},
+         "SAUCE00"s + std::string(35, ' ') + std::string(20, ' ') + std::string(20, ' ') +
+             "20261223" + "\x0c\x00\x00\x00"s + "\x01\x01"s + "\x50\x00"s + "\x00\x00"s +
+             "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" + std::string(15, '\0')},
+        {{"one", "Ann \x82", "ACME", "19991231", 26, 1},
+         "SAUCE00"s + "one" + std::string(32, ' ') + "Ann \x82" + std::string(15, ' ') + "ACME" +
+             std::string(16, ' ') + "19991231" + "\x1a\x00\x00\x00"s + "\x01\x01"s +
+             "\x50\x00"s + "\x01\x00"s + "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" +
+             std::string(15, '\0')},
+        {{"forty lines of text, 35 characters", "an author of twenty!", "a group of 20 chars.",
+          "20270101", 812, 40},
+         "SAUCE00"s + "forty lines of text, 35 characters " + "an author of twenty!" +
+             "a group of 20 chars." + "20270101" + "\x2c\x03\x00\x00"s + "\x01\x01"s +
+             "\x50\x00"s + "\x28\x00"s + "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" +
+             std::string(15, '\0')},
+        // Past their fields' range, the size and the line count stand at their largest.
+        {{"big", "", "", "20261223", 0x123456789, 70000},
+         "SAUCE00"s + "big" + std::string(32, ' ') + std::string(40, ' ') + "20261223" +
+             "\xff\xff\xff\xff"s + "\x01\x01"s + "\x50\x00"s + "\xff\xff"s +
+             "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" + std::string(15, '\0')},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.bytes.size(), recordSize);
+        const std::array<char, recordSize> made = record(c.description);
+        const std::string bytes(made.begin(), made.end());
+        for (std::size_t i = 0; i < recordSize; ++i) {
+            EXPECT_EQ(int(static_cast<unsigned char>(bytes[i])),
+                      int(static_cast<unsigned char>(c.bytes[i])))
+                << c.description.title << ", byte " << i;
+        }
+    }
+}
+
+TEST(Sauce, TheDateComesFromSourceDateEpochInUtcWhenSet) {
+    struct Case { const char* epoch; std::optional<std::string> date; };
+    for (auto [epoch, expected] : {Case{"0", "19700101"}, Case{"1798070399", "20261223"},
+                                   Case{"1798070400", "20261224"}, Case{"", std::nullopt},
+                                   Case{"12abc", std::nullopt}, Case{"-5", std::nullopt},
+                                   Case{"99999999999999999999", std::nullopt}}) {
+        ::setenv("SOURCE_DATE_EPOCH", epoch, 1);
+        ::setenv("TZ", "Pacific/Kiritimati", 1);  // UTC+14: a local day would be the next one
+        EXPECT_EQ(today(), expected) << epoch;
+    }
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ::unsetenv("TZ");
+}
+
+TEST(Sauce, WithoutSourceDateEpochTheDateIsTodayInLocalTime) {
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ::setenv("TZ", "Pacific/Kiritimati", 1);  // a day ahead of UTC for ten hours of each day
+    const std::time_t now = std::time(nullptr);
+    const std::optional<std::string> made = today();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, date(*std::localtime(&now)));
+    ::unsetenv("TZ");
+    std::tm day{};
+    day.tm_year = 2026 - 1900;
+    day.tm_mon = 0;
+    day.tm_mday = 5;
+    EXPECT_EQ(date(day), "20260105");
+}
+
+}  // namespace
+}  // namespace vantrel::sauce

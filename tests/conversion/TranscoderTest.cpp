@@ -1,0 +1,145 @@
+#include "conversion/Transcoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/TextFile.h"
+#include "tests/conversion/AllocationCount.h"
+
+namespace vantrel {
+namespace {
+
+constexpr Encoding cp437 = Encoding::Cp437;
+constexpr Encoding utf8 = Encoding::Utf8;
+
+struct Case {
+    const char* name;
+    Encoding from;
+    Encoding to;
+    std::vector<std::string> lines;
+    std::vector<std::string> written;
+    std::uint64_t replaced;
+    std::string firstWarning;  // empty when nothing is replaced
+};
+
+const std::vector<Case> cases = {
+    {"ASCII and the controls stay", utf8, cp437, {"Hi,\tyou\x1b[1m\x7f\n\r"},
+     {"Hi,\tyou\x1b[1m\x7f\n\r"}, 0, ""},
+    {"e acute", utf8, cp437, {"caf\xc3\xa9"}, {"caf\x82"}, 0, ""},
+    {"box drawing", utf8, cp437, {"\u250c\u2500\u2510\u2502\u2514\u2518\u2550\u256c"},
+     {"\xda\xc4\xbf\xb3\xc0\xd9\xcd\xce"}, 0, ""},
+    {"sharp s, nbsp, shade", utf8, cp437, {"\u00df\u00a0\u2591"}, {"\xe1\xff\xb0"}, 0, ""},
+    {"euro has no form", utf8, cp437, {"5 \u20ac", "ok"}, {"5 ?", "ok"}, 1,
+     "line 1, column 3: U+20AC has no code page 437 form, written as '?'"},
+    {"four-byte emoji", utf8, cp437, {"hi \xf0\x9f\x98\x80!"}, {"hi ?!"}, 1,
+     "line 1, column 4: U+1F600 has no code page 437 form, written as '?'"},
+    {"columns count characters", utf8, cp437, {"", "\u00e9\u2500x\u2603"}, {"", "\x82\xc4x?"}, 1,
+     "line 2, column 4: U+2603 has no code page 437 form, written as '?'"},
+    {"byte order mark at the start only", utf8, cp437, {"\xef\xbb\xbf" "A", "\xef\xbb\xbf" "B"},
+     {"A", "?B"}, 1, "line 2, column 1: U+FEFF has no code page 437 form, written as '?'"},
+    {"C1 control has no form", utf8, cp437, {"\xc2\x9b" "1m"}, {"?1m"}, 1,
+     "line 1, column 1: U+009B has no code page 437 form, written as '?'"},
+    {"lone continuation byte", utf8, cp437, {"a\x80" "b"}, {"a?b"}, 1,
+     "line 1, column 2: byte 80h is not valid UTF-8, written as '?'"},
+    {"overlong form, one mark per byte", utf8, cp437, {"\xc0\xaf" "x"}, {"??x"}, 2,
+     "line 1, column 1: byte C0h is not valid UTF-8, written as '?'"},
+    {"surrogate", utf8, cp437, {"\xed\xa0\x80"}, {"???"}, 3,
+     "line 1, column 1: byte EDh is not valid UTF-8, written as '?'"},
+    {"sequence cut by the end of a line", utf8, cp437, {"ab\xe2\x94", "\x80" "c"}, {"ab??", "?c"},
+     3, "line 1, column 3: byte E2h is not valid UTF-8, written as '?'"},
+    {"sequence cut by ASCII", utf8, cp437, {"\xf0\x9f\x98" "A"}, {"???A"}, 3,
+     "line 1, column 1: byte F0h is not valid UTF-8, written as '?'"},
+    {"glyphs on control bytes", utf8, cp437,
+     {"\u263a\u2190\u2192\u266a\u2302\u2022"}, {"??????"}, 6,
+     "line 1, column 1: U+263A would be the control code 01h in code page 437, written as '?'"},
+    {"arrow that would be ESC", utf8, cp437, {"go \u2190"}, {"go ?"}, 1,
+     "line 1, column 4: U+2190 would be the control code 1Bh in code page 437, written as '?'"},
+    {"code page 437 to UTF-8", cp437, utf8, {"\xc4\xb3\xda\x82" "A\x1b[1m\x01\x7f\xff"},
+     {"\u2500\u2502\u250c\u00e9" "A\x1b[1m\x01\x7f\u00a0"}, 0, ""},
+    {"UTF-8 stays UTF-8", utf8, utf8, {"\u00e9\u2500\xf0\x9f\x98\x80\t\x1b"},
+     {"\u00e9\u2500\xf0\x9f\x98\x80\t\x1b"}, 0, ""},
+    {"UTF-8 byte order mark dropped", utf8, utf8, {"\xef\xbb\xbf" "A"}, {"A"}, 0, ""},
+    {"invalid UTF-8 to UTF-8", utf8, utf8, {"a\xff" "b\xe2\x82"}, {"a\ufffd" "b\ufffd\ufffd"}, 3,
+     "line 1, column 2: byte FFh is not valid UTF-8, written as U+FFFD"},
+};
+
+TEST(Transcoder, WritesEachCaseAndReportsTheFirstReplacement) {
+    for (const Case& c : cases) {
+        Transcoder transcoder(c.from, c.to);
+        transcoder.startSource();
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(std::string(transcoder.convert(c.lines[i])), c.written[i])
+                << c.name << ", line " << i + 1;
+        }
+        EXPECT_EQ(transcoder.replaced(), c.replaced) << c.name;
+        const std::optional<Replacement>& first = transcoder.firstReplacement();
+        EXPECT_EQ(first ? describe(*first, c.to) : "", c.firstWarning) << c.name;
+    }
+}
+
+TEST(Transcoder, OnlyCodePage437BothWaysPassesBytes) {
+    EXPECT_TRUE(Transcoder(cp437, cp437).passesBytes());
+    EXPECT_FALSE(Transcoder(cp437, utf8).passesBytes());
+    EXPECT_FALSE(Transcoder(utf8, cp437).passesBytes());
+    EXPECT_FALSE(Transcoder(utf8, utf8).passesBytes());
+}
+
+TEST(Transcoder, ANewSourceCountsAfreshAndDropsItsByteOrderMark) {
+    Transcoder transcoder(utf8, cp437);
+    transcoder.startSource();
+    transcoder.convert("one");
+    transcoder.convert("\u20ac");
+    transcoder.startSource();
+    EXPECT_EQ(transcoder.replaced(), 0U);
+    EXPECT_FALSE(transcoder.firstReplacement());
+    EXPECT_EQ(transcoder.convert("\xef\xbb\xbf\u2603"), "?");
+    EXPECT_EQ(describe(*transcoder.firstReplacement(), cp437),
+              "line 1, column 1: U+2603 has no code page 437 form, written as '?'");
+    EXPECT_EQ(describeCount(transcoder.replaced(), cp437), "1 character replaced by '?'");
+    EXPECT_EQ(describeCount(3, utf8), "3 characters replaced by U+FFFD");
+}
+
+// The longest line a source may hold, all of it three-byte characters, and its code page 437
+// form turned back into UTF-8: the largest growth there is. After the first line of that size
+// the lines convert without allocating.
+TEST(Transcoder, TheLongestLineConvertsWholeBothWaysAndThenWithoutAllocating) {
+    std::string boxes;
+    for (std::size_t i = 0; i < TextFile::maxLineLength / 3; ++i) boxes += "\u2500";
+    ASSERT_EQ(boxes.size(), TextFile::maxLineLength);
+    const std::string bars(TextFile::maxLineLength, '\xc4');
+
+    Transcoder toCp437(utf8, cp437);
+    toCp437.startSource();
+    EXPECT_EQ(toCp437.convert(boxes), std::string(TextFile::maxLineLength / 3, '\xc4'));
+
+    Transcoder toUtf8(cp437, utf8);
+    toUtf8.startSource();
+    const std::string grown(toUtf8.convert(bars));
+    EXPECT_EQ(grown.size(), 3 * TextFile::maxLineLength);
+    EXPECT_EQ(grown.substr(grown.size() - 6), "\u2500\u2500");
+
+    const long before = testing::allocationCount();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(toCp437.convert(boxes).size(), TextFile::maxLineLength / 3);
+        EXPECT_EQ(toUtf8.convert(bars).size(), 3 * TextFile::maxLineLength);
+        EXPECT_EQ(toUtf8.convert("short \xc4"), "short \u2500");
+    }
+    EXPECT_EQ(testing::allocationCount(), before);
+    EXPECT_EQ(toCp437.replaced() + toUtf8.replaced(), 0U);
+}
+
+TEST(Transcoder, EncodingsAreNamedInAnyCase) {
+    struct Named { std::string_view name; std::optional<Encoding> encoding; };
+    for (auto [name, encoding] : {Named{"cp437", cp437}, Named{"CP437", cp437},
+                                  Named{"utf-8", utf8}, Named{"UTF-8", utf8}, Named{"Utf8", utf8},
+                                  Named{"utf_8", std::nullopt}, Named{"latin1", std::nullopt},
+                                  Named{"437", std::nullopt}, Named{"", std::nullopt}}) {
+        EXPECT_EQ(encodingNamed(name), encoding) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vantrel
