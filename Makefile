@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all configure run test clean
+.PHONY: all configure run test package clean
 
 all: configure
 	cmake --build $(BUILD)
@@ -19,5 +19,14 @@ test: REQUIRED_FLAGS = -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure
 
+# The Debian package is built the way Debian builds its own: optimised, with the hardening flags
+# of dpkg-buildflags, in a build directory of its own.
+PACKAGE_BUILD ?= build-package
+package:
+	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	    -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) --target package
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The bash completion as a user meets it: an interactive bash in tmux with bash-completion
+# loaded, a line typed, Tab pressed, and what bash then shows or completes.
+# Usage: completion_test.sh VANTREL COMPLETION_FILE
+VANTREL=$1
+COMPLETION=$2
+source "$(dirname "$0")/../e2e/lib.sh"
+
+BASH_COMPLETION=/usr/share/bash-completion/bash_completion
+[ -r "$BASH_COMPLETION" ] || { echo "bash-completion is not installed" >&2; exit 1; }
+
+# One bash for all cases, in a folder holding two texts and a folder. Every ambiguous Tab lists
+# its matches at once, below the line.
+mkdir -p "$E2E_DIR/bin" "$E2E_DIR/work/out"
+ln -s "$VANTREL" "$E2E_DIR/bin/vantrel"
+: > "$E2E_DIR/work/notes.txt"
+: > "$E2E_DIR/work/news.txt"
+cat > "$E2E_DIR/bashrc" <<RC
+PS1='$ '
+PATH="$E2E_DIR/bin:\$PATH"
+bind 'set show-all-if-ambiguous on'
+bind 'set completion-query-items 0'
+bind 'set page-completions off'
+source $BASH_COMPLETION
+source '$COMPLETION'
+RC
+tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR/work" \
+    "exec env -i HOME='$E2E_DIR' TERM=screen bash --noprofile --rcfile '$E2E_DIR/bashrc' -i"
+tm set-option -g status off
+wait_for '$' || e2e_finish
+
+# completes NAME TYPED EXPECTED: after TYPED and a Tab, the screen shows EXPECTED (a line with
+# the completed word, or the list of matches).
+completes() {
+    local name=$1 typed=$2 expected=$3 i
+    tm send-keys -t 0 C-u C-l
+    tm send-keys -t 0 -l -- "$typed"
+    tm send-keys -t 0 Tab
+    for ((i = 0; i < 100; i++)); do
+        screen_text | grep -qxF -- "$expected" && return 0
+        sleep 0.05
+    done
+    e2e_fail "$name: after '$typed' and Tab, no line '$expected'"
+    screen_text >&2
+}
+
+completes "line-end rules" 'vantrel --line-ends=' 'any  dos'
+completes "a line-end rule" 'vantrel --line-ends d' '$ vantrel --line-ends dos'
+completes "encodings" 'vantrel --from=' 'cp437  utf-8'
+completes "an encoding" 'vantrel --to=u' '$ vantrel --to=utf-8'
+completes "folders after -t" 'vantrel -t ' '$ vantrel -t out/'
+completes "folders after --target-directory" 'vantrel --target-directory=o' \
+    '$ vantrel --target-directory=out/'
+completes "file names" 'vantrel n' 'news.txt   notes.txt'
+completes "a file name" 'vantrel --sauce no' '$ vantrel --sauce notes.txt'
+e2e_finish
