@@ -32,8 +32,7 @@ LineEditor::Outcome LineEditor::apply(const Key& key) {
 }
 
 LineEditor::Outcome LineEditor::type(unsigned char byte) {
-    // Control codes would act on the screen when the reply is echoed.
-    if (byte < 0x20) return Outcome::Edited;
+    if (byte < 0x20) return Outcome::Ignored;
     if (!inserting_ && cursor_ < text_.size()) {
         text_[cursor_++] = static_cast<char>(byte);
         return Outcome::Edited;

@@ -15,6 +15,7 @@ public:
 
     enum class Outcome {
         Edited,   // the key was applied (or had nothing to act on)
+        Ignored,  // a control code, passed over: echoed, it would act on the screen
         Refused,  // answered with the bell
         Ended,    // Enter: the reply is complete
     };

@@ -3,8 +3,21 @@
 #include <algorithm>
 
 #include "console/ReplyReader.h"
+#include "platform/Failure.h"
 
 namespace vantrel {
+namespace {
+
+// Why the editor passed over or refused the key.
+const char* whyRefused(const Key& key) {
+    if (key.kind == Key::Kind::Refused) return "a character of the reply is not in code page 437";
+    if (key.kind == Key::Kind::Character && key.byte < 0x20) {
+        return "the reply holds a control character";
+    }
+    return "the reply is longer than 255 characters";
+}
+
+}  // namespace
 
 TextConsole::TextConsole(Display& display, Keyboard& keyboard, int startRow, int startColumn)
     : display_(display), keyboard_(keyboard), screen_(startRow, startColumn) {
@@ -63,13 +76,20 @@ std::string TextConsole::typeReply(std::string_view prompt) {
             display_.flush(screen_);
             throw BreakRequested{};
         }
-        switch (editor.apply(key)) {
+        const LineEditor::Outcome outcome = editor.apply(key);
+        if (outcome == LineEditor::Outcome::Ignored || outcome == LineEditor::Outcome::Refused) {
+            // Nobody hears the bell of a reply prepared in advance: taking the reply as the
+            // editor left it would use a name that was never given.
+            if (!keyboard_.typedByAPerson()) fail(BadFileName, whyRefused(key));
+        }
+        switch (outcome) {
         case LineEditor::Outcome::Ended:
             moveToEcho(editor.text().size());
             screen_.lineEnd();
             return editor.text();
         case LineEditor::Outcome::Refused: screen_.writeBytes("\a"); break;
         case LineEditor::Outcome::Edited: showEcho(editor); break;
+        case LineEditor::Outcome::Ignored: break;
         }
     }
 }

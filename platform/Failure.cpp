@@ -26,6 +26,10 @@ const char* Failure::what() const noexcept {
 
 void fail(int code, std::source_location where) { throw Failure(code, where); }
 
+void fail(int code, const char* reason, std::source_location where) {
+    throw Failure(code, where, reason);
+}
+
 std::string describe(const Failure& failure) {
     std::string_view file = failure.where().file_name();
     file.remove_prefix(file.find_last_of('/') + 1);  // npos + 1 keeps the whole name

@@ -32,9 +32,13 @@ enum FailureCode : int {
 
 class Failure : public std::exception {
 public:
-    Failure(int code, std::source_location where) : code_(code), where_(where) {}
+    Failure(int code, std::source_location where, const char* reason = nullptr)
+        : code_(code), where_(where), reason_(reason) {}
 
     int code() const { return code_; }
+    // What went wrong in words of the program's own, when the code alone does not say it; null
+    // otherwise.
+    const char* reason() const { return reason_; }
     bool ordinary() const { return code_ >= 1 && code_ <= 255; }
     const std::source_location& where() const { return where_; }
     const char* what() const noexcept override;
@@ -42,9 +46,13 @@ public:
 private:
     int code_;
     std::source_location where_;
+    const char* reason_;
 };
 
 [[noreturn]] void fail(int code, std::source_location where = std::source_location::current());
+// The same with a reason, a text that lives as long as the program.
+[[noreturn]] void fail(int code, const char* reason,
+                       std::source_location where = std::source_location::current());
 
 // "Illegal function call (code 5) in Screen.cpp line 120": the untrapped end's message.
 std::string describe(const Failure& failure);

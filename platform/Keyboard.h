@@ -23,6 +23,11 @@ public:
 
     // Throws away keys typed ahead and not yet read.
     virtual void discardTypeAhead() = 0;
+
+    // True when a person types the keys, hearing the bell and seeing the echo; false for
+    // replies prepared in advance, which a key the editor passes over or refuses would change
+    // unseen.
+    virtual bool typedByAPerson() const = 0;
 };
 
 }  // namespace vantrel

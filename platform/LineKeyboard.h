@@ -26,6 +26,7 @@ public:
     Key nextKey() override;
     std::optional<unsigned char> readByte() override;
     void discardTypeAhead() override;
+    bool typedByAPerson() const override { return false; }
 
 private:
     // Reads until `count` bytes are waiting, or the input ends; the bytes that are waiting.

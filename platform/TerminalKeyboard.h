@@ -15,6 +15,7 @@ public:
     Key nextKey() override;
     std::optional<unsigned char> readByte() override;
     void discardTypeAhead() override;
+    bool typedByAPerson() const override { return true; }
 
     // Waits for one key of any kind, including those nextKey passes over (function keys, Up,
     // Down), and takes all of its bytes. A key typed ahead counts: discardTypeAhead first to

@@ -37,6 +37,13 @@ public:
         discarded_ += keys_.size();
         keys_.clear();
     }
+    bool typedByAPerson() const override { return typedByAPerson_; }
+
+    // The keys come as piped replies, not from a person.
+    ScriptedKeyboard& piped() {
+        typedByAPerson_ = false;
+        return *this;
+    }
 
     std::size_t left() const { return keys_.size(); }
     std::size_t discarded() const { return discarded_; }
@@ -44,6 +51,7 @@ public:
 private:
     std::deque<Key> keys_;
     std::size_t discarded_ = 0;
+    bool typedByAPerson_ = true;
 };
 
 // Looks at something before each key is taken: what the display has sent while it is awaited.
@@ -57,6 +65,7 @@ public:
     }
     std::optional<unsigned char> readByte() override { return keys_.readByte(); }
     void discardTypeAhead() override {}
+    bool typedByAPerson() const override { return keys_.typedByAPerson(); }
 
 private:
     Keyboard& keys_;

@@ -181,6 +181,49 @@ TEST_F(TextConsoleTest, The256thCharacterRingsTheBell) {
     EXPECT_NE(out.find('\a'), std::string::npos);
 }
 
+// Piped replies are prepared in advance: where a person would hear the bell or see a key pass
+// over, the reply would turn unseen into another name, so it fails instead. Typed, the same keys
+// leave the reply as the editor makes it.
+TEST_F(TextConsoleTest, APipedReplyTheEditorWouldChangeFails) {
+    struct Case {
+        std::string what;
+        std::function<void(ScriptedKeyboard&)> keys;
+        std::string typedItem;  // what the reply gives when a person types it
+    };
+    const std::vector<Case> cases = {
+        {"256 characters", [](auto& k) { k.type(std::string(256, 'a')); }, std::string(255, 'a')},
+        {"a tab", [](auto& k) { k.type("a\tb.ans"); }, "ab.ans"},
+        {"an escape", [](auto& k) { k.type("\x1b" "xyz.ans"); }, "xyz.ans"},
+        {"outside the code page", [](auto& k) { k.press(Kind::Refused).type("uro.ans"); },
+         "uro.ans"},
+    };
+    for (const Case& c : cases) {
+        ScriptedKeyboard typed;
+        c.keys(typed);
+        typed.press(Kind::Enter);
+        TextConsole typedConsole(display_, typed, 1, 1);
+        EXPECT_EQ(typedConsole.readReply(">"), c.typedItem) << c.what;
+
+        ScriptedKeyboard piped;
+        c.keys(piped.piped());
+        piped.press(Kind::Enter).type("next").press(Kind::Enter);
+        TextConsole pipedConsole(display_, piped, 1, 1);
+        try {
+            pipedConsole.readReply(">");
+            ADD_FAILURE() << c.what << ": the reply was taken";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.code(), BadFileName) << c.what;
+            EXPECT_NE(failure.reason(), nullptr) << c.what;
+        }
+    }
+
+    // What the editor takes as it comes is taken from a pipe too, "Redo from start" included.
+    keyboard_.piped().type(std::string(255, 'a')).press(Kind::Enter);
+    EXPECT_EQ(console_.readReply(">"), std::string(255, 'a'));
+    keyboard_.type("a,b").press(Kind::Enter).type("  \"\x82 b\"  ").press(Kind::Enter);
+    EXPECT_EQ(console_.readReply(">"), "\x82 b");
+}
+
 TEST_F(TextConsoleTest, BreakWritesBreakAfterTheTypedTextAndThrows) {
     console_.print("Q");
     keyboard_.type("abc").press(Kind::Left, 2).press(Kind::Break).type("more").press(Kind::Enter);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs fed with input that is hard to take: replies the editor would change, names through
+# symbolic links, standard input shared between the replies and the source.
+VANTREL=$1
+source "$(dirname "$0")/lib.sh"
+source "$2"
+
+HEAD="$BANNER
+Vantrel - V4.0
+$NOTICE
+$SUPPORT_LINE"
+
+# Every file under $E2E_DIR with a checksum of its bytes, so that nothing created, changed or
+# removed goes unseen.
+snapshot() { (cd "$E2E_DIR" && find . -type f -not -name log -not -name errors -print0 |
+    sort -z | xargs -0r sha256sum); }
+
+# A piped reply that a person would have heard refused, or would have seen pass over a key, is
+# not taken: the run fails through the trap and every file stays as it was, above all the
+# decoy that the reply as the editor would leave it names.
+# Each case: a name, the setup, the replies and what the log shows before the failure message
+# (both printf %b).
+replies_that_are_refused() {
+    local source="Name of file to transfer to ANSI>" target="Name of file to be created (ANSI)>"
+    local long
+    long="long/$(printf '%*s' 246 '' | tr ' ' a)"
+    # The first 255 characters of the long reply end the fourth row of its echo.
+    local cases=(
+        "259 characters|mkdir long && printf 'decoy' > $long.ans|in.txt\n$long.ans.new\n|${long:206}.ans\n"
+        "a tab|printf 'decoy' > ab.ans|in.txt\na\tb.ans\n|${target}a"
+        "an escape|printf 'decoy' > xyz.ans|in.txt\n\033xyz.ans\n|$target"
+        "outside the code page|printf 'decoy' > uro.ans|in.txt\n\xe2\x82\xacuro.ans\n|$target"
+        "a source outside the code page|printf 'decoy' > in.ans|\xe2\x82\xacin.txt\nin.ans\n|$source"
+    )
+    local case name setup input row before status
+    for case in "${cases[@]}"; do
+        IFS='|' read -r name setup input row <<< "$case"
+        find "$E2E_DIR" -mindepth 1 -delete
+        source_file in.txt "x"
+        (cd "$E2E_DIR" && eval "$setup")
+        before=$(snapshot)
+        (cd "$E2E_DIR" && printf '%b' "$input" | timeout 20 "$VANTREL" > log 2> errors)
+        status=$?
+        expect_eq "$name: status" 0 "$status"
+        expect_eq "$name: files" "$before" "$(snapshot)"
+        printf -v row '%b' "$row"
+        expect_eq "$name: the log's end" "$row$ERROR_LINE
+$CALL_LINE" "$(tail -n $(($(wc -l <<< "$row") + 1)) "$E2E_DIR/log")"
+    done
+}
+
+replies_that_are_refused
+e2e_finish
