@@ -5,10 +5,9 @@
 #include "BuildSettings.h"
 #include "console/Screen.h"
 #include "console/TextConsole.h"
-#include "conversion/AnsiWriter.h"
+#include "conversion/CopyLoop.h"
 #include "conversion/ErrorTrap.h"
 #include "conversion/OpenFiles.h"
-#include "platform/Signals.h"
 
 namespace vantrel {
 namespace {
@@ -46,7 +45,7 @@ void ConversionRun::converse() {
     console_.print(joined("Writing ", targetName));
     files_.source().openForReading(sourceName);
     files_.ansi().openForWriting(targetName, files_.source());
-    copy();
+    copyLines(files_.source(), files_.ansi(), [this] { dots_.advance(); });
 
     console_.printLine(" ");
     console_.printLine(joined("Done writing ANSI file - ", targetName));
@@ -55,23 +54,6 @@ void ConversionRun::converse() {
     console_.locate(Screen::statusRow, 1);
     console_.printLine(std::string(74, ' '));
     console_.lineEnd();
-}
-
-// The colour is taken and the dot shown before the end test, so N lines take N + 1 colours.
-void ConversionRun::copy() {
-    TextFile& source = files_.source();
-    AnsiWriter writer(files_.ansi());
-    writer.writeHeader();
-    for (;;) {
-        const int colour = colours_.nextColour();
-        dots_.advance();
-        throwIfSignalled();
-        if (source.atEnd()) break;
-        writer.writeRecord(colour, source.readLine());
-    }
-    writer.writeTrailer();
-    source.close();
-    files_.ansi().close();
 }
 
 void ConversionRun::reportFailure() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "conversion/ColourPicker.h"
 #include "conversion/ProgressDots.h"
 
 namespace vantrel {
@@ -20,13 +19,11 @@ public:
 
 private:
     void converse();
-    void copy();
     void reportFailure();
 
     TextConsole& console_;
     OpenFiles& files_;
     ErrorTrap& trap_;
-    ColourPicker colours_;
     ProgressDots dots_;
 };
 

@@ -1,0 +1,41 @@
+#include "conversion/BlockWriter.h"
+
+#include "platform/ByteChannel.h"
+
+namespace vantrel {
+
+void BlockWriter::start(ByteChannel& channel) {
+    channel_ = &channel;
+    count_ = 0;
+    limit_ = channel.traits().blocked ? blockSize : 0;
+}
+
+void BlockWriter::stop() {
+    channel_ = nullptr;
+    count_ = 0;
+    limit_ = 0;
+}
+
+void BlockWriter::writeThrough(std::string_view bytes) {
+    if (limit_ == 0) {
+        channel_->write(bytes);
+        return;
+    }
+    for (;;) {
+        const std::size_t taken = std::min(bytes.size(), buffer_.size() - count_);
+        keep(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (bytes.empty()) return;
+        flush();
+    }
+}
+
+void BlockWriter::flush() {
+    if (count_ == 0) return;
+    // Emptied first: a block the host refused is not offered again.
+    const std::string_view block(buffer_.data(), count_);
+    count_ = 0;
+    channel_->write(block);
+}
+
+}  // namespace vantrel
