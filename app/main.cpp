@@ -1,6 +1,6 @@
 // Vantrel's entry: builds the host objects for the terminal (or for line mode when standard
 // output is not one), hands them to the conversion run, and ends the process the way the run
-// asked for.
+// ended.
 
 #include <unistd.h>
 
@@ -13,7 +13,6 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/ErrorTrap.h"
 #include "conversion/OpenFiles.h"
-#include "platform/Failure.h"
 #include "platform/LineKeyboard.h"
 #include "platform/Output.h"
 #include "platform/PosixTerminal.h"
@@ -38,79 +37,66 @@ Layout askTerminal(PosixTerminal& terminal) {
     return {TerminalDisplay::place(size.rows, cursor.row), cursor.column, size.columns};
 }
 
-// Runs the program; the terminating signal that ended it, or 0.
-int runProgram() {
-    SignalGuard signals;
-    const bool inputIsTerminal = PosixTerminal::isTerminal(STDIN_FILENO);
-    const bool outputIsTerminal = PosixTerminal::isTerminal(STDOUT_FILENO);
-
-    std::optional<PosixTerminal> keyTerminal;
-    if (inputIsTerminal) keyTerminal.emplace(STDIN_FILENO);
-
-    const Display::Output output = [](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); };
+// The display of the screen on standard output, and where the screen's cursor starts.
+struct Shown {
     std::unique_ptr<Display> display;
-    int startRow = Screen::windowRows;
-    int startColumn = 1;
-    if (outputIsTerminal) {
-        Layout layout{{Screen::rows, 0, Screen::windowRows}, 1, Screen::columns};
-        if (keyTerminal) {
-            layout = askTerminal(*keyTerminal);
-        } else if (auto controlling = PosixTerminal::openControllingTerminal()) {
-            PosixTerminal queried(controlling->get());
-            layout = askTerminal(queried);
-        }
-        startRow = layout.placement.startRow;
-        startColumn = layout.startColumn;
-        display = std::make_unique<TerminalDisplay>(output, layout.placement,
-                                                    layout.terminalColumns);
-    } else {
-        display = std::make_unique<LineDisplay>(output);
-    }
+    int startRow;
+    int startColumn;
+};
 
-    std::unique_ptr<Keyboard> keyboard;
+// The terminal's display when standard output is a terminal, laid out by what the keyboard's
+// terminal, or else the controlling terminal, answers; line mode otherwise.
+Shown pickDisplay(std::optional<PosixTerminal>& keyTerminal) {
+    const Display::Output output = [](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); };
+    if (!PosixTerminal::isTerminal(STDOUT_FILENO)) {
+        return {std::make_unique<LineDisplay>(output), Screen::windowRows, 1};
+    }
+    Layout layout{{Screen::rows, 0, Screen::windowRows}, 1, Screen::columns};
     if (keyTerminal) {
-        keyboard = std::make_unique<TerminalKeyboard>(*keyTerminal);
-    } else {
-        keyboard = std::make_unique<LineKeyboard>(STDIN_FILENO);
+        layout = askTerminal(*keyTerminal);
+    } else if (auto controlling = PosixTerminal::openControllingTerminal()) {
+        PosixTerminal queried(controlling->get());
+        layout = askTerminal(queried);
     }
+    return {std::make_unique<TerminalDisplay>(output, layout.placement, layout.terminalColumns),
+            layout.placement.startRow, layout.startColumn};
+}
 
-    TextConsole console(*display, *keyboard, startRow, startColumn);
-    const ConsoleDevices devices{
+// Keys from the terminal in raw mode, or else one reply per line of standard input.
+std::unique_ptr<Keyboard> pickKeyboard(std::optional<PosixTerminal>& keyTerminal) {
+    if (keyTerminal) return std::make_unique<TerminalKeyboard>(*keyTerminal);
+    return std::make_unique<LineKeyboard>(STDIN_FILENO);
+}
+
+ConsoleDevices wireDevices(TextConsole& console, Keyboard& keyboard) {
+    return {
         .writeScreen = [&console](std::string_view bytes) { console.writeBytes(bytes); },
         .showScreen = [&console] { console.flush(); },
-        .readKeyboard = [&keyboard] { return keyboard->readByte(); },
+        .readKeyboard = [&keyboard] { return keyboard.readByte(); },
         .consoleOutputFd = STDOUT_FILENO,
     };
+}
+
+Ending runProgram() {
+    const SignalGuard signals;
+    std::optional<PosixTerminal> keyTerminal;
+    if (PosixTerminal::isTerminal(STDIN_FILENO)) keyTerminal.emplace(STDIN_FILENO);
+    const Shown shown = pickDisplay(keyTerminal);
+    const std::unique_ptr<Keyboard> keyboard = pickKeyboard(keyTerminal);
+    TextConsole console(*shown.display, *keyboard, shown.startRow, shown.startColumn);
+    const ConsoleDevices devices = wireDevices(console, *keyboard);
     OpenFiles files(devices);
-    ErrorTrap trap(console, files, *keyboard, inputIsTerminal && outputIsTerminal);
-    // Ends as the end of the run does, quietly: what was converted reaches the file and the
-    // terminal is given back.
-    const auto endQuietly = [&] {
-        try {
-            files.closeAll();
-        } catch (const Failure&) {
-        }
-        try {
-            console.finish();
-        } catch (...) {
-        }
-    };
-    try {
-        ConversionRun(console, files, trap).run();
-    } catch (const Terminated& terminated) {
-        endQuietly();
-        return terminated.signal;
-    } catch (const Failure&) {
-        endQuietly();  // the screen itself failed while the run ended
-    }
-    return 0;
+    const bool interactive = keyTerminal && PosixTerminal::isTerminal(STDOUT_FILENO);
+    ErrorTrap trap(console, files, *keyboard, interactive);
+    return ConversionRun(console, files, trap).run();
 }
 
 }  // namespace
 }  // namespace vantrel
 
+// The host objects are gone, the terminal given back, before the process dies of a signal.
 int main() {
-    const int signal = vantrel::runProgram();
-    if (signal != 0) vantrel::dieOf(signal);
+    const vantrel::Ending ending = vantrel::runProgram();
+    if (ending.signal != 0) vantrel::dieOf(ending.signal);
     return 0;
 }

@@ -19,9 +19,9 @@ std::string joined(std::string_view a, std::string_view b) { return std::string(
 ConversionRun::ConversionRun(TextConsole& console, OpenFiles& files, ErrorTrap& trap)
     : console_(console), files_(files), trap_(trap), dots_(console) {}
 
-void ConversionRun::run() {
+Ending ConversionRun::run() {
     trap_.arm([this] { reportFailure(); });
-    trap_.run([this] { converse(); });
+    return trap_.run([this] { converse(); });
 }
 
 void ConversionRun::converse() {

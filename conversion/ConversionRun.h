@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/Ending.h"
 #include "conversion/ProgressDots.h"
 
 namespace vantrel {
@@ -14,8 +15,8 @@ class ConversionRun {
 public:
     ConversionRun(TextConsole& console, OpenFiles& files, ErrorTrap& trap);
 
-    // Runs to the end of the run, by whichever way out it takes.
-    void run();
+    // Runs to the end of the run, by whichever way out it takes, and tells how it ended.
+    Ending run();
 
 private:
     void converse();

@@ -17,66 +17,61 @@ ErrorTrap::ErrorTrap(TextConsole& console, OpenFiles& files, Keyboard& keyboard,
 
 void ErrorTrap::arm(std::function<void()> handler) { handler_ = std::move(handler); }
 
-void ErrorTrap::run(const std::function<void()>& body) {
-    try {
+Ending ErrorTrap::run(const std::function<void()>& body) {
+    return endRun(attempt([&] {
         try {
             body();
         } catch (const Failure& failure) {
             if (!failure.ordinary() || inHandler_) throw;
-            take(failure.code());
+            take();
         } catch (const std::bad_alloc&) {
             if (inHandler_) throw;
-            take(OutOfMemory);
+            take();
         }
-        endRun();
-    } catch (const Failure& failure) {
-        untrappedEnd(&failure);
-    } catch (const std::bad_alloc&) {
-        const Failure failure(OutOfMemory, std::source_location::current());
-        untrappedEnd(&failure);
-    } catch (const BreakRequested&) {
-        untrappedEnd(nullptr);
-    } catch (const std::exception&) {
-        const Failure failure(InternalFailure, std::source_location::current());
-        untrappedEnd(&failure);
-    }
+    }));
 }
 
-void ErrorTrap::take(int code) {
+void ErrorTrap::take() {
     inHandler_ = true;
-    failureCode_ = code;
     handler_();
 }
 
-void ErrorTrap::endRun() {
-    failureCode_ = 0;
-    files_.closeAll();
-    console_.finish();
+// The one way out. After a step of the end that does not complete, only what every end owes
+// is left: the files closed and the screen given back.
+Ending ErrorTrap::endRun(Ending ending) {
+    // A failure while the files are written out can no longer be handled: it ends untrapped.
+    if (ending.completed()) ending = attempt([this] { files_.closeAll(); });
+    bool quiet = ending.way == Ending::Way::Signal;
+    const auto then = [&](const std::function<void()>& step) {
+        const Ending end = attempt(step);
+        if (end.completed()) return;
+        quiet = true;
+        if (ending.signal == 0) ending.signal = end.signal;
+    };
+    if (ending.failure) {
+        then([&] {
+            console_.lineEnd();
+            console_.print(describe(*ending.failure));
+            console_.lineEnd();
+        });
+    }
+    // A file that cannot be written out has been released with what it held; the message
+    // already tells.
+    attempt([this] { files_.closeAll(); });
+    if (!quiet && interactive_ && !ending.completed()) then([this] { awaitKeyToReturn(); });
+    then([this] { console_.finish(); });
+    return ending;
 }
 
-void ErrorTrap::untrappedEnd(const Failure* failure) {
-    if (failure) {
-        failureCode_ = failure->code();
-        console_.lineEnd();
-        console_.print(describe(*failure));
-        console_.lineEnd();
-    }
-    try {
-        files_.closeAll();
-    } catch (const Failure&) {
-        // The file has been released with what it held; the message above already tells.
-    }
-    if (interactive_) {
-        console_.lineEnd();
-        console_.print("Hit any key to return to system");
-        console_.flush();
-        // The pause lets a key still held from the break go by before the buffer is emptied.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        keyboard_.discardTypeAhead();
-        console_.awaitAnyKey();
-        console_.lineEnd();
-    }
-    console_.finish();
+void ErrorTrap::awaitKeyToReturn() {
+    console_.lineEnd();
+    console_.print("Hit any key to return to system");
+    console_.flush();
+    // The pause lets a key still held from the break go by before the buffer is emptied.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keyboard_.discardTypeAhead();
+    console_.awaitAnyKey();
+    console_.lineEnd();
 }
 
 }  // namespace vantrel

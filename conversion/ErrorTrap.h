@@ -2,18 +2,20 @@
 
 #include <functional>
 
+#include "conversion/Ending.h"
+
 namespace vantrel {
 
-class Failure;
 class Keyboard;
 class OpenFiles;
 class TextConsole;
 
-// The one place where every failure of the run ends. An ordinary failure while the handler is
+// The one place where every way out of the run ends. An ordinary failure while the handler is
 // not yet running goes to the handler, and the run then ends as a normal one does; anything
 // else (a failure in the handler or in the end of the run, an internal failure, a break at a
-// prompt) ends the run untrapped, with the failure named on the screen. Every way out closes
-// the open files, so buffered records are written out, and the program exits with status 0.
+// prompt) ends the run untrapped, with the failure named on the screen; a terminating signal
+// ends it quietly. Every way out closes the open files, so buffered records are written out,
+// and gives the screen back.
 class ErrorTrap {
 public:
     // interactive: neither standard input nor standard output is redirected, so the untrapped
@@ -22,16 +24,14 @@ public:
 
     void arm(std::function<void()> handler);
 
-    // Runs the armed run to its end, by whichever way out it takes.
-    void run(const std::function<void()>& body);
-
-    bool inHandler() const { return inHandler_; }
-    int failureCode() const { return failureCode_; }
+    // Runs the armed run to its end, by whichever way out it takes. Its ending carries the
+    // terminating signal, if one arrived, for the process to die of.
+    Ending run(const std::function<void()>& body);
 
 private:
-    void take(int code);
-    void endRun();
-    void untrappedEnd(const Failure* failure);
+    void take();
+    Ending endRun(Ending ending);
+    void awaitKeyToReturn();
 
     TextConsole& console_;
     OpenFiles& files_;
@@ -39,7 +39,6 @@ private:
     bool interactive_;
     std::function<void()> handler_;
     bool inHandler_ = false;
-    int failureCode_ = 0;
 };
 
 }  // namespace vantrel

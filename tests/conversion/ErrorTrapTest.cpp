@@ -10,6 +10,7 @@
 #include "console/LineDisplay.h"
 #include "console/TextConsole.h"
 #include "conversion/OpenFiles.h"
+#include "platform/Signals.h"
 #include "tests/console/ScriptedKeyboard.h"
 #include "tests/conversion/ScratchDirectory.h"
 
@@ -62,8 +63,6 @@ TEST_F(ErrorTrapTest, OrdinaryFailureGoesToTheHandlerAndTheFilesAreClosedWithThe
         fail(DeviceIoError);
     });
     EXPECT_EQ(handled_, 1);
-    EXPECT_TRUE(t.inHandler());
-    EXPECT_EQ(t.failureCode(), 0);  // cleared by the end of the run
     EXPECT_EQ(shown_, "Writinghandled\n");
     EXPECT_FALSE(files_.source().isOpen());
     EXPECT_FALSE(files_.ansi().isOpen());
@@ -121,6 +120,37 @@ TEST_F(ErrorTrapTest, BreakAtAPromptAsksForAKeyOnlyWhenInteractive) {
             interactive ? ">name*Break*\nHit any key to return to system\n" : ">name*Break*\n";
         EXPECT_EQ(shown_, expected) << interactive;
         EXPECT_EQ(keyboard_.left(), interactive ? 0u : 1u) << "the key after the pause is taken";
+    }
+}
+
+// A terminating signal ends the run quietly wherever it arrives: no message and no key awaited,
+// yet the records are written out and the signal is handed on for the process to die of.
+TEST_F(ErrorTrapTest, TerminatingSignalEndsTheRunQuietlyWithTheFilesClosed) {
+    struct Case {
+        const char* name;
+        std::function<void()> handler;
+        std::function<void()> failure;
+        int signal;
+    };
+    const Case cases[] = {
+        {"during the run", [] {}, [] { throw Terminated{SIGTERM}; }, SIGTERM},
+        {"in the handler", [] { throw Terminated{SIGHUP}; }, [] { fail(FileNotFound); }, SIGHUP},
+    };
+    for (const Case& c : cases) {
+        shown_.clear();
+        ErrorTrap& t = trap(true);
+        t.arm(c.handler);
+        const Ending ending = t.run([this, &c] {
+            files_.ansi().openForWriting("out.ans", files_.source());
+            files_.ansi().write(c.name);
+            console_.print("Writing");
+            c.failure();
+        });
+        EXPECT_EQ(ending.signal, c.signal) << c.name;
+        EXPECT_EQ(shown_, "Writing\n") << c.name;
+        EXPECT_EQ(keyboard_.discarded(), 0u) << c.name;
+        EXPECT_FALSE(files_.ansi().isOpen()) << c.name;
+        EXPECT_EQ(readBytes("out.ans"), c.name);
     }
 }
 
