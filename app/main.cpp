@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "BuildSettings.h"
 #include "console/LineDisplay.h"
 #include "console/TerminalDisplay.h"
 #include "console/TextConsole.h"
@@ -88,7 +89,7 @@ Ending runProgram() {
     OpenFiles files(devices);
     const bool interactive = keyTerminal && PosixTerminal::isTerminal(STDOUT_FILENO);
     ErrorTrap trap(console, files, *keyboard, interactive);
-    return ConversionRun(console, files, trap).run();
+    return ConversionRun(settings::texts, console, files, trap).run();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "BuildSettings.h"
 #include "console/Screen.h"
 #include "console/TextConsole.h"
 #include "conversion/CopyLoop.h"
@@ -16,8 +15,9 @@ std::string joined(std::string_view a, std::string_view b) { return std::string(
 
 }  // namespace
 
-ConversionRun::ConversionRun(TextConsole& console, OpenFiles& files, ErrorTrap& trap)
-    : console_(console), files_(files), trap_(trap), dots_(console) {}
+ConversionRun::ConversionRun(const BuildTexts& texts, TextConsole& console, OpenFiles& files,
+                             ErrorTrap& trap)
+    : texts_(texts), console_(console), files_(files), trap_(trap), dots_(console) {}
 
 Ending ConversionRun::run() {
     trap_.arm([this] { reportFailure(); });
@@ -29,13 +29,13 @@ void ConversionRun::converse() {
 
     // The line end on the status row scrolls the text window and leaves the banner in place.
     console_.locate(Screen::statusRow, 1);
-    console_.printLine(joined("Vantrel v4.0  -  ", settings::makerNotice));
+    console_.printLine(texts_.banner);
     console_.locate(savedRow, 1);
 
-    console_.printLine("Vantrel - V4.0");
-    console_.printLine(settings::makerNotice);
-    console_.printLine(joined("Support BBS----> ", settings::supportBoard) + " " +
-                       std::string(settings::supportContact));
+    console_.printLine(texts_.title);
+    console_.printLine(texts_.makerNotice);
+    console_.printLine(joined("Support BBS----> ", texts_.supportBoard) + " " +
+                       std::string(texts_.supportContact));
 
     console_.print("Name of file to transfer to ANSI");
     const std::string sourceName = console_.readReply(">");
@@ -52,13 +52,13 @@ void ConversionRun::converse() {
 
     // Blanks the banner; both line ends scroll, leaving the cursor on row 24, column 1.
     console_.locate(Screen::statusRow, 1);
-    console_.printLine(std::string(74, ' '));
+    console_.printLine(std::string(static_cast<std::size_t>(texts_.bannerColumns), ' '));
     console_.lineEnd();
 }
 
 void ConversionRun::reportFailure() {
-    console_.printLine("An Error has occoured in Vantrel4.0");
-    console_.printLine(joined("Please Call Support BBS---->", settings::supportContact));
+    console_.printLine(joined("An Error has occoured in ", texts_.programName));
+    console_.printLine(joined("Please Call Support BBS---->", texts_.supportContact));
 }
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/BuildTexts.h"
 #include "conversion/Ending.h"
 #include "conversion/ProgressDots.h"
 
@@ -13,7 +14,7 @@ class TextConsole;
 // the ANSI file with a colour in front of every line, the closing message.
 class ConversionRun {
 public:
-    ConversionRun(TextConsole& console, OpenFiles& files, ErrorTrap& trap);
+    ConversionRun(const BuildTexts& texts, TextConsole& console, OpenFiles& files, ErrorTrap& trap);
 
     // Runs to the end of the run, by whichever way out it takes, and tells how it ended.
     Ending run();
@@ -22,6 +23,7 @@ private:
     void converse();
     void reportFailure();
 
+    const BuildTexts& texts_;
     TextConsole& console_;
     OpenFiles& files_;
     ErrorTrap& trap_;
