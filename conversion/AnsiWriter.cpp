@@ -23,8 +23,6 @@ constexpr char colourStarts[7][colourStartLength + 1]{"\x1B[37m", "\x1B[31m", "\
 
 void AnsiWriter::writeHeader() { ansi_.write(resetBold); }
 
-std::string_view AnsiWriter::codeFor(int colourIndex) { return colourStart(colourIndex).substr(1); }
-
 std::string_view AnsiWriter::colourStart(int colourIndex) {
     if (colourIndex < 1 || colourIndex > static_cast<int>(std::size(colourStarts))) {
         fail(IllegalFunctionCall);

@@ -13,8 +13,7 @@ public:
     explicit AnsiWriter(TextFile& ansi) : ansi_(ansi) {}
 
     void writeHeader();
-    // The select-graphic-rendition sequence (without ESC) of a colour index, 1 to 7.
-    static std::string_view codeFor(int colourIndex);
+    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
     void writeRecord(int colourIndex, std::string_view line);
     void writeTrailer();
 

@@ -1,6 +1,6 @@
 #include "conversion/AnsiWriter.h"
 
-#include "conversion/ColourPicker.h"
+#include "conversion/CopyLoop.h"
 #include "tests/conversion/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +18,15 @@ using testing::writeBytes;
 
 class AnsiWriterTest : public ::testing::Test {
 protected:
-    // The copy as the conversion run makes it: a colour is taken before each end test.
+    // The source converted by the copy loop; what the file held when the last line was done,
+    // before the trailer and the close, goes to sizeBeforeClose.
     std::string convert(const std::string& sourceBytes) {
         writeBytes("in.txt", sourceBytes);
         TextFile source(devices);
         TextFile ansi(devices);
         source.openForReading("in.txt");
         ansi.openForWriting("out.ans", source);
-        AnsiWriter writer(ansi);
-        ColourPicker colours;
-        writer.writeHeader();
-        for (int colour = colours.nextColour(); !source.atEnd(); colour = colours.nextColour()) {
-            writer.writeRecord(colour, source.readLine());
-        }
-        writer.writeTrailer();
-        sizeBeforeClose = std::filesystem::file_size("out.ans");
-        source.close();
-        ansi.close();
+        copyLines(source, ansi, [this] { sizeBeforeClose = std::filesystem::file_size("out.ans"); });
         return readBytes("out.ans");
     }
 
@@ -65,13 +57,20 @@ TEST_F(AnsiWriterTest, LongLineIsOneRecordWithNoLineEndInside) {
     EXPECT_EQ(sizeBeforeClose, 512u);
 }
 
-TEST_F(AnsiWriterTest, ColourSequencesByIndex) {
-    const char* expected[] = {"[37m", "[31m", "[32m", "[33m", "[34m", "[35m", "[36m"};
-    for (int index = 1; index <= 7; ++index) {
-        EXPECT_EQ(AnsiWriter::codeFor(index), expected[index - 1]) << index;
+TEST_F(AnsiWriterTest, RecordStartsWithTheColourOfItsIndex) {
+    TextFile ansi(devices);
+    ansi.openForWriting("out.ans", ansi);
+    AnsiWriter writer(ansi);
+    for (int index = 1; index <= 7; ++index) writer.writeRecord(index, "x");
+    for (int index : {0, 8}) {
+        EXPECT_EQ(failureOf([&] { writer.writeRecord(index, "bad"); }), IllegalFunctionCall) << index;
     }
-    EXPECT_EQ(failureOf([] { AnsiWriter::codeFor(0); }), IllegalFunctionCall);
-    EXPECT_EQ(failureOf([] { AnsiWriter::codeFor(8); }), IllegalFunctionCall);
+    ansi.close();
+    std::string expected;
+    for (const char* code : {"37", "31", "32", "33", "34", "35", "36"}) {
+        expected += std::string("\x1B[") + code + "mx\r\n\x1B[0;1m";
+    }
+    EXPECT_EQ(readBytes("out.ans"), expected);  // nothing of a refused record is written
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -81,6 +82,24 @@ TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
         writeBytes("source.txt", content);
         EXPECT_EQ(readAll("source.txt"), lines) << name;
     }
+}
+
+// A pipe is read in whole blocks of 512 bytes: a line near the start takes one block and no
+// more from it.
+TEST_F(TextFileTest, PipeIsReadInBlocksOf512Bytes) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string content = "first\r\n" + bytes(1993, 'p');
+    ASSERT_EQ(::write(ends[1], content.data(), content.size()), 2000);
+    TextFile source(devices);
+    source.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+    EXPECT_EQ(source.readLine(), "first");
+    int left = 0;
+    ASSERT_EQ(::ioctl(ends[0], FIONREAD, &left), 0);
+    EXPECT_EQ(left, 1488);
+    source.close();
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST_F(TextFileTest, LineLongerThanTheLimitFails) {
