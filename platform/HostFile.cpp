@@ -101,6 +101,10 @@ HostFile::Status HostFile::status() const {
 }
 
 std::size_t HostFile::read(char* into, std::size_t size) {
+    // Before every read, not only after one that was interrupted: a source whose bytes are all
+    // skipped (NULs from /dev/zero, a sparse file) never ends a line, and one that never waits
+    // is never interrupted.
+    throwIfSignalled();
     ssize_t got = 0;
     while ((got = ::read(fd_, into, size)) < 0) {
         if (errno != EINTR) failForErrno(DeviceIoError);

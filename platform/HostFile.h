@@ -48,7 +48,8 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     Status status() const;
-    // Up to `size` bytes; 0 at the end of the data.
+    // Up to `size` bytes; 0 at the end of the data. A terminating signal recorded before or
+    // during the read throws Terminated.
     std::size_t read(char* into, std::size_t size);
     // Hands over every byte, retrying partial writes; fails when the host stores no more.
     void write(std::string_view bytes) { writeAll(fd_, bytes); }

@@ -49,5 +49,49 @@ $CALL_LINE" "$(tail -n $(($(wc -l <<< "$row") + 1)) "$E2E_DIR/log")"
     done
 }
 
+# A terminating signal ends the run within one block's read wherever it is, even in a source
+# whose bytes are all skipped and so never end a line: the process dies of the signal, and
+# the ANSI file holds the records finished before it, written out when the files were closed,
+# and no part of the record being read. Each case: a name and the setup, which leaves the
+# source's name in $source and the lines it has before its NULs in $lines.
+sources_of_nothing_but_nuls_can_be_stopped() {
+    local cases=(
+        "/dev/zero|source=/dev/zero; lines=()"
+        "a sparse file|lines=(one two); source_file src one two; truncate -s 1G \"\$E2E_DIR/src\"; source=src"
+        "a pipe fed from /dev/zero|lines=(one two three); mkfifo \"\$E2E_DIR/src\"; { printf 'one\\r\\ntwo\\r\\nthree\\r\\n'; exec cat /dev/zero; } > \"\$E2E_DIR/src\" & feeder=\$!; source=src"
+    )
+    local case name setup signal status source lines feeder pid i
+    for case in "${cases[@]}"; do
+        for signal in TERM HUP; do
+            IFS='|' read -r name setup <<< "$case"
+            find "$E2E_DIR" -mindepth 1 -delete
+            feeder=
+            eval "$setup"
+            # A shell of its own waits for vantrel, so that this one says nothing of its death.
+            (cd "$E2E_DIR" || exit
+             "$VANTREL" > log 2> errors < <(printf '%s\nout.ans\n' "$source") &
+             echo $! > .pid; wait $!; echo $? > .status) 2> /dev/null &
+            sleep 0.5
+            pid=$(cat "$E2E_DIR/.pid")
+            kill -"$signal" "$pid"
+            for ((i = 0; i < 20; i++)); do
+                [ -s "$E2E_DIR/.status" ] && break
+                sleep 0.05
+            done
+            if ! [ -s "$E2E_DIR/.status" ]; then
+                e2e_fail "$name, SIG$signal: still running a second later"
+                kill -KILL "$pid"
+            fi
+            [ -n "$feeder" ] && kill "$feeder" 2> /dev/null  # gone with its reader, or going now
+            wait
+            status=$(cat "$E2E_DIR/.status")
+            expect_eq "$name, SIG$signal: status" $((128 + $(kill -l "$signal"))) "$status"
+            expect_file "$name, SIG$signal: the records" "$E2E_DIR/out.ans" \
+                <(expected_ansi "${lines[@]}" | head -c -6)
+        done
+    done
+}
+
 replies_that_are_refused
+sources_of_nothing_but_nuls_can_be_stopped
 e2e_finish
