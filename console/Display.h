@@ -28,8 +28,10 @@ public:
     Display& operator=(const Display&) = delete;
 
     // Told after every item of output; sends a batch when the last one is old enough.
-    void itemWritten(Screen& screen) {
-        if (++itemsSinceLook_ >= itemsPerLook) lookAtClock(screen);
+    void itemWritten(Screen& screen) { itemsWritten(screen, 1); }
+    void itemsWritten(Screen& screen, int count) {
+        itemsSinceLook_ += count;
+        if (itemsSinceLook_ >= itemsPerLook) lookAtClock(screen);
     }
 
     // A line end is leaving the row; the row still holds what was written on it. Called in

@@ -42,6 +42,18 @@ public:
     void print(std::string_view item) {
         if (item.size() != 1 || !printAwayFromEdges(item[0])) printItem(item);
     }
+    // What `cells` times the items cursor-left, blank, cursor-left do, where they stay away
+    // from the row's edges: the cells before the cursor are blanked and the cursor goes back
+    // onto the first of them. False, changing nothing, where they would not.
+    bool blankBackAwayFromEdges(int cells) {
+        if (startScrollPending_ || column_ >= columns || column_ - cells < 2) return false;
+        column_ -= cells;
+        std::fill_n(cells_.begin() + index(row_, column_), cells, Cell{});
+        Span& span = changed_[row_ - 1];
+        span.first = std::min(span.first, column_);
+        span.last = std::max(span.last, column_ + cells - 1);
+        return true;
+    }
     // Writes bytes at the cursor by the byte rules alone, without the fit rule.
     void writeBytes(std::string_view bytes);
     void lineEnd();

@@ -24,6 +24,20 @@ TextConsole::TextConsole(Display& display, Keyboard& keyboard, int startRow, int
     screen_.onRowLeft([this](int row) { display_.rowLeft(screen_, row); });
 }
 
+void TextConsole::blankBack(int cells) {
+    // Mostly away from the edges, where the screen does it in one go; the items take the rest.
+    if (screen_.blankBackAwayFromEdges(cells)) {
+        display_.itemsWritten(screen_, 3 * cells);
+        return;
+    }
+    constexpr std::string_view cursorLeft = "\x1D";
+    for (int i = 0; i < cells; ++i) {
+        print(cursorLeft);
+        print(" ");
+        print(cursorLeft);
+    }
+}
+
 void TextConsole::printLine(std::string_view text) {
     screen_.print(text);
     screen_.lineEnd();

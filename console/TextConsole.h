@@ -29,6 +29,9 @@ public:
         screen_.print(text);
         display_.itemWritten(screen_);
     }
+    // As `cells` times the items cursor-left, blank, cursor-left: blanks the cells behind the
+    // cursor and goes back onto the first of them, across a row's edge as those items would.
+    void blankBack(int cells);
     void printLine(std::string_view text);
     void lineEnd();
     // Fails with IllegalFunctionCall outside the screen; the cursor then stays.

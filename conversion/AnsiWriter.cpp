@@ -7,7 +7,7 @@
 namespace vantrel {
 namespace {
 
-// The fixed bytes of the pieces, ESC included, each handed to the file in one write.
+// The fixed bytes of the pieces, ESC included; a record's three go to the file in one write.
 constexpr std::string_view resetBold = "\x1B[0;1m";      // SGR 0;1: reset, then bold
 constexpr std::string_view recordEnd = "\r\n\x1B[0;1m";  // the line end, then reset-bold
 constexpr std::string_view trailer = "\x1B[0m\r\n";      // SGR 0: reset, then the line end
@@ -31,9 +31,7 @@ std::string_view AnsiWriter::colourStart(int colourIndex) {
 }
 
 void AnsiWriter::writeRecord(int colourIndex, std::string_view line) {
-    ansi_.write(colourStart(colourIndex));
-    ansi_.write(line);
-    ansi_.write(recordEnd);
+    ansi_.write(colourStart(colourIndex), line, recordEnd);
 }
 
 void AnsiWriter::writeTrailer() { ansi_.write(trailer); }

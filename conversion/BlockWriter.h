@@ -18,8 +18,9 @@ public:
     void start(ByteChannel& channel);
     void stop();
 
-    // True when the piece can simply be kept in the block as it stands, with room after it.
-    bool keeps(std::string_view bytes) const { return count_ + bytes.size() < limit_; }
+    // True when a piece of `size` bytes can simply be kept in the block as it stands, with room
+    // after it.
+    bool keeps(std::size_t size) const { return count_ + size < limit_; }
     // Inline for the copy loop's sake: almost every piece is one that keeps() accepts.
     void keep(std::string_view bytes) {
         std::copy_n(bytes.data(), bytes.size(), buffer_.data() + count_);

@@ -38,11 +38,25 @@ public:
     std::string_view readLine() { return reader_.readLine(); }
 
     void write(std::string_view bytes) {
-        if (writer_.keeps(bytes)) {
+        if (writer_.keeps(bytes.size())) {
             writer_.keep(bytes);
             return;
         }
         writeThrough(bytes);
+    }
+    // The three pieces one after another, as a write() of each. Inline for the copy loop's
+    // sake: almost always the block keeps all three of a record's pieces, and one test of the
+    // room does for them.
+    void write(std::string_view first, std::string_view second, std::string_view third) {
+        if (writer_.keeps(first.size() + second.size() + third.size())) {
+            writer_.keep(first);
+            writer_.keep(second);
+            writer_.keep(third);
+            return;
+        }
+        writeThrough(first);
+        writeThrough(second);
+        writeThrough(third);
     }
     void writeLine(std::string_view bytes);
 

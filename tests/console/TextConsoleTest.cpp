@@ -270,5 +270,59 @@ TEST_F(TextConsoleTest, OutputOperationsFollowTheScreenRules) {
     EXPECT_EQ(console_.cursorRow(), 5);
 }
 
+// The running dots wipe their stretch with blankBack, which must leave the screen and the output
+// exactly as the items cursor-left, blank, cursor-left would: at every column of a full row, on
+// the window's first and last rows and the status row, in the pending wrap and before the
+// first scroll of a start on the status row.
+TEST(TextConsoleBlankBack, DoesWhatTheCursorLeftBlankCursorLeftItemsDo) {
+    struct Side {
+        std::string output;
+        LineDisplay display{[this](std::string_view bytes) { output += bytes; }};
+        ScriptedKeyboard keyboard;
+        TextConsole console;
+        Side(int startRow, int startColumn) : console(display, keyboard, startRow, startColumn) {}
+    };
+    // row 0: a start on the status row in that column, left as it is; column 81: the pending
+    // wrap after a row of x. What the screen changed before is sent first.
+    auto check = [](int row, int column, int cells) {
+        Side one(row == 0 ? Screen::statusRow : 1, row == 0 ? column : 1);
+        Side items(row == 0 ? Screen::statusRow : 1, row == 0 ? column : 1);
+        for (Side* side : {&one, &items}) {
+            if (row == 0) continue;
+            side->console.locate(row, 1);
+            side->console.writeBytes(std::string(Screen::columns, 'x'));
+            if (column <= Screen::columns) side->console.locate(row, column);
+            side->console.flush();
+        }
+        one.console.blankBack(cells);
+        for (int i = 0; i < cells; ++i) {
+            items.console.print("\x1D");
+            items.console.print(" ");
+            items.console.print("\x1D");
+        }
+        const Screen& a = one.console.screen();
+        const Screen& b = items.console.screen();
+        const std::string where = "row " + std::to_string(row) + ", column " +
+                                  std::to_string(column) + ", " + std::to_string(cells) + " cells";
+        ASSERT_EQ(a.row(), b.row()) << where;
+        ASSERT_EQ(a.column(), b.column()) << where;
+        ASSERT_EQ(a.scrolledLines(), b.scrolledLines()) << where;
+        for (int r = 1; r <= Screen::rows; ++r) {
+            ASSERT_EQ(a.rowText(r), b.rowText(r)) << where << ", row " << r;
+            ASSERT_EQ(a.changedColumns(r).first, b.changedColumns(r).first) << where;
+            ASSERT_EQ(a.changedColumns(r).last, b.changedColumns(r).last) << where;
+        }
+        one.console.finish();
+        items.console.finish();
+        ASSERT_EQ(one.output, items.output) << where;
+    };
+    for (int cells = 1; cells <= 14; ++cells) {
+        check(0, 40, cells);
+        for (int row : {1, 2, 24, Screen::statusRow}) {
+            for (int column = 1; column <= Screen::pendingWrap; ++column) check(row, column, cells);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantrel
