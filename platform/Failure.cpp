@@ -30,6 +30,10 @@ void fail(int code, const char* reason, std::source_location where) {
     throw Failure(code, where, reason);
 }
 
+void failSystem(int code, int systemError, std::source_location where) {
+    throw Failure(code, where, nullptr, systemError);
+}
+
 std::string describe(const Failure& failure) {
     std::string_view file = failure.where().file_name();
     file.remove_prefix(file.find_last_of('/') + 1);  // npos + 1 keeps the whole name

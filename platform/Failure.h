@@ -32,13 +32,17 @@ enum FailureCode : int {
 
 class Failure : public std::exception {
 public:
-    Failure(int code, std::source_location where, const char* reason = nullptr)
-        : code_(code), where_(where), reason_(reason) {}
+    Failure(int code, std::source_location where, const char* reason = nullptr,
+            int systemError = 0)
+        : code_(code), where_(where), reason_(reason), systemError_(systemError) {}
 
     int code() const { return code_; }
     // What went wrong in words of the program's own, when the code alone does not say it; null
     // otherwise.
     const char* reason() const { return reason_; }
+    // The host's error number behind the failure (an errno value), or 0 when the host reported
+    // none.
+    int systemError() const { return systemError_; }
     bool ordinary() const { return code_ >= 1 && code_ <= 255; }
     const std::source_location& where() const { return where_; }
     const char* what() const noexcept override;
@@ -47,12 +51,16 @@ private:
     int code_;
     std::source_location where_;
     const char* reason_;
+    int systemError_;
 };
 
 [[noreturn]] void fail(int code, std::source_location where = std::source_location::current());
 // The same with a reason, a text that lives as long as the program.
 [[noreturn]] void fail(int code, const char* reason,
                        std::source_location where = std::source_location::current());
+// A failure that the host reported with an error number.
+[[noreturn]] void failSystem(int code, int systemError,
+                             std::source_location where = std::source_location::current());
 
 // "Illegal function call (code 5) in Screen.cpp line 120": the untrapped end's message.
 std::string describe(const Failure& failure);

@@ -14,27 +14,29 @@
 namespace vantrel {
 namespace {
 
+// The failure that fits errno, carrying it.
 [[noreturn]] void failForErrno(int otherwise) {
-    switch (errno) {
-    case ENOENT: fail(FileNotFound);
-    case ENOTDIR: fail(PathNotFound);
+    const int error = errno;
+    switch (error) {
+    case ENOENT: failSystem(FileNotFound, error);
+    case ENOTDIR: failSystem(PathNotFound, error);
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case ETXTBSY:
-    case EBUSY: fail(PermissionDenied);
+    case EBUSY: failSystem(PermissionDenied, error);
     case EMFILE:
-    case ENFILE: fail(TooManyFiles);
-    case ENAMETOOLONG: fail(BadFileName);
+    case ENFILE: failSystem(TooManyFiles, error);
+    case ENAMETOOLONG: failSystem(BadFileName, error);
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: fail(DiskFull);
+    case EFBIG: failSystem(DiskFull, error);
     case ENXIO:
-    case ENODEV: fail(DeviceUnavailable);
-    case EIO: fail(DeviceIoError);
-    case ENOMEM: fail(OutOfMemory);
-    default: fail(otherwise);
+    case ENODEV: failSystem(DeviceUnavailable, error);
+    case EIO: failSystem(DeviceIoError, error);
+    case ENOMEM: failSystem(OutOfMemory, error);
+    default: failSystem(otherwise, error);
     }
 }
 
@@ -72,7 +74,7 @@ void HostFile::create(const std::string& path) {
     int fd = -1;
     while ((fd = ::open(path.c_str(), commonFlags | O_WRONLY | O_CREAT, 0666)) < 0) {
         // Creating is only asked for a missing file, so what is missing here is its folder.
-        if (errno == ENOENT) fail(PathNotFound);
+        if (errno == ENOENT) failSystem(PathNotFound, ENOENT);
         if (errno != EINTR) failForErrno(PathFileAccessError);
     }
     HostFile(fd).close();

@@ -61,6 +61,7 @@ public:
     void close();
 
 private:
+    friend class FileReplacement;  // adopts the descriptor of the temporary file it makes
     explicit HostFile(int fd) : fd_(fd) {}
 
     int fd_ = -1;

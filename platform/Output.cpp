@@ -26,7 +26,8 @@ void writeAll(int fd, std::string_view bytes) {
             ::poll(&ready, 1, -1);
             continue;
         }
-        fail(error == ENOSPC || error == EDQUOT || error == EFBIG ? DiskFull : DeviceIoError);
+        failSystem(error == ENOSPC || error == EDQUOT || error == EFBIG ? DiskFull : DeviceIoError,
+                   error);
     }
 }
 

@@ -1,0 +1,205 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+
+#include "BuildSettings.h"
+
+namespace vantrel {
+namespace {
+
+using namespace std::string_literals;
+
+const std::array options = {
+    OptionSpec{'t', "target-directory", "DIR", "write each SOURCE's ANSI file into DIR",
+               [](Command& command, std::string_view value) {
+                   if (command.targetDirectory) {
+                       throw UsageError{"multiple target directories specified"};
+                   }
+                   command.targetDirectory = std::string(value);
+               }},
+    OptionSpec{'\0', "line-ends", "RULE",
+               "what ends a source line: 'any' (CR, LF or CR LF;\n"
+               "the default with a SOURCE) or 'dos' (CR or CR LF;\n"
+               "a lone LF stays in its line; the dialogue's rule)",
+               [](Command& command, std::string_view value) {
+                   if (value == "any") {
+                       command.lineEnds = LineEnds::Any;
+                   } else if (value == "dos") {
+                       command.lineEnds = LineEnds::Dos;
+                   } else {
+                       throw UsageError{"invalid argument '"s.append(value) +
+                                        "' for '--line-ends' (valid: 'any', 'dos')"};
+                   }
+               }},
+    OptionSpec{'q', "quiet", "", "show no progress line",
+               [](Command& command, std::string_view) { command.quiet = true; }},
+    OptionSpec{'v', "verbose", "", "name each file as it is converted:\nSOURCE -> TARGET",
+               [](Command& command, std::string_view) { command.verbose = true; }},
+    OptionSpec{'\0', "help", "", "display this help and exit",
+               [](Command& command, std::string_view) { command.action = Command::Action::Help; }},
+    OptionSpec{'\0', "version", "", "output version information and exit",
+               [](Command& command, std::string_view) {
+                   command.action = Command::Action::Version;
+               }},
+};
+
+// The option a long name denotes: an exact match, or else the only one it abbreviates.
+const OptionSpec& findLong(std::string_view name, std::string_view given) {
+    const OptionSpec* found = nullptr;
+    std::string candidates;
+    int matches = 0;
+    for (const OptionSpec& option : options) {
+        if (option.longName == name) return option;
+        if (!name.empty() && option.longName.starts_with(name)) {
+            found = &option;
+            ++matches;
+            candidates.append(" '--").append(option.longName).append("'");
+        }
+    }
+    if (matches == 1) return *found;
+    if (matches > 1) {
+        throw UsageError{"option '"s.append(given) + "' is ambiguous; possibilities:" +
+                         candidates};
+    }
+    throw UsageError{"unrecognized option '"s.append(given) + "'"};
+}
+
+const OptionSpec& findShort(char name) {
+    for (const OptionSpec& option : options) {
+        if (option.shortName != '\0' && option.shortName == name) return option;
+    }
+    throw UsageError{"invalid option -- '"s + name + "'"};
+}
+
+// Reads one argument that begins with a hyphen; `next` is where the following arguments
+// start, moved on when the option takes its value from the next argument.
+void readOption(Command& command, std::string_view argument,
+                std::span<const char* const> arguments, std::size_t& next) {
+    if (argument.starts_with("--")) {
+        const std::size_t equals = argument.find('=');
+        const std::string_view given = argument.substr(0, equals);
+        const OptionSpec& option = findLong(given.substr(2), given);
+        if (option.valueName.empty()) {
+            if (equals != std::string_view::npos) {
+                throw UsageError{"option '--"s.append(option.longName) +
+                                 "' doesn't allow an argument"};
+            }
+            option.apply(command, {});
+        } else if (equals != std::string_view::npos) {
+            option.apply(command, argument.substr(equals + 1));
+        } else if (next < arguments.size()) {
+            option.apply(command, arguments[next++]);
+        } else {
+            throw UsageError{"option '--"s.append(option.longName) + "' requires an argument"};
+        }
+        return;
+    }
+    for (std::size_t at = 1; at < argument.size(); ++at) {
+        const OptionSpec& option = findShort(argument[at]);
+        if (option.valueName.empty()) {
+            option.apply(command, {});
+            continue;
+        }
+        // The rest of the cluster is the value; when nothing is left, the next argument is.
+        if (at + 1 < argument.size()) {
+            option.apply(command, argument.substr(at + 1));
+        } else if (next < arguments.size()) {
+            option.apply(command, arguments[next++]);
+        } else {
+            throw UsageError{"option requires an argument -- '"s + argument[at] + "'"};
+        }
+        return;
+    }
+}
+
+bool endsTheParse(const Command& command) {
+    return command.action == Command::Action::Help || command.action == Command::Action::Version;
+}
+
+// The names on the command line fit one of its forms.
+void checkNames(const Command& command) {
+    if (command.targetDirectory) {
+        if (command.names.empty()) throw UsageError{"missing file operand"};
+        if (std::ranges::find(command.names, "-") != command.names.end()) {
+            throw UsageError{"standard input ('-') cannot be a SOURCE with a target directory"};
+        }
+    } else if (command.names.size() > 2) {
+        throw UsageError{"extra operand '" + command.names[2] + "'"};
+    }
+}
+
+}  // namespace
+
+std::span<const OptionSpec> optionTable() { return options; }
+
+Command parseCommandLine(std::span<const char* const> arguments) {
+    Command command;
+    bool optionsEnded = false;
+    for (std::size_t next = 0; next < arguments.size();) {
+        const std::string_view argument = arguments[next++];
+        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            command.names.emplace_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else {
+            readOption(command, argument, arguments, next);
+            if (endsTheParse(command)) {
+                Command only;
+                only.action = command.action;
+                return only;
+            }
+        }
+    }
+    checkNames(command);
+    if (!command.names.empty()) command.action = Command::Action::Convert;
+    return command;
+}
+
+std::string helpText() {
+    constexpr std::size_t helpColumn = 30;
+    std::string text =
+        "Usage: vantrel [OPTION]... SOURCE [TARGET]\n"
+        "  or:  vantrel [OPTION]... -t DIR SOURCE...\n"
+        "  or:  vantrel [OPTION]...\n"
+        "Turn a plain text file into an ANSI file in which every line has a colour of\n"
+        "its own. With no SOURCE and no -t, start the dialogue that asks for the names.\n"
+        "\n"
+        "TARGET defaults to SOURCE with its last extension replaced by .ans. A SOURCE\n"
+        "of - is standard input, a TARGET of - is standard output, and standard input\n"
+        "with no TARGET goes to standard output. An existing TARGET is replaced only\n"
+        "once its new contents are complete.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionSpec& option : options) {
+        std::string names = option.shortName != '\0' ? "  -"s + option.shortName + ", " : "      "s;
+        names.append("--").append(option.longName);
+        if (!option.valueName.empty()) names.append("=").append(option.valueName);
+        names.resize(std::max(names.size() + 2, helpColumn), ' ');
+        std::string_view help = option.help;
+        for (std::size_t line = 0; !help.empty(); ++line) {
+            const std::size_t end = std::min(help.find('\n'), help.size());
+            text.append(line == 0 ? names : std::string(helpColumn, ' '))
+                .append(help.substr(0, end))
+                .append("\n");
+            help.remove_prefix(std::min(end + 1, help.size()));
+        }
+    }
+    text.append(
+        "\n"
+        "Exit status:\n"
+        "  0    every file was converted (the dialogue always ends with 0)\n"
+        "  1    a file could not be converted; with -t the others still are\n"
+        "  2    the command line was wrong\n"
+        "  128+N  the run was ended by signal N (INT, TERM, HUP, PIPE)\n"
+        "\n"
+        "Example:\n"
+        "  vantrel -t screens bulletins/*.txt   convert every bulletin into screens/\n");
+    return text;
+}
+
+std::string versionText() {
+    return std::string(settings::versionLine) + "\n" + std::string(settings::makerNotice) + "\n";
+}
+
+}  // namespace vantrel

@@ -1,0 +1,58 @@
+#pragma once
+// The program's arguments, read by the conventions of getopt_long: short and long forms,
+// `--opt=value` and `--opt value`, bundled short options, unambiguous abbreviations of long
+// ones, `--` ending the options, and options and names in any order.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+// What ends a source line: any of CR, LF and CR LF, or the dialogue's CR and CR LF, where a
+// lone LF stays inside its line.
+enum class LineEnds { Any, Dos };
+
+// What the arguments ask for, with the options that shape it.
+struct Command {
+    enum class Action { Dialogue, Convert, Help, Version };
+
+    Action action = Action::Dialogue;
+    // Unset: the rule of the mode (any on the command line, dos in the dialogue).
+    std::optional<LineEnds> lineEnds;
+    std::optional<std::string> targetDirectory;
+    bool quiet = false;
+    bool verbose = false;
+    // The SOURCE and TARGET names, or with a target directory every SOURCE.
+    std::vector<std::string> names;
+};
+
+// A command line that asks for nothing the program can do; the message follows "vantrel: ".
+struct UsageError {
+    std::string message;
+};
+
+// One row of the option table: how the option is spelled, what it does to the command, and its
+// line in the usage text.
+struct OptionSpec {
+    char shortName;           // '\0' when there is none
+    std::string_view longName;
+    std::string_view valueName;  // empty for an option that takes no value
+    std::string_view help;       // may run over several lines, each after the first indented
+    // Applies the option and its value (empty when it takes none); throws UsageError for a
+    // value it refuses.
+    void (*apply)(Command& command, std::string_view value);
+};
+
+std::span<const OptionSpec> optionTable();
+
+// Throws UsageError. `arguments` excludes the program's name.
+Command parseCommandLine(std::span<const char* const> arguments);
+
+// The text of --help and of --version.
+std::string helpText();
+std::string versionText();
+
+}  // namespace vantrel

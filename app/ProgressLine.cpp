@@ -1,0 +1,73 @@
+#include "app/ProgressLine.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vantrel {
+namespace {
+
+// CR, then EL (ESC [ K): back to the start of the row and clear it to its end.
+constexpr std::string_view eraseLine = "\r\033[K";
+
+// A name as it may be shown: a control byte in it would reach the terminal as a command.
+std::string shown(std::string_view name) {
+    std::string text(name);
+    for (char& byte : text) {
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
+    }
+    return text;
+}
+
+// Cuts UTF-8 text to at most `columns` characters.
+void cut(std::string& text, std::size_t columns) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // continuation
+        if (columns-- == 0) {
+            text.resize(at);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(Output output, int fileCount, int width, Clock::time_point start)
+    : output_(std::move(output)),
+      fileCount_(fileCount),
+      width_(static_cast<std::size_t>(std::max(width, 2) - 1)),
+      start_(start) {}
+
+void ProgressLine::startFile(std::string_view name, std::optional<std::uint64_t> size) {
+    name_ = shown(name);
+    size_ = size;
+}
+
+void ProgressLine::update(std::uint64_t bytesRead, Clock::time_point now) {
+    if (now - start_ < delay || (drawnOnce_ && now - lastDrawn_ < interval)) return;
+    std::string line(eraseLine.substr(0, 1));
+    line.append(text(bytesRead)).append(eraseLine.substr(1));
+    output_(line);
+    lastDrawn_ = now;
+    shown_ = true;
+    drawnOnce_ = true;
+}
+
+void ProgressLine::erase() {
+    if (!shown_) return;
+    output_(eraseLine);
+    shown_ = false;
+}
+
+std::string ProgressLine::text(std::uint64_t bytesRead) const {
+    std::string line = "vantrel: " + std::to_string(filesDone_) + " of " +
+                       std::to_string(fileCount_) + " files done, " + name_ + " ";
+    if (size_ && *size_ > 0) {
+        line += std::to_string(std::min<std::uint64_t>(bytesRead * 100 / *size_, 100)) + "%";
+    } else {
+        line += std::to_string(bytesRead) + " bytes read";
+    }
+    cut(line, width_);
+    return line;
+}
+
+}  // namespace vantrel

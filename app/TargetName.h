@@ -1,0 +1,16 @@
+#pragma once
+// The ANSI file's name when the command line gives none.
+
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// SOURCE with the last extension of its base name replaced by ".ans", or ".ans" added when it
+// has none; a leading dot (".profile") starts no extension.
+std::string defaultTargetName(std::string_view source);
+
+// DIR/<base name of SOURCE with ".ans">, for a target directory.
+std::string targetNameIn(std::string_view directory, std::string_view source);
+
+}  // namespace vantrel

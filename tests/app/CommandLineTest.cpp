@@ -1,0 +1,145 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+using Action = Command::Action;
+
+Command parse(std::initializer_list<const char*> arguments) {
+    return parseCommandLine(std::vector<const char*>(arguments));
+}
+
+// The command as one line of text, so that a table can say at a glance what it expects.
+std::string summary(const Command& command) {
+    static const char* const actions[] = {"dialogue", "convert", "help", "version"};
+    std::string text = actions[static_cast<int>(command.action)];
+    if (command.lineEnds) text += command.lineEnds == LineEnds::Any ? " any" : " dos";
+    if (command.targetDirectory) text += " -t[" + *command.targetDirectory + "]";
+    if (command.quiet) text += " quiet";
+    if (command.verbose) text += " verbose";
+    for (const std::string& name : command.names) text += " <" + name + ">";
+    return text;
+}
+
+struct Accepted {
+    std::initializer_list<const char*> arguments;
+    const char* expected;
+};
+
+TEST(CommandLine, ReadsEachFormAndSpelling) {
+    const Accepted cases[] = {
+        {{}, "dialogue"},
+        {{"--"}, "dialogue"},
+        {{"--line-ends=any"}, "dialogue any"},
+        {{"--line-ends", "dos"}, "dialogue dos"},
+        {{"notes.txt"}, "convert <notes.txt>"},
+        {{"notes.txt", "out.ans"}, "convert <notes.txt> <out.ans>"},
+        {{"-"}, "convert <->"},
+        {{"-", "-"}, "convert <-> <->"},
+        {{"-t", "dir", "a", "b", "c"}, "convert -t[dir] <a> <b> <c>"},
+        {{"-tdir", "a"}, "convert -t[dir] <a>"},
+        {{"--target-directory=dir", "a"}, "convert -t[dir] <a>"},
+        {{"--target-directory", "dir", "a"}, "convert -t[dir] <a>"},
+        {{"--target-dir=dir", "a"}, "convert -t[dir] <a>"},  // an abbreviation
+        {{"--tar", "dir", "a"}, "convert -t[dir] <a>"},
+        {{"--target-directory=", "a"}, "convert -t[] <a>"},  // checked when converting
+        {{"a", "-q", "b", "-v"}, "convert quiet verbose <a> <b>"},
+        {{"-qv", "a"}, "convert quiet verbose <a>"},
+        {{"-vqt", "dir", "a"}, "convert -t[dir] quiet verbose <a>"},
+        {{"-qtdir", "a"}, "convert -t[dir] quiet <a>"},
+        {{"--quiet", "--verbose", "a"}, "convert quiet verbose <a>"},
+        {{"--qu", "--verb", "a"}, "convert quiet verbose <a>"},
+        {{"--", "-q", "--help"}, "convert <-q> <--help>"},
+        {{"a", "--", "-"}, "convert <a> <->"},
+        {{"-t", "-q", "a"}, "convert -t[-q] <a>"},  // a value is taken whatever it looks like
+        {{"--help"}, "help"},
+        {{"--he"}, "help"},
+        {{"a", "b", "c", "--help"}, "help"},  // help is given before the names are checked
+        {{"--help", "--bogus"}, "help"},
+        {{"--version", "--help"}, "version"},
+        {{"--vers"}, "version"},
+        {{"--line-ends=dos", "--line-ends=any", "a"}, "convert any <a>"},  // the last one counts
+    };
+    for (const auto& [arguments, expected] : cases) {
+        std::string got;
+        try {
+            got = summary(parse(arguments));
+        } catch (const UsageError& error) {
+            got = "usage error: " + error.message;
+        }
+        std::string shown;
+        for (const char* argument : arguments) shown += std::string(" ") + argument;
+        EXPECT_EQ(got, expected) << "arguments:" << shown;
+    }
+}
+
+struct Refused {
+    std::initializer_list<const char*> arguments;
+    const char* message;
+};
+
+TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
+    const Refused cases[] = {
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"--bogus=1"}, "unrecognized option '--bogus'"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"-qx", "a"}, "invalid option -- 'x'"},
+        {{"--line-ends=sometimes"}, "invalid argument 'sometimes' for '--line-ends' (valid: 'any', 'dos')"},
+        {{"--line-ends="}, "invalid argument '' for '--line-ends' (valid: 'any', 'dos')"},
+        {{"--line-ends", "--", "x"}, "invalid argument '--' for '--line-ends' (valid: 'any', 'dos')"},
+        {{"--line-ends"}, "option '--line-ends' requires an argument"},
+        {{"a", "--target-directory"}, "option '--target-directory' requires an argument"},
+        {{"a", "-t"}, "option requires an argument -- 't'"},
+        {{"--quiet=yes", "a"}, "option '--quiet' doesn't allow an argument"},
+        {{"--qui=yes", "a"}, "option '--quiet' doesn't allow an argument"},
+        {{"--ver"}, "option '--ver' is ambiguous; possibilities: '--verbose' '--version'"},
+        {{"a", "b", "c"}, "extra operand 'c'"},
+        {{"-t", "dir"}, "missing file operand"},
+        {{"-t", "dir", "a", "-"}, "standard input ('-') cannot be a SOURCE with a target directory"},
+        {{"-t", "one", "-t", "two", "a"}, "multiple target directories specified"},
+        {{"--", "--bogus", "b", "c"}, "extra operand 'c'"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::string shown;
+        for (const char* argument : arguments) shown += std::string(" ") + argument;
+        try {
+            const Command command = parse(arguments);
+            ADD_FAILURE() << "accepted:" << shown << " as " << summary(command);
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.message, message) << "arguments:" << shown;
+        }
+    }
+}
+
+// --help lists every option of the table in the form it is typed, and the value it takes.
+TEST(CommandLine, HelpListsEveryOption) {
+    const std::string help = helpText();
+    for (const OptionSpec& option : optionTable()) {
+        std::string spelled = "--" + std::string(option.longName);
+        if (!option.valueName.empty()) spelled += "=" + std::string(option.valueName);
+        if (option.shortName != '\0') spelled = std::string("-") + option.shortName + ", " + spelled;
+        EXPECT_NE(help.find("  " + spelled + "  "), std::string::npos) << spelled;
+    }
+    for (const char* part : {"Usage: vantrel [OPTION]... SOURCE [TARGET]", "-t DIR SOURCE...",
+                             "standard input", "standard output", "Exit status:", "Example:"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+    for (std::size_t start = 0; start < help.size();) {
+        const std::size_t end = help.find('\n', start);
+        EXPECT_LT(end - start, 80U) << help.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndItsVersionFirst) {
+    EXPECT_TRUE(versionText().starts_with("vantrel 4.0\n"));
+}
+
+}  // namespace
+}  // namespace vantrel

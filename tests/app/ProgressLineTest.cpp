@@ -1,0 +1,115 @@
+#include "app/ProgressLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = ProgressLine::Clock;
+
+// What reached the terminal, and when it is read back: the row as the terminal shows it after
+// CR and EL, so a test sees the line that stands, not the codes that drew it.
+struct Terminal {
+    std::string written;
+    ProgressLine::Output output() {
+        return [this](std::string_view bytes) { written.append(bytes); };
+    }
+    std::string row() const {
+        std::string row;
+        std::size_t column = 0;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (written[i] == '\r') {
+                column = 0;
+            } else if (written.compare(i, 3, "\033[K") == 0) {
+                row.resize(column);
+                i += 2;
+            } else {
+                if (column < row.size()) {
+                    row[column] = written[i];
+                } else {
+                    row += written[i];
+                }
+                ++column;
+            }
+        }
+        return row;
+    }
+    bool emptied() {  // whether anything was written since the last call
+        const bool any = !written.empty();
+        written.clear();
+        return any;
+    }
+};
+
+const Clock::time_point start{};
+
+TEST(ProgressLine, AppearsAfterHalfASecondAndRedrawsAtMostFiveTimesASecond) {
+    Terminal terminal;
+    ProgressLine line(terminal.output(), 3, 80, start);
+    line.startFile("notes.txt", 1000);
+    line.update(100, start + 499ms);
+    EXPECT_EQ(terminal.written, "");
+    line.update(250, start + 500ms);
+    EXPECT_EQ(terminal.row(), "vantrel: 0 of 3 files done, notes.txt 25%");
+    terminal.written.clear();
+    line.update(300, start + 699ms);
+    EXPECT_EQ(terminal.written, "");
+    line.update(999, start + 700ms);
+    EXPECT_EQ(terminal.row(), "vantrel: 0 of 3 files done, notes.txt 99%");
+}
+
+TEST(ProgressLine, CountsFilesAndShowsBytesWhereTheSizeIsUnknown) {
+    Terminal terminal;
+    ProgressLine line(terminal.output(), 2, 80, start);
+    line.startFile("a.txt", 10);
+    line.update(10, start + 1s);
+    EXPECT_EQ(terminal.row(), "vantrel: 0 of 2 files done, a.txt 100%");
+    line.finishFile();
+    line.startFile("-", std::nullopt);
+    line.update(123456, start + 2s);
+    EXPECT_EQ(terminal.row(), "vantrel: 1 of 2 files done, - 123456 bytes read");
+    line.startFile("empty", 0);
+    line.update(0, start + 3s);
+    EXPECT_EQ(terminal.row(), "vantrel: 1 of 2 files done, empty 0 bytes read");
+}
+
+TEST(ProgressLine, IsErasedOnlyWhenShownAndDrawnAgainAfterwards) {
+    Terminal terminal;
+    ProgressLine line(terminal.output(), 1, 80, start);
+    line.startFile("a", 100);
+    line.erase();
+    EXPECT_FALSE(terminal.emptied());  // never shown: nothing to take away
+    line.update(50, start + 1s);
+    line.erase();
+    EXPECT_EQ(terminal.row(), "");
+    line.erase();
+    terminal.written.clear();
+    line.erase();
+    EXPECT_FALSE(terminal.emptied());
+    line.update(60, start + 1200ms);
+    EXPECT_EQ(terminal.row(), "vantrel: 0 of 1 files done, a 60%");
+}
+
+TEST(ProgressLine, ShowsNoControlBytesOfAName) {
+    Terminal terminal;
+    ProgressLine line(terminal.output(), 1, 80, start);
+    line.startFile("\033[2Jx\x07y\nz\x7F", 4);
+    line.update(1, start + 1s);
+    EXPECT_EQ(terminal.row(), "vantrel: 0 of 1 files done, ?[2Jx?y?z? 25%");
+    EXPECT_EQ(terminal.written.find('\033'), terminal.written.rfind("\033[K"));  // the EL alone
+}
+
+TEST(ProgressLine, StaysShorterThanTheRowCountingCharactersNotBytes) {
+    Terminal terminal;
+    // 28 columns of text, then a name of box-drawing characters, 3 bytes each.
+    ProgressLine line(terminal.output(), 1, 31, start);
+    line.startFile("\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80.txt", 4);
+    line.update(2, start + 1s);
+    EXPECT_EQ(terminal.row(), "vantrel: 0 of 1 files done, \xE2\x94\x80\xE2\x94\x80");
+}
+
+}  // namespace
+}  // namespace vantrel

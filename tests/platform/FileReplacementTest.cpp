@@ -1,0 +1,172 @@
+#include "platform/FileReplacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "TestSupport.h"
+#include "platform/Failure.h"
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileReplacementTest : public ::testing::Test {
+protected:
+    FileReplacementTest() {
+        std::string pattern = (fs::temp_directory_path() / "vantrel-XXXXXX").string();
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    ~FileReplacementTest() override { fs::remove_all(dir_); }
+
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    static void put(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string bytesOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static mode_t modeOf(const std::string& file) {
+        struct stat info{};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    }
+    // The names in the folder, sorted, so that a temporary file left behind shows.
+    std::string listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const auto& name : names) text += name + " ";
+        return text;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(FileReplacementTest, ANewTargetAppearsOnlyWhenCommittedWithTheUsualMode) {
+    const mode_t mask = ::umask(027);
+    {
+        FileReplacement target(path("new.ans"));
+        target.file().write("bytes");
+        EXPECT_FALSE(fs::exists(path("new.ans")));
+        target.commit();
+    }
+    ::umask(mask);
+    EXPECT_EQ(bytesOf(path("new.ans")), "bytes");
+    EXPECT_EQ(modeOf(path("new.ans")), 0640U);
+    EXPECT_EQ(listing(), "new.ans ");
+}
+
+TEST_F(FileReplacementTest, AnExistingTargetStaysAsItWasUntilCommittedAndKeepsItsMode) {
+    put(path("old.ans"), "old contents, longer than the new");
+    ::chmod(path("old.ans").c_str(), 0604);
+    FileReplacement target(path("old.ans"));
+    target.file().write("new");
+    EXPECT_EQ(bytesOf(path("old.ans")), "old contents, longer than the new");
+    target.commit();
+    EXPECT_EQ(bytesOf(path("old.ans")), "new");
+    EXPECT_EQ(modeOf(path("old.ans")), 0604U);
+    EXPECT_EQ(listing(), "old.ans ");
+}
+
+TEST_F(FileReplacementTest, WithoutACommitNothingChangesAndNothingIsLeft) {
+    put(path("old.ans"), "old");
+    {
+        FileReplacement existing(path("old.ans"));
+        existing.file().write("new");
+        FileReplacement fresh(path("new.ans"));
+        fresh.file().write("new");
+        EXPECT_EQ(listing().find(".vantrel-"), 0U);  // the temporary files lie beside the targets
+    }
+    EXPECT_EQ(bytesOf(path("old.ans")), "old");
+    EXPECT_EQ(listing(), "old.ans ");
+}
+
+TEST_F(FileReplacementTest, ALinkedTargetReplacesTheFileItNamesAndTheLinkStays) {
+    fs::create_directory(dir_ / "real");
+    put(path("real/file.ans"), "old");
+    fs::create_symlink("real/file.ans", dir_ / "link.ans");  // relative to the link's folder
+    fs::create_symlink(dir_ / "link.ans", dir_ / "real/second");  // a chain, absolute
+    {
+        FileReplacement target(path("real/second"));
+        target.file().write("new");
+        target.commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.ans"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "real/second"));
+    EXPECT_EQ(bytesOf(path("real/file.ans")), "new");
+
+    fs::create_symlink("made.ans", dir_ / "dangling");
+    {
+        FileReplacement target(path("dangling"));
+        target.file().write("made");
+        target.commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "dangling"));
+    EXPECT_EQ(bytesOf(path("made.ans")), "made");
+}
+
+TEST_F(FileReplacementTest, WhatCannotBeReplacedIsWrittenDirectly) {
+    {
+        FileReplacement target("/dev/null");
+        target.file().write("gone");
+        target.commit();
+    }
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = bytesOf(path("fifo")); });
+    {
+        FileReplacement target(path("fifo"));
+        target.file().write("through");
+        EXPECT_EQ(listing(), "fifo ");
+        target.commit();
+    }
+    reader.join();
+    EXPECT_EQ(received, "through");
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
+}
+
+TEST_F(FileReplacementTest, RefusalsCarryTheHostsReason) {
+    fs::create_directory(dir_ / "folder");
+    put(path("locked.ans"), "kept");
+    ::chmod(path("locked.ans").c_str(), 0444);
+    const struct {
+        std::string target;
+        int error;
+    } cases[] = {
+        {path("folder"), EISDIR},
+        {path("missing/x.ans"), ENOENT},
+        {path("locked.ans"), ::geteuid() == 0 ? 0 : EACCES},  // root may write anything
+    };
+    for (const auto& [target, error] : cases) {
+        int got = 0;
+        try {
+            FileReplacement replacement(target);
+            replacement.commit();
+        } catch (const Failure& failure) {
+            got = failure.systemError();
+        }
+        EXPECT_EQ(got, error) << target;
+    }
+    if (::geteuid() != 0) {
+        EXPECT_EQ(bytesOf(path("locked.ans")), "kept");
+    }
+}
+
+}  // namespace
+}  // namespace vantrel
