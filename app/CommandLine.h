@@ -9,11 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vantrel {
+#include "conversion/LineReader.h"
 
-// What ends a source line: any of CR, LF and CR LF, or the dialogue's CR and CR LF, where a
-// lone LF stays inside its line.
-enum class LineEnds { Any, Dos };
+namespace vantrel {
 
 // What the arguments ask for, with the options that shape it.
 struct Command {

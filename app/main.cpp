@@ -1,13 +1,17 @@
-// Vantrel's entry: builds the host objects for the terminal (or for line mode when standard
-// output is not one), hands them to the conversion run, and ends the process the way the run
-// ended.
+// Vantrel's entry: reads the command line; for the dialogue, builds the host objects for the
+// terminal (or for line mode when standard output is not one) and hands them to the conversion
+// run; for a conversion of named files, runs it without a screen. Either way the process ends
+// the way the run ended: with its status, or dying of the signal that ended it.
 
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "BuildSettings.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineRun.h"
 #include "console/LineDisplay.h"
 #include "console/TerminalDisplay.h"
 #include "console/TextConsole.h"
@@ -18,6 +22,7 @@
 #include "platform/Output.h"
 #include "platform/PosixTerminal.h"
 #include "platform/Signals.h"
+#include "platform/StreamChannels.h"
 #include "platform/TerminalKeyboard.h"
 
 namespace vantrel {
@@ -78,7 +83,7 @@ ConsoleDevices wireDevices(TextConsole& console, Keyboard& keyboard) {
     };
 }
 
-Ending runProgram() {
+Ending runDialogue(const Command& command) {
     const SignalGuard signals;
     std::optional<PosixTerminal> keyTerminal;
     if (PosixTerminal::isTerminal(STDIN_FILENO)) keyTerminal.emplace(STDIN_FILENO);
@@ -87,17 +92,60 @@ Ending runProgram() {
     TextConsole console(*shown.display, *keyboard, shown.startRow, shown.startColumn);
     const ConsoleDevices devices = wireDevices(console, *keyboard);
     OpenFiles files(devices);
+    files.source().setLineEnds(command.lineEnds.value_or(LineEnds::Dos));
     const bool interactive = keyTerminal && PosixTerminal::isTerminal(STDOUT_FILENO);
     ErrorTrap trap(console, files, *keyboard, interactive);
     return ConversionRun(settings::texts, console, files, trap).run();
+}
+
+// The conversion of named files; its exit status, or the signal that ended it.
+Ending runCommandLine(const Command& command, int& status) {
+    holdClosedStandardStreams();
+    const SignalGuard signals(SignalGuard::Break::Terminates);
+    Ending ending = attempt([&] { status = CommandLineRun(command).run(); });
+    if (ending.way == Ending::Way::Failed) status = 1;  // out of memory, an internal failure
+    return ending;
+}
+
+// --help and --version: the text on standard output, or why it could not be written there.
+int print(const std::string& text) {
+    try {
+        writeAll(STDOUT_FILENO, text);
+        return 0;
+    } catch (const Failure& failure) {
+        const std::string reason = failure.systemError() != 0 ? std::strerror(failure.systemError())
+                                                              : failure.what();
+        writeAll(STDERR_FILENO, "vantrel: write error: " + reason + "\n");
+        return 1;
+    }
+}
+
+int usageError(const UsageError& error) {
+    writeAll(STDERR_FILENO, "vantrel: " + error.message +
+                                "\nTry 'vantrel --help' for more information.\n");
+    return 2;
 }
 
 }  // namespace
 }  // namespace vantrel
 
 // The host objects are gone, the terminal given back, before the process dies of a signal.
-int main() {
-    const vantrel::Ending ending = vantrel::runProgram();
-    if (ending.signal != 0) vantrel::dieOf(ending.signal);
-    return 0;
+int main(int argc, char** argv) {
+    using namespace vantrel;
+    Command command;
+    try {
+        command = parseCommandLine({argv + 1, static_cast<std::size_t>(argc - 1)});
+    } catch (const UsageError& error) {
+        return usageError(error);
+    }
+    int status = 0;
+    Ending ending;
+    switch (command.action) {
+    case Command::Action::Help: return print(helpText());
+    case Command::Action::Version: return print(versionText());
+    case Command::Action::Dialogue: ending = runDialogue(command); break;
+    case Command::Action::Convert: ending = runCommandLine(command, status); break;
+    }
+    if (ending.signal != 0) dieOf(ending.signal);
+    return status;
 }

@@ -19,7 +19,8 @@ const char* find(const char* from, const char* to, char byte) {
 
 }  // namespace
 
-void LineReader::start(ByteChannel& channel, const std::function<void()>& beforeWait) {
+void LineReader::start(ByteChannel& channel, const std::function<void()>& beforeWait,
+                       LineEnds lineEnds) {
     try {
         // Once, so that reading a line never allocates.
         if (!line_) line_ = std::make_unique<char[]>(maxLineLength);
@@ -30,6 +31,7 @@ void LineReader::start(ByteChannel& channel, const std::function<void()>& before
     channel_ = &channel;
     beforeWait_ = channel.traits().mayWait && beforeWait ? &beforeWait : nullptr;
     endsAtCtrlZ_ = channel.traits().endsAtCtrlZ;
+    lineEnds_ = lineEnds;
 }
 
 void LineReader::stop() {
@@ -50,12 +52,17 @@ bool LineReader::atEndByLooking() {
 
 std::string_view LineReader::readLine() {
     if (atEnd()) fail(InputPastEnd);
-    // Most lines end in a CR inside the buffer, with the byte after it there as well; they are
-    // handed out from the buffer itself.
+    // Most lines end in a line end inside the buffer, with the byte after it there as well;
+    // they are handed out from the buffer itself. (By the Any rule, `stop` is never after an
+    // LF.)
     if (special_ < position_) special_ = firstSpecial(position_);
     const char* end = buffer_.data() + count_;
     const char* from = buffer_.data() + position_;
-    const char* stop = find(from, buffer_.data() + special_, '\r');
+    const char* stop = findLineEnd(from, buffer_.data() + special_);
+    if (stop < end && *stop == '\n') {
+        position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
+        return {from, static_cast<std::size_t>(stop - from)};
+    }
     if (stop + 1 < end && *stop == '\r' && (stop == from || stop[-1] != '\n')) {
         position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
         if (stop[1] == '\n') ++position_;
@@ -67,10 +74,10 @@ std::string_view LineReader::readLine() {
 std::string_view LineReader::collectLine() {
     lineLength_ = 0;
     while (available()) {
-        // The bytes up to the next CR, NUL or Ctrl+Z go into the line as one run.
+        // The bytes up to the next line end, NUL or Ctrl+Z go into the line as one run.
         if (special_ < position_) special_ = firstSpecial(position_);
         const char* from = buffer_.data() + position_;
-        const char* stop = find(from, buffer_.data() + special_, '\r');
+        const char* stop = findLineEnd(from, buffer_.data() + special_);
         append(from, stop);
         position_ = static_cast<std::size_t>(stop - buffer_.data());
         if (position_ == count_) continue;
@@ -80,7 +87,8 @@ std::string_view LineReader::collectLine() {
             end_ = true;
             break;
         }
-        // An LF alone never ends a line, and a CR directly after one stays in it.
+        if (*stop == '\n') break;  // found only by the Any rule
+        // By the Dos rule an LF alone never ends a line, and a CR directly after one stays in it.
         if (lineLength_ > 0 && line_[lineLength_ - 1] == '\n') {
             append(stop, stop + 1);
             continue;
@@ -90,6 +98,11 @@ std::string_view LineReader::collectLine() {
         break;
     }
     return {line_.get(), lineLength_};
+}
+
+const char* LineReader::findLineEnd(const char* from, const char* to) const {
+    const char* cr = find(from, to, '\r');
+    return lineEnds_ == LineEnds::Any ? find(from, cr, '\n') : cr;
 }
 
 void LineReader::append(const char* from, const char* to) {

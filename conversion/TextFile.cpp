@@ -19,18 +19,27 @@ TextFile::~TextFile() {
 
 void TextFile::openForReading(std::string_view name) {
     if (isOpen()) fail(FileAlreadyOpen);
-    std::unique_ptr<ByteChannel> channel = openChannel(FileName(name), Direction::Reading);
-    reader_.start(*channel, devices_.showScreen);
-    channel_ = std::move(channel);
-    direction_ = Direction::Reading;
+    openForReading(openChannel(FileName(name), Direction::Reading));
 }
 
 void TextFile::openForWriting(std::string_view name, const TextFile& source) {
     if (isOpen()) fail(FileAlreadyOpen);
     const FileName file(name);
     if (source.channel_ && source.channel_->denotes(file.hostPath())) fail(FileAlreadyOpen);
-    channel_ = openChannel(file, Direction::Writing);
-    writer_.start(*channel_);
+    openForWriting(openChannel(file, Direction::Writing));
+}
+
+void TextFile::openForReading(std::unique_ptr<ByteChannel> channel) {
+    if (isOpen()) fail(FileAlreadyOpen);
+    reader_.start(*channel, devices_.showScreen, lineEnds_);
+    channel_ = std::move(channel);
+    direction_ = Direction::Reading;
+}
+
+void TextFile::openForWriting(std::unique_ptr<ByteChannel> channel) {
+    if (isOpen()) fail(FileAlreadyOpen);
+    writer_.start(*channel);
+    channel_ = std::move(channel);
     direction_ = Direction::Writing;
 }
 

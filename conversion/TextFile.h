@@ -26,11 +26,17 @@ public:
     // Closes quietly: what is still buffered is written out if the host takes it.
     ~TextFile();
 
+    // The rule for the line ends of what is read from the next opening on.
+    void setLineEnds(LineEnds lineEnds) { lineEnds_ = lineEnds; }
+
     void openForReading(std::string_view name);
     // Fails with FileAlreadyOpen, creating and changing nothing, when the name denotes the
     // open `source`. A missing file is created empty; an existing one keeps its contents until
     // the first block is written out.
     void openForWriting(std::string_view name, const TextFile& source);
+    // Over a channel that the caller has opened: a host path taken as it is, a standard stream.
+    void openForReading(std::unique_ptr<ByteChannel> channel);
+    void openForWriting(std::unique_ptr<ByteChannel> channel);
 
     // True when no further line can be read.
     bool atEnd() { return reader_.atEnd(); }
@@ -79,6 +85,7 @@ private:
     const ConsoleDevices& devices_;
     Direction direction_ = Direction::Closed;
     std::unique_ptr<ByteChannel> channel_;
+    LineEnds lineEnds_ = LineEnds::Dos;
     LineReader reader_;
     BlockWriter writer_;
 };

@@ -19,6 +19,7 @@ enum FailureCode : int {
     BadFileMode = 54,
     FileAlreadyOpen = 55,
     DeviceIoError = 57,
+    SourceShrank = 59,
     DiskFull = 61,
     InputPastEnd = 62,
     TooManyFiles = 67,

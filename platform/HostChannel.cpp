@@ -1,5 +1,6 @@
 #include "platform/HostChannel.h"
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -11,7 +12,7 @@ namespace vantrel {
 std::unique_ptr<HostChannel> HostChannel::open(const std::string& path, HostFile::Access access) {
     HostFile file = HostFile::open(path, access);
     const HostFile::Status status = file.status();
-    if (status.kind == HostFile::Kind::Directory) fail(PermissionDenied);
+    if (status.kind == HostFile::Kind::Directory) failSystem(PermissionDenied, EISDIR);
     return std::unique_ptr<HostChannel>(new HostChannel(std::move(file), status, access, path));
 }
 
@@ -51,6 +52,9 @@ bool HostChannel::denotes(const std::string& hostPath) const {
     const std::optional<HostFile::Identity> identity = HostFile::identityOf(hostPath);
     return identity ? identity == identity_ : hostPath == path_;
 }
+
+DescriptorChannel::DescriptorChannel(int fd, bool blocked)
+    : ByteChannel({.blocked = blocked, .endsAtCtrlZ = false, .mayWait = true}), fd_(fd) {}
 
 void DescriptorChannel::write(std::string_view bytes) { writeAll(fd_, bytes); }
 

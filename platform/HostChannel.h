@@ -35,11 +35,11 @@ private:
     bool cutDue_;  // the earlier contents are still to be cut away
 };
 
-// A descriptor the program was given (standard output), written unbuffered and never closed.
+// A descriptor the program was given (standard output), never closed: written unbuffered, or
+// in blocks where it carries the ANSI file of the command line.
 class DescriptorChannel final : public ByteChannel {
 public:
-    explicit DescriptorChannel(int fd)
-        : ByteChannel({.blocked = false, .endsAtCtrlZ = false, .mayWait = true}), fd_(fd) {}
+    explicit DescriptorChannel(int fd, bool blocked = false);
 
     void write(std::string_view bytes) override;
 

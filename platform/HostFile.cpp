@@ -92,14 +92,40 @@ std::string HostFile::currentDirectory() {
     return buffer;
 }
 
+HostFile HostFile::duplicate(int fd) {
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) failForErrno(DeviceIoError);
+    return HostFile(copy);
+}
+
+namespace {
+
+HostFile::Status statusFrom(const struct stat& info) {
+    const HostFile::Kind kind = S_ISREG(info.st_mode)   ? HostFile::Kind::Regular
+                                : S_ISDIR(info.st_mode) ? HostFile::Kind::Directory
+                                : S_ISCHR(info.st_mode) ? HostFile::Kind::CharacterDevice
+                                                        : HostFile::Kind::Other;
+    return {kind, {info.st_dev, info.st_ino}, static_cast<std::uint64_t>(info.st_size)};
+}
+
+}  // namespace
+
 HostFile::Status HostFile::status() const {
     struct stat info{};
     if (::fstat(fd_, &info) != 0) failForErrno(DeviceIoError);
-    Kind kind = S_ISREG(info.st_mode)   ? Kind::Regular
-                : S_ISDIR(info.st_mode) ? Kind::Directory
-                : S_ISCHR(info.st_mode) ? Kind::CharacterDevice
-                                        : Kind::Other;
-    return {kind, {info.st_dev, info.st_ino}};
+    return statusFrom(info);
+}
+
+std::optional<HostFile::Status> HostFile::statusOf(const std::string& path) {
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return statusFrom(info);
+}
+
+std::optional<HostFile::Status> HostFile::statusOf(int fd) {
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    return statusFrom(info);
 }
 
 std::size_t HostFile::read(char* into, std::size_t size) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ public:
     struct Status {
         Kind kind;
         Identity identity;
+        std::uint64_t size;  // of a regular file
     };
 
     HostFile() = default;
@@ -44,7 +46,13 @@ public:
     static void create(const std::string& path);
     // The identity of what the path leads to, links followed; nothing when it cannot be found.
     static std::optional<Identity> identityOf(const std::string& path);
+    // The status of what the path, links followed, or the descriptor leads to; nothing, with
+    // errno telling why, when it cannot be found.
+    static std::optional<Status> statusOf(const std::string& path);
+    static std::optional<Status> statusOf(int fd);
     static std::string currentDirectory();
+    // A descriptor of its own for what `fd` (a standard stream) leads to, sharing its offset.
+    static HostFile duplicate(int fd);
 
     bool isOpen() const { return fd_ >= 0; }
     Status status() const;

@@ -84,9 +84,11 @@ PosixTerminal::PosixTerminal(int fd) : fd_(fd), saved_(std::make_unique<termios>
 
 PosixTerminal::~PosixTerminal() { setModes(fd_, *saved_); }
 
-std::optional<PosixTerminal::Size> PosixTerminal::windowSize() const {
+std::optional<PosixTerminal::Size> PosixTerminal::windowSize() const { return sizeOf(fd_); }
+
+std::optional<PosixTerminal::Size> PosixTerminal::sizeOf(int fd) {
     winsize size{};
-    if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return std::nullopt;
     }
     return Size{size.ws_row, size.ws_col};

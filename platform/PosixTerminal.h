@@ -29,6 +29,9 @@ public:
     // The process's controlling terminal (/dev/tty), or nothing when it has none.
     static std::optional<FileDescriptor> openControllingTerminal();
     static bool isTerminal(int fd);
+    // The size of the terminal that fd is, without taking it into raw mode; nothing when it does
+    // not know its size.
+    static std::optional<Size> sizeOf(int fd);
 
     // fd must be a terminal and stay open for the object's life. Fails with DeviceIoError when
     // its modes cannot be read or set.

@@ -19,16 +19,23 @@ extern "C" void recordSignal(int signal) {
 
 }  // namespace
 
-SignalGuard::SignalGuard()
+SignalGuard::SignalGuard(Break onBreak)
     : previous_(std::make_unique<struct sigaction[]>(ignored.size() + terminating.size())) {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = SIG_IGN;
-    std::size_t slot = 0;
-    for (int signal : ignored) sigaction(signal, &action, &previous_[slot++]);
+    struct sigaction ignore {};
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
     // Without SA_RESTART, so that a read waiting for a key returns EINTR and the signal is seen.
-    action.sa_handler = recordSignal;
-    for (int signal : terminating) sigaction(signal, &action, &previous_[slot++]);
+    struct sigaction record = ignore;
+    record.sa_handler = recordSignal;
+    const bool breakEnds = onBreak == Break::Terminates;
+    std::size_t slot = 0;
+    for (int signal : ignored) {
+        const struct sigaction* action = &ignore;
+        if (breakEnds && signal == SIGINT) action = &record;
+        if (breakEnds && signal == SIGQUIT) action = nullptr;  // only read, to put back as it is
+        sigaction(signal, action, &previous_[slot++]);
+    }
+    for (int signal : terminating) sigaction(signal, &record, &previous_[slot++]);
 }
 
 SignalGuard::~SignalGuard() {

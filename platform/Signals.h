@@ -6,7 +6,8 @@ struct sigaction;
 
 namespace vantrel {
 
-// Thrown when a terminating signal (SIGTERM, SIGHUP, SIGPIPE) has arrived: the run unwinds and
+// Thrown when a terminating signal (SIGTERM, SIGHUP, SIGPIPE, and SIGINT where it ends the
+// program) has arrived: the run unwinds and
 // ends as the end of run does, then the process dies of the same signal (dieOf).
 struct Terminated {
     int signal;
@@ -15,10 +16,14 @@ struct Terminated {
 // For its whole life: SIGINT and SIGQUIT are ignored (break checking is off, Ctrl+C is only a
 // key); SIGXFSZ is ignored, so an exceeded file-size limit is a short write, that is a full
 // disk; SIGTERM, SIGHUP and SIGPIPE are only recorded, and interrupt a blocked read or write.
-// The destructor puts back the dispositions it found.
+// Where a break is to end the program (a conversion from the command line), SIGINT is recorded
+// as the others are and SIGQUIT keeps its disposition. The destructor puts back the
+// dispositions it found.
 class SignalGuard {
 public:
-    SignalGuard();
+    enum class Break { Ignored, Terminates };
+
+    explicit SignalGuard(Break onBreak = Break::Ignored);
     ~SignalGuard();
     SignalGuard(const SignalGuard&) = delete;
     SignalGuard& operator=(const SignalGuard&) = delete;

@@ -28,8 +28,9 @@ using namespace std::string_literals;
 
 class TextFileTest : public ::testing::Test {
 protected:
-    std::vector<std::string> readAll(const std::string& name) {
+    std::vector<std::string> readAll(const std::string& name, LineEnds lineEnds = LineEnds::Dos) {
         TextFile source(devices);
+        source.setLineEnds(lineEnds);
         source.openForReading(name);
         std::vector<std::string> lines;
         while (!source.atEnd()) lines.emplace_back(source.readLine());
@@ -100,6 +101,34 @@ TEST_F(TextFileTest, PipeIsReadInBlocksOf512Bytes) {
     source.close();
     ::close(ends[0]);
     ::close(ends[1]);
+}
+
+// By the Any rule a lone LF ends a line as well; everything else is as by the Dos rule.
+TEST_F(TextFileTest, LinesByTheAnyRule) {
+    using Lines = std::vector<std::string>;
+    struct Case { std::string name; std::string bytes; Lines lines; };
+    const std::string x511 = bytes(511, 'x');
+    for (const auto& [name, content, lines] : {
+             Case{"LF-ended lines", "one\ntwo\n", {"one", "two"}},
+             Case{"lone LF then text", "A\nB", {"A", "B"}},
+             Case{"CR LF is one line end", "A\r\nB\r\n", {"A", "B"}},
+             Case{"lone CR", "A\rB", {"A", "B"}},
+             Case{"LF CR is two", "A\n\rB", {"A", "", "B"}},
+             Case{"LF LF", "A\n\nB\n", {"A", "", "B"}},
+             Case{"mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+             Case{"NUL between CR and LF", "A\r\0\nB"s, {"A", "", "B"}},
+             Case{"NUL skipped before LF", "A\0\nB"s, {"A", "B"}},
+             Case{"Ctrl+Z after LF", "A\n\x1A" "B\n", {"A"}},
+             Case{"LF last of a block", x511 + "\nB", {x511, "B"}},
+             Case{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
+             Case{"LF first of a block", bytes(512, 'x') + "\nB", {bytes(512, 'x'), "B"}},
+             Case{"LF LF after a line across blocks", bytes(600, 'x') + "\n\nB",
+                  {bytes(600, 'x'), "", "B"}},
+             Case{"longest line", bytes(32766, 'z') + "\nB", {bytes(32766, 'z'), "B"}},
+         }) {
+        writeBytes("source.txt", content);
+        EXPECT_EQ(readAll("source.txt", LineEnds::Any), lines) << name;
+    }
 }
 
 TEST_F(TextFileTest, LineLongerThanTheLimitFails) {

@@ -25,13 +25,14 @@ namespace {
 // child exits with body's result. Once the guard is in place, signal(child) is called until
 // the child ends; after 10 s it is killed.
 int statusOfChild(const std::function<int()>& body,
-                  const std::function<void(pid_t)>& signal = [](pid_t) {}) {
+                  const std::function<void(pid_t)>& signal = [](pid_t) {},
+                  SignalGuard::Break onBreak = SignalGuard::Break::Ignored) {
     test::Pipe ready = test::makePipe();
     const pid_t child = ::fork();
     if (child == 0) {
         int result = 100;
         try {
-            SignalGuard guard;
+            SignalGuard guard(onBreak);
             writeAll(ready.write.get(), "r");
             result = body();
         } catch (...) {
@@ -138,6 +139,32 @@ TEST(Signals, TerminatingSignalsAreRecordedThrownAndDiedOf) {
         ASSERT_TRUE(WIFSIGNALED(status)) << signal;
         EXPECT_EQ(WTERMSIG(status), signal);
     }
+}
+
+// Where a break ends the program, SIGINT ends a blocked read as SIGTERM does, and SIGQUIT is
+// left as it was found: here its default, which ends the child.
+TEST(Signals, ABreakThatTerminatesIsRecordedAndQuitIsLeftAlone) {
+    const int status = statusOfChild(
+        [] {
+            test::Pipe pipe = test::makePipe();
+            LineKeyboard keyboard(pipe.read.get());
+            try {
+                keyboard.nextKey();
+                return 1;
+            } catch (const Terminated& terminated) {
+                return terminated.signal == SIGINT ? 0 : 2;
+            }
+        },
+        [](pid_t child) {
+            if (sleeping(child)) ::kill(child, SIGINT);
+        },
+        SignalGuard::Break::Terminates);
+    expectExit(status, 0);
+
+    const int quit = statusOfChild([] { return ::raise(SIGQUIT) == 0 ? 3 : 4; }, [](pid_t) {},
+                                   SignalGuard::Break::Terminates);
+    ASSERT_TRUE(WIFSIGNALED(quit));
+    EXPECT_EQ(WTERMSIG(quit), SIGQUIT);
 }
 
 TEST(Signals, WritingToAClosedPipeThrowsTerminated) {

@@ -1,0 +1,148 @@
+#include "app/CommandLineRun.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "app/TargetName.h"
+#include "conversion/CopyLoop.h"
+#include "conversion/FailureMessage.h"
+#include "conversion/TextFile.h"
+#include "platform/Failure.h"
+#include "platform/FileReplacement.h"
+#include "platform/HostChannel.h"
+#include "platform/Output.h"
+#include "platform/PosixTerminal.h"
+#include "platform/StreamChannels.h"
+
+namespace vantrel {
+namespace {
+
+std::string targetFor(const Command& command, const std::string& source) {
+    if (command.targetDirectory) return targetNameIn(*command.targetDirectory, source);
+    if (command.names.size() == 2) return command.names[1];
+    return source == "-" ? "-" : defaultTargetName(source);
+}
+
+}  // namespace
+
+CommandLineRun::CommandLineRun(const Command& command) : command_(command) {}
+
+int CommandLineRun::run() {
+    if (!command_.quiet && PosixTerminal::isTerminal(STDERR_FILENO)) {
+        const auto size = PosixTerminal::sizeOf(STDERR_FILENO);
+        const int files = command_.targetDirectory ? static_cast<int>(command_.names.size()) : 1;
+        progress_.emplace([](std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }, files,
+                          size ? size->columns : 80, ProgressLine::Clock::now());
+    }
+    try {
+        const int status = convertAll();
+        if (progress_) progress_->erase();
+        return status;
+    } catch (...) {
+        // A signal: the line goes too, if the terminal still takes it.
+        try {
+            if (progress_) progress_->erase();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+int CommandLineRun::convertAll() {
+    if (command_.targetDirectory && !targetDirectoryUsable()) return 1;
+    const std::size_t sources = command_.targetDirectory ? command_.names.size() : 1;
+    std::set<std::string> written;
+    int status = 0;
+    for (std::size_t i = 0; i < sources; ++i) {
+        const std::string& source = command_.names[i];
+        const std::string target = targetFor(command_, source);
+        if (written.contains(target)) {
+            tell("vantrel: " + source + ": will not overwrite just-created '" + target + "'\n");
+            status = 1;
+            continue;
+        }
+        if (command_.verbose) tell(source + " -> " + target + "\n");
+        if (convert(source, target)) {
+            written.insert(target);
+        } else {
+            status = 1;
+        }
+        if (progress_) progress_->finishFile();
+    }
+    return status;
+}
+
+bool CommandLineRun::targetDirectoryUsable() {
+    const std::string& directory = *command_.targetDirectory;
+    const auto status = HostFile::statusOf(directory);
+    const int error = !status ? errno : status->kind != HostFile::Kind::Directory ? ENOTDIR : 0;
+    if (error == 0) return true;
+    tell("vantrel: " + directory + ": " + std::strerror(error) + "\n");
+    return false;
+}
+
+bool CommandLineRun::convert(const std::string& sourceName, const std::string& targetName) {
+    TextFile source(devices_);
+    TextFile ansi(devices_);
+    source.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
+    // Declared before the ANSI file that writes into it, so that it outlives it: a failure
+    // closes the file first, and then the temporary file goes.
+    std::optional<FileReplacement> replacement;
+    // Which name a failure is told with: the source's until it is open and whenever reading it
+    // failed, the target's otherwise.
+    bool sourceFailed = true;
+    std::uint64_t lines = 0;
+    try {
+        auto channel = sourceName == "-" ? SourceChannel::standardInput()
+                                         : SourceChannel::open(sourceName);
+        sourceFailed = false;
+        channel->markFailuresIn(sourceFailed);
+        const HostFile::Status sourceStatus = channel->status();
+        if (progress_) {
+            const bool sized = sourceStatus.kind == HostFile::Kind::Regular;
+            progress_->startFile(sourceName,
+                                 sized ? std::optional(sourceStatus.size) : std::nullopt);
+            channel->onRead([this](std::uint64_t bytes) {
+                progress_->update(bytes, ProgressLine::Clock::now());
+            });
+        }
+        source.openForReading(std::move(channel));
+
+        // A regular file that is the source is refused before anything is written to it; a
+        // terminal may well be both.
+        const std::optional<HostFile::Status> targetStatus =
+            targetName == "-" ? HostFile::statusOf(STDOUT_FILENO) : HostFile::statusOf(targetName);
+        if (targetName == "-" && !targetStatus) failSystem(DeviceIoError, errno);
+        if (targetStatus && targetStatus->kind == HostFile::Kind::Regular &&
+            targetStatus->identity == sourceStatus.identity) {
+            fail(FileAlreadyOpen);
+        }
+        if (targetName == "-") {
+            ansi.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
+        } else {
+            replacement.emplace(targetName);
+            ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
+        }
+        copyLines(source, ansi, [&lines] { ++lines; });
+        if (replacement) replacement->commit();
+        return true;
+    } catch (const Failure& failure) {
+        const bool blameSource = sourceFailed || failure.code() == StringTooLong;
+        tell(failureMessage(blameSource ? sourceName : targetName, failure, lines));
+        return false;
+    }
+}
+
+void CommandLineRun::tell(std::string_view text) {
+    // Standard error that cannot be written loses the text, not the run: the status tells.
+    try {
+        if (progress_) progress_->erase();
+        writeAll(STDERR_FILENO, text);
+    } catch (const Failure&) {
+    }
+}
+
+}  // namespace vantrel

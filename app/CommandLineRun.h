@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/ProgressLine.h"
+#include "conversion/ConsoleDevices.h"
+
+namespace vantrel {
+
+// A conversion asked for on the command line, without a screen: each SOURCE into its target
+// through the one copy loop, each failure told on standard error as "vantrel: NAME: reason".
+// A target is written beside itself and put in place only when complete, so a failure or a
+// signal leaves no part of it and an existing target as it was.
+class CommandLineRun {
+public:
+    explicit CommandLineRun(const Command& command);
+
+    // The exit status: 0 when every file was converted, 1 when any failed. A terminating signal
+    // unwinds as Terminated, the files cleaned up.
+    int run();
+
+private:
+    int convertAll();
+    // The target directory, or a failure told; false when there is none to write into.
+    bool targetDirectoryUsable();
+    // One SOURCE into its target; false when it failed, which has been told.
+    bool convert(const std::string& sourceName, const std::string& targetName);
+    // A line to standard error, with the progress line taken off first.
+    void tell(std::string_view text);
+
+    const Command& command_;
+    const ConsoleDevices devices_{};  // no console: nothing to show before a read waits
+    std::optional<ProgressLine> progress_;
+};
+
+}  // namespace vantrel

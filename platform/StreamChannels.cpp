@@ -1,0 +1,61 @@
+#include "platform/StreamChannels.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/Failure.h"
+
+namespace vantrel {
+
+std::unique_ptr<SourceChannel> SourceChannel::open(const std::string& path) {
+    HostFile file = HostFile::open(path, HostFile::Access::Read);
+    const HostFile::Status status = file.status();
+    if (status.kind == HostFile::Kind::Directory) failSystem(PermissionDenied, EISDIR);
+    return std::unique_ptr<SourceChannel>(new SourceChannel(std::move(file), status));
+}
+
+std::unique_ptr<SourceChannel> SourceChannel::standardInput() {
+    HostFile file = HostFile::duplicate(STDIN_FILENO);
+    const HostFile::Status status = file.status();
+    if (status.kind == HostFile::Kind::Directory) failSystem(PermissionDenied, EISDIR);
+    return std::unique_ptr<SourceChannel>(new SourceChannel(std::move(file), status));
+}
+
+// Read in blocks whatever it is, since nothing else shares it; on a character device a Ctrl+Z
+// is a byte, as it is in the dialogue.
+SourceChannel::SourceChannel(HostFile file, const HostFile::Status& status)
+    : ByteChannel({.blocked = true,
+                   .endsAtCtrlZ = status.kind != HostFile::Kind::CharacterDevice,
+                   .mayWait = status.kind != HostFile::Kind::Regular}),
+      file_(std::move(file)),
+      status_(status) {}
+
+std::size_t SourceChannel::read(char* into, std::size_t size) {
+    std::size_t got = 0;
+    try {
+        got = file_.read(into, size);
+        if (got == 0 && status_.kind == HostFile::Kind::Regular && bytesRead_ < status_.size) {
+            fail(SourceShrank, "shrank while being read");
+        }
+    } catch (const Failure&) {
+        if (failed_) *failed_ = true;
+        throw;
+    }
+    bytesRead_ += got;
+    if (onRead_) onRead_(bytesRead_);
+    return got;
+}
+
+void holdClosedStandardStreams() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number is the one that is closed.
+        const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) ::close(held);
+    }
+}
+
+}  // namespace vantrel

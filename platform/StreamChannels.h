@@ -1,0 +1,65 @@
+#pragma once
+// The channels of the command line, where names are host paths taken as they are.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ByteChannel.h"
+#include "platform/FileReplacement.h"
+#include "platform/HostFile.h"
+
+namespace vantrel {
+
+// A source file or standard input, read in blocks, with its bytes counted as they are read. A
+// regular file that ends before the size it had when opened has shrunk while being read, which
+// fails: the end of its data is not known.
+class SourceChannel final : public ByteChannel {
+public:
+    // Fails for a directory, with the host's reason.
+    static std::unique_ptr<SourceChannel> open(const std::string& path);
+    static std::unique_ptr<SourceChannel> standardInput();
+
+    std::size_t read(char* into, std::size_t size) override;
+    void close() override { file_.close(); }
+
+    const HostFile::Status& status() const { return status_; }
+    std::uint64_t bytesRead() const { return bytesRead_; }
+    // Called after every read, with the bytes read so far.
+    void onRead(std::function<void(std::uint64_t)> hook) { onRead_ = std::move(hook); }
+    // A read that fails sets `flag` first; it must outlive the channel.
+    void markFailuresIn(bool& flag) { failed_ = &flag; }
+
+private:
+    SourceChannel(HostFile file, const HostFile::Status& status);
+
+    HostFile file_;
+    HostFile::Status status_;
+    std::uint64_t bytesRead_ = 0;
+    std::function<void(std::uint64_t)> onRead_;
+    bool* failed_ = nullptr;
+};
+
+// The temporary file of a FileReplacement, written in blocks. Closing it does not put it in the
+// target's place: that is the replacement's commit, once the whole conversion has succeeded.
+// Standard input, output or error that the program was started without is taken by /dev/null,
+// opened so that using it fails as on a closed descriptor: no file opened later can take its
+// number and be mistaken for it.
+void holdClosedStandardStreams();
+
+class ReplacementChannel final : public ByteChannel {
+public:
+    explicit ReplacementChannel(FileReplacement& replacement)
+        : ByteChannel({.blocked = true, .endsAtCtrlZ = false, .mayWait = false}),
+          replacement_(replacement) {}
+
+    void write(std::string_view bytes) override { replacement_.file().write(bytes); }
+    void close() override { replacement_.file().close(); }
+
+private:
+    FileReplacement& replacement_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The command line, as a table of cases: the files before, the arguments, then standard
+# output, standard error, the exit status and every file after, byte for byte.
+VANTREL=$1
+source "$(dirname "$0")/lib.sh"
+source "$2"
+
+WORK="$E2E_DIR/work"
+BEFORE="$E2E_DIR/before"
+TRY="Try 'vantrel --help' for more information."
+
+# --- Making files, run in $WORK before the run ------------------------------------------------
+
+crlf() {  # crlf NAME LINE...: CR LF line ends
+    : > "$1"
+    (($# < 2)) || printf '%s\r\n' "${@:2}" > "$1"
+}
+lf() {  # lf NAME LINE...: LF line ends
+    : > "$1"
+    (($# < 2)) || printf '%s\n' "${@:2}" > "$1"
+}
+ansi() { expected_ansi "$@"; }  # the ANSI file of these lines
+# numbered NAME COUNT: COUNT lines "Line 000000000000001" and so on, CR LF ended.
+numbered() { awk -v n="$2" 'BEGIN { for (i = 1; i <= n; i++) printf "Line %015d\r\n", i }' > "$1"; }
+ansi_numbered() {  # ansi_numbered COUNT: the ANSI file of `numbered NAME COUNT`
+    local lines=() i
+    for ((i = 1; i <= $1; i++)); do lines+=("$(printf 'Line %015d' "$i")"); done
+    expected_ansi "${lines[@]}"
+}
+
+# --- Checks of the files after, run in $WORK -------------------------------------------------
+
+# same FILE COMMAND...: FILE holds exactly what COMMAND prints.
+same() {
+    local file=$1
+    shift
+    if [ ! -f "$file" ]; then
+        e2e_fail "$CASE: $file is missing"
+    elif ! cmp -s "$file" <("$@"); then
+        e2e_fail "$CASE: $file differs from '$*'"
+        cmp "$file" <("$@") >&2
+    fi
+}
+# unchanged FILE...: each as it was before the run.
+unchanged() {
+    local file
+    for file in "$@"; do
+        cmp -s "$file" "$BEFORE/$file" || e2e_fail "$CASE: $file changed"
+    done
+}
+# only NAME...: the folder (and its subfolders) holds exactly these names, so no file was
+# created and no temporary file was left.
+only() {
+    local expected actual
+    expected=$(printf '%s\n' "$@" | sort)
+    actual=$(find . -mindepth 1 -printf '%P\n' | sort)
+    [ "$expected" = "$actual" ] || e2e_fail "$CASE: the files are [$(echo $actual)], not [$*]"
+}
+mode() {  # mode FILE OCTAL
+    expect_eq "$CASE: mode of $1" "$2" "$(stat -c %a "$1")"
+}
+
+# --- The table's row ---------------------------------------------------------------------------
+
+# row NAME SETUP ARGUMENTS STATUS STDERR STDOUT AFTER
+#   SETUP     shell commands run in a fresh $WORK
+#   ARGUMENTS the words after `vantrel`, as the shell reads them; redirections may follow
+#             them. Standard input is /dev/null unless they redirect it. $WRAP, when SETUP sets
+#             it, comes before the command (a command to run it under, or `umask 027;`).
+#   STATUS    the exit status
+#   STDERR    an extended regular expression that the whole of standard error must match
+#   STDOUT    a command that prints the expected standard output, byte for byte; empty: none
+#   AFTER     the checks of the files after
+row() {
+    CASE=$1
+    local setup=$2 arguments=$3 status=$4 errors=$5 output=$6 after=$7 got
+    rm -rf "$WORK" "$BEFORE"
+    mkdir -p "$WORK"
+    WRAP=
+    cd "$WORK" && eval "$setup" || e2e_fail "$CASE: setup failed"
+    cd "$E2E_DIR" && cp -a "$WORK" "$BEFORE"
+    (
+        cd "$WORK" && set -o pipefail &&
+            eval "$WRAP timeout 20 \"\$VANTREL\" $arguments" < /dev/null > "$E2E_DIR/out" \
+                2> "$E2E_DIR/err"
+    )
+    got=$?
+    expect_eq "$CASE: status" "$status" "$got"
+    [[ "$(cat "$E2E_DIR/err"; echo .)" =~ ^${errors}\.$ ]] ||
+        e2e_fail "$CASE: standard error '$(cat "$E2E_DIR/err")' does not match '$errors'"
+    if [ -n "$output" ]; then
+        cmp -s "$E2E_DIR/out" <(cd "$WORK" && eval "$output") ||
+            e2e_fail "$CASE: standard output differs from '$output': $(head -c 300 "$E2E_DIR/out" | od -c | head -5)"
+    elif [ -s "$E2E_DIR/out" ]; then
+        e2e_fail "$CASE: wrote to standard output: $(head -c 200 "$E2E_DIR/out")"
+    fi
+    (cd "$WORK" && eval "$after")
+}
+
+NL=$'\n'
+usage() { printf 'vantrel: %s\n%s\n' "$1" "$TRY"; }
+# Root reads and writes every file; a case about permissions runs as nobody instead.
+AS_USER=
+if [ "$(id -u)" -eq 0 ]; then AS_USER="setpriv --reuid=nobody --regid=nogroup --clear-groups"; fi
+chmod 755 "$E2E_DIR"
+
+# The forms and names. A row is: name, setup, arguments, status, standard error, standard
+# output, files after.
+row "default target" "crlf in.txt one two" \
+    "in.txt" 0 "" "" \
+    "same in.ans ansi one two; only in.txt in.ans"
+row "explicit target" "crlf in.txt one two" \
+    "in.txt out.ans" 0 "" "" \
+    "same out.ans ansi one two; only in.txt out.ans"
+row "only the base name's extension goes" "mkdir a.b; crlf a.b/c x; crlf README y" \
+    "a.b/c && \"\$VANTREL\" README" 0 "" "" \
+    "same a.b/c.ans ansi x; same README.ans ansi y; only a.b a.b/c a.b/c.ans README README.ans"
+row "standard input to standard output" "crlf in.txt one two" \
+    "- < in.txt" 0 "" "ansi one two" \
+    "only in.txt"
+row "standard input to a target" "crlf in.txt one" \
+    "- out.ans < in.txt" 0 "" "" \
+    "same out.ans ansi one; only in.txt out.ans"
+row "a source to standard output" "crlf in.txt one" \
+    "in.txt -" 0 "" "ansi one" \
+    "only in.txt"
+row "names are host paths: blanks, quotes, commas and device forms" \
+    "crlf ' my \"file\", v1.txt' x; crlf 'CONS:.txt' y" \
+    "' my \"file\", v1.txt' && \"\$VANTREL\" CONS:.txt" 0 "" "" \
+    "same ' my \"file\", v1.ans' ansi x; same CONS:.ans ansi y
+     only ' my \"file\", v1.txt' ' my \"file\", v1.ans' CONS:.txt CONS:.ans"
+row "options among the names, and -- before a name like an option" "crlf -q.txt x" \
+    "-v -- -q.txt out.ans" 0 "-q.txt -> out.ans$NL" "" \
+    "same out.ans ansi x; only -q.txt out.ans"
+row "verbose with a default target and standard output" "crlf a.txt x" \
+    "--verbose a.txt && \"\$VANTREL\" -v a.txt -" 0 "a.txt -> a.ans${NL}a.txt -> -$NL" "ansi x" \
+    "same a.ans ansi x"
+
+# Line ends.
+row "a lone LF ends a line by default" "lf in.txt one two three" \
+    "in.txt" 0 "" "" \
+    "same in.ans ansi one two three"
+row "CR, CR LF and LF each end a line, and LF CR is two line ends" \
+    "printf 'a\rb\r\nc\nd\n\re' > in.txt" \
+    "in.txt" 0 "" "" \
+    "same in.ans ansi a b c d '' e"
+row "--line-ends=dos keeps a lone LF in its line" "lf in.txt one two" \
+    "--line-ends=dos in.txt" 0 "" "" \
+    "same in.ans ansi $'one\ntwo\n'"
+row "--line-ends any as two words" "lf in.txt one two" \
+    "--line-ends any in.txt" 0 "" "" \
+    "same in.ans ansi one two"
+
+# A target directory.
+row "-t with two sources" "mkdir out sub; crlf a.txt one; crlf sub/b.txt two" \
+    "-t out a.txt sub/b.txt" 0 "" "" \
+    "same out/a.ans ansi one; same out/b.ans ansi two; only a.txt sub sub/b.txt out out/a.ans out/b.ans"
+row "-t: a second source giving the same target is refused" \
+    "mkdir out sub; crlf a.txt one; crlf sub/a.txt two" \
+    "--target-directory=out a.txt sub/a.txt" 1 \
+    "vantrel: sub/a.txt: will not overwrite just-created 'out/a.ans'$NL" "" \
+    "same out/a.ans ansi one; only a.txt sub sub/a.txt out out/a.ans"
+row "-t: a failing source leaves the others converted" "mkdir out; crlf b.txt two" \
+    "-t out missing.txt b.txt" 1 "vantrel: missing.txt: No such file or directory$NL" "" \
+    "same out/b.ans ansi two; only b.txt out out/b.ans"
+row "-t to a folder that does not exist" "crlf a.txt x" \
+    "-t none a.txt" 1 "vantrel: none: No such file or directory$NL" "" \
+    "only a.txt"
+row "-t to a file" "crlf a.txt x" \
+    "-t a.txt a.txt" 1 "vantrel: a.txt: Not a directory$NL" "" \
+    "unchanged a.txt; only a.txt"
+
+# Usage errors: the message, the hint, status 2, nothing written.
+usage_error() {  # usage_error ARGUMENTS MESSAGE
+    row "usage: $1" "crlf in.txt x; mkdir out" "$1" 2 "$(usage "$2")$NL" "" "only in.txt out"
+}
+usage_error "--bogus in.txt" "unrecognized option '--bogus'"
+usage_error "-x in.txt" "invalid option -- 'x'"
+usage_error "--line-ends=sometimes in.txt" \
+    "invalid argument 'sometimes' for '--line-ends' \(valid: 'any', 'dos'\)"
+usage_error "in.txt --line-ends" "option '--line-ends' requires an argument"
+usage_error "--quiet=yes in.txt" "option '--quiet' doesn't allow an argument"
+usage_error "in.txt a.ans b.ans" "extra operand 'b.ans'"
+usage_error "-t out" "missing file operand"
+usage_error "-t out in.txt -" "standard input \('-'\) cannot be a SOURCE with a target directory"
+
+# Failures: one message naming the file as given, status 1, no target left behind, an existing
+# target as it was.
+row "a source that does not exist" "" \
+    "nothing.txt out.ans" 1 "vantrel: nothing.txt: No such file or directory$NL" "" \
+    "only"
+row "a source that is a directory" "mkdir d" \
+    "d out.ans" 1 "vantrel: d: Is a directory$NL" "" \
+    "only d"
+row "a source that may not be read" "crlf in.txt x; chmod 000 in.txt; chmod 777 .; WRAP=\$AS_USER" \
+    "in.txt" 1 "vantrel: in.txt: Permission denied$NL" "" \
+    "only in.txt"
+row "a target that may not be written keeps its contents" \
+    "crlf in.txt x; crlf out.ans old; chmod 444 out.ans; chmod 777 .; WRAP=\$AS_USER" \
+    "in.txt out.ans" 1 "vantrel: out.ans: Permission denied$NL" "" \
+    "unchanged out.ans; only in.txt out.ans"
+row "the same file as the source, by name" "crlf in.txt x" \
+    "in.txt in.txt" 1 "vantrel: in.txt: is the same file as the source$NL" "" \
+    "unchanged in.txt; only in.txt"
+row "the same file through a folder and .." "mkdir sub; crlf in.txt x" \
+    "in.txt ./sub/../in.txt" 1 "vantrel: ./sub/../in.txt: is the same file as the source$NL" "" \
+    "unchanged in.txt; only sub in.txt"
+row "the same file through a symbolic link and a hard link" \
+    "crlf in.txt x; ln -s in.txt soft.ans; ln in.txt hard.ans" \
+    "in.txt soft.ans; \"\$VANTREL\" in.txt hard.ans" 1 \
+    "vantrel: soft.ans: is the same file as the source${NL}vantrel: hard.ans: is the same file as the source$NL" "" \
+    "unchanged in.txt; only in.txt soft.ans hard.ans"
+row "standard output that is the source" "crlf in.txt x" \
+    "in.txt - >> in.txt" 1 "vantrel: -: is the same file as the source$NL" "" \
+    "unchanged in.txt; only in.txt"
+row "a line longer than the limit" \
+    "awk 'BEGIN { printf \"short\r\n\"; for (i = 0; i < 32767; i++) printf \"x\" }' > in.txt
+     crlf in.ans old" \
+    "in.txt" 1 "vantrel: in.txt: line 2 is longer than 32766 bytes$NL" "" \
+    "unchanged in.ans; only in.txt in.ans"
+row "a line of exactly the limit" \
+    "awk 'BEGIN { for (i = 0; i < 32766; i++) printf \"x\" }' > in.txt" \
+    "in.txt" 0 "" "" \
+    "same in.ans ansi \$(cat in.txt)"
+row "a full disk keeps the existing target" \
+    "numbered in.txt 200; crlf out.ans old; WRAP='prlimit --fsize=2300'" \
+    "in.txt out.ans" 1 "vantrel: out.ans: File too large$NL" "" \
+    "unchanged out.ans; only in.txt out.ans"
+row "a target in a folder that does not exist" "crlf in.txt x" \
+    "in.txt none/out.ans" 1 "vantrel: none/out.ans: No such file or directory$NL" "" \
+    "only in.txt"
+row "a target that is a directory" "crlf in.txt x; mkdir d" \
+    "in.txt d" 1 "vantrel: d: Is a directory$NL" "" \
+    "only in.txt d"
+
+# How targets are written.
+row "a linked target: the file it names is replaced and the link stays" \
+    "crlf in.txt x; mkdir real; crlf real/t.ans old; ln -s real/t.ans link.ans" \
+    "in.txt link.ans" 0 "" "" \
+    "same real/t.ans ansi x; [ -L link.ans ] || e2e_fail \"\$CASE: the link went\"
+     only in.txt real real/t.ans link.ans"
+row "a replaced target keeps its mode, a new one gets the umask's" \
+    "crlf in.txt x; crlf old.ans old; chmod 604 old.ans; WRAP='umask 027;'" \
+    "in.txt old.ans && \"\$VANTREL\" in.txt new.ans" 0 "" "" \
+    "same old.ans ansi x; mode old.ans 604; same new.ans ansi x; mode new.ans 640"
+row "a device target is written directly" "crlf in.txt x" \
+    "in.txt /dev/null" 0 "" "" \
+    "only in.txt"
+row "a broken pipe on standard output: no message, the status of SIGPIPE" "numbered big.txt 100000" \
+    "big.txt - | head -c 10 > /dev/null" 141 "" "" \
+    "only big.txt"
+row "standard output closed" "crlf in.txt x" \
+    "in.txt - >&-" 1 "vantrel: -: Bad file descriptor$NL" "" \
+    "only in.txt"
+row "standard output closed, help asked for" "" \
+    "--help >&-" 1 "vantrel: write error: Bad file descriptor$NL" "" \
+    "only"
+
+e2e_finish
