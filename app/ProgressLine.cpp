@@ -7,7 +7,7 @@ namespace vantrel {
 namespace {
 
 // CR, then EL (ESC [ K): back to the start of the row and clear it to its end.
-constexpr std::string_view eraseLine = "\r\033[K";
+constexpr std::string_view eraseLine = "\r\x1b[K";
 
 // A name as it may be shown: a control byte in it would reach the terminal as a command.
 std::string shown(std::string_view name) {

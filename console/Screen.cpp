@@ -5,18 +5,6 @@
 #include "platform/Failure.h"
 
 namespace vantrel {
-namespace {
-
-constexpr unsigned char bell = 7;
-constexpr unsigned char tab = 9;
-constexpr unsigned char lineFeed = 10;
-constexpr unsigned char home = 11;
-constexpr unsigned char clearScreen = 12;
-constexpr unsigned char carriageReturn = 13;
-constexpr unsigned char up = 30;
-constexpr unsigned char down = 31;
-
-}  // namespace
 
 Screen::Screen(int startRow, int startColumn)
     : row_(std::clamp(startRow, 1, windowRows)),
@@ -79,24 +67,24 @@ void Screen::startOutput() {
 
 void Screen::writeByte(unsigned char byte) {
     switch (byte) {
-    case bell: ++bells_; break;
-    case tab:
+    case control::bell: ++bells_; break;
+    case control::tab:
         do putCharacter(' ');
         while ((column_ - 1) % 8 != 0);
         break;
-    case lineFeed:
-    case carriageReturn: lineEnd(); break;
-    case home: row_ = column_ = 1; break;
-    case clearScreen:
+    case control::lineFeed:
+    case control::carriageReturn: lineEnd(); break;
+    case control::home: row_ = column_ = 1; break;
+    case control::clearScreen:
         for (int row = 1; row <= rows; ++row) blankRow(row);
         row_ = column_ = 1;
         break;
-    case cursorRightCode: cursorRight(); break;
-    case cursorLeftCode: cursorLeft(); break;
-    case up:
+    case control::cursorRight: cursorRight(); break;
+    case control::cursorLeft: cursorLeft(); break;
+    case control::cursorUp:
         if (row_ > 1 && row_ <= windowRows) --row_;
         break;
-    case down:
+    case control::cursorDown:
         if (row_ < windowRows) ++row_;
         break;
     default: putCharacter(byte); break;

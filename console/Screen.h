@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/ControlCodes.h"
+
 namespace vantrel {
 
 // The PC text screen as the program sees it: 25 rows of 80 cells and one cursor. It decides
@@ -80,9 +82,6 @@ public:
     void clearChanges();
 
 private:
-    static constexpr unsigned char cursorRightCode = 28;
-    static constexpr unsigned char cursorLeftCode = 29;
-
     static int index(int row, int column) { return (row - 1) * columns + column - 1; }
     void printItem(std::string_view item);
     // The running dots make one-byte items the most frequent by far. Away from the row's edges
@@ -93,8 +92,8 @@ private:
         auto byte = static_cast<unsigned char>(item);
         if (byte >= ' ') {
             storeCharacter(byte);
-        } else if (byte == cursorRightCode || byte == cursorLeftCode) {
-            column_ += byte == cursorRightCode ? 1 : -1;
+        } else if (item == control::cursorRight || item == control::cursorLeft) {
+            column_ += item == control::cursorRight ? 1 : -1;
         } else {
             return false;
         }

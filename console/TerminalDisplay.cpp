@@ -47,7 +47,7 @@ void TerminalDisplay::finish(Screen& screen) {
     int row = std::max(terminalRow(screen.row()) + (screen.column() == 1 ? 0 : 1), 1);
     if (row > placement_.terminalRows) {
         moveTo(placement_.terminalRows, 1);
-        batch_ += "\033D";  // IND: one line down, scrolling the terminal at its bottom
+        batch_ += "\x1b\x44";  // IND (ESC D): one line down, scrolling the terminal at its bottom
     } else {
         moveTo(row, 1);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/ControlCodes.h"
 #include "console/ReplyReader.h"
 #include "platform/Failure.h"
 
@@ -30,11 +31,10 @@ void TextConsole::blankBack(int cells) {
         display_.itemsWritten(screen_, 3 * cells);
         return;
     }
-    constexpr std::string_view cursorLeft = "\x1D";
     for (int i = 0; i < cells; ++i) {
-        print(cursorLeft);
+        print(control::item(control::cursorLeft));
         print(" ");
-        print(cursorLeft);
+        print(control::item(control::cursorLeft));
     }
 }
 

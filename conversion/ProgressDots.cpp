@@ -1,14 +1,9 @@
 #include "conversion/ProgressDots.h"
 
+#include "console/ControlCodes.h"
 #include "console/TextConsole.h"
 
 namespace vantrel {
-namespace {
-
-// A console cursor code: nothing is printed for it.
-constexpr char cursorRight[] = "\x1C";
-
-}  // namespace
 
 // Every dot and cursor code is an item of its own, and the wipe does what cursor-left, blank,
 // cursor-left items would, so the console's fit rule and pending wrap carry the stretch across
@@ -17,7 +12,7 @@ void ProgressDots::advance() {
     console_.print(".");
     if (++counter_ <= stretch) return;
     console_.blankBack(counter_);
-    console_.print(cursorRight);
+    console_.print(control::item(control::cursorRight));
     counter_ = 1;
 }
 

@@ -23,7 +23,7 @@ struct Terminal {
         for (std::size_t i = 0; i < written.size(); ++i) {
             if (written[i] == '\r') {
                 column = 0;
-            } else if (written.compare(i, 3, "\033[K") == 0) {
+            } else if (written.compare(i, 3, "\x1b[K") == 0) {
                 row.resize(column);
                 i += 2;
             } else {
@@ -96,10 +96,10 @@ TEST(ProgressLine, IsErasedOnlyWhenShownAndDrawnAgainAfterwards) {
 TEST(ProgressLine, ShowsNoControlBytesOfAName) {
     Terminal terminal;
     ProgressLine line(terminal.output(), 1, 80, start);
-    line.startFile("\033[2Jx\x07y\nz\x7F", 4);
+    line.startFile("\x1b[2Jx\x07y\nz\x7F", 4);
     line.update(1, start + 1s);
     EXPECT_EQ(terminal.row(), "vantrel: 0 of 1 files done, ?[2Jx?y?z? 25%");
-    EXPECT_EQ(terminal.written.find('\033'), terminal.written.rfind("\033[K"));  // the EL alone
+    EXPECT_EQ(terminal.written.find('\x1b'), terminal.written.rfind("\x1b[K"));  // the EL alone
 }
 
 TEST(ProgressLine, StaysShorterThanTheRowCountingCharactersNotBytes) {

@@ -87,7 +87,7 @@ TEST(LineEditor, EditingKeysChangeTextAndCursor) {
          "",
          0,
          true},
-        {"control codes are ignored", {{"a\033\t\035b"}}, "ab", 2, false},
+        {"control codes are ignored", {{"a\x1b\t\x1d"}, {"b"}}, "ab", 2, false},
         {"case and blanks are kept", {{" My File.TXT "}}, " My File.TXT ", 13, false},
         {"every byte from 32 to 255 is a character",
          {{"\x20\x7f\x80\xff"}},

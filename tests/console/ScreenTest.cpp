@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ControlCodes.h"
 #include "platform/Failure.h"
 
 namespace vantrel {
@@ -128,38 +129,51 @@ TEST(Screen, FitRuleMovesAnItemThatDoesNotFitTheRestOfTheRow) {
 }
 
 TEST(Screen, CursorCodesMoveWithinTheirLimitsAndNeverScroll) {
+    constexpr char left = control::cursorLeft, right = control::cursorRight;
+    constexpr char up = control::cursorUp, down = control::cursorDown;
     struct Case {
         char code;
         Position from;  // column 81: the pending wrap
         Position to;
     };
     const std::vector<Case> cases = {
-        {29, {1, 1}, {1, 1}},     {29, {2, 1}, {1, 80}},    {29, {24, 1}, {23, 80}},
-        {29, {25, 1}, {25, 1}},   {29, {5, 81}, {5, 80}},   {29, {5, 10}, {5, 9}},
-        {29, {25, 10}, {25, 9}},  {28, {23, 80}, {24, 1}},  {28, {23, 81}, {24, 1}},
-        {28, {24, 80}, {24, 80}}, {28, {24, 81}, {24, 81}}, {28, {25, 80}, {25, 80}},
-        {28, {25, 81}, {25, 81}}, {28, {5, 79}, {5, 80}},   {28, {5, 1}, {5, 2}},
-        {30, {1, 5}, {1, 5}},     {30, {24, 5}, {23, 5}},   {30, {25, 5}, {25, 5}},
-        {31, {23, 5}, {24, 5}},   {31, {24, 5}, {24, 5}},   {31, {25, 5}, {25, 5}},
-        {11, {17, 40}, {1, 1}},
+        {left, {1, 1}, {1, 1}},     {left, {2, 1}, {1, 80}},    {left, {24, 1}, {23, 80}},
+        {left, {25, 1}, {25, 1}},   {left, {5, 81}, {5, 80}},   {left, {5, 10}, {5, 9}},
+        {left, {25, 10}, {25, 9}},  {right, {23, 80}, {24, 1}},  {right, {23, 81}, {24, 1}},
+        {right, {24, 80}, {24, 80}}, {right, {24, 81}, {24, 81}}, {right, {25, 80}, {25, 80}},
+        {right, {25, 81}, {25, 81}}, {right, {5, 79}, {5, 80}},   {right, {5, 1}, {5, 2}},
+        {up, {1, 5}, {1, 5}},     {up, {24, 5}, {23, 5}},   {up, {25, 5}, {25, 5}},
+        {down, {23, 5}, {24, 5}},   {down, {24, 5}, {24, 5}},   {down, {25, 5}, {25, 5}},
+        {control::home, {17, 40}, {1, 1}},
     };
-    for (const Case& c : cases) {
-        Screen screen(1, 1);
-        labelRows(screen);
-        if (c.from.column == Screen::pendingWrap) {
-            toPendingWrap(screen, c.from.row);
-        } else {
-            screen.locate(c.from.row, c.from.column);
-        }
-        std::string before[Screen::rows];
-        for (int row = 1; row <= Screen::rows; ++row) before[row - 1] = screen.rowText(row);
-        screen.clearChanges();
+    // Written as bytes, and printed as an item, which takes a short way away from the row's
+    // edges. An item in the pending wrap is subject to the fit rule first (tested below).
+    for (const bool printed : {false, true}) {
+        for (const Case& c : cases) {
+            if (printed && c.from.column == Screen::pendingWrap) continue;
+            Screen screen(1, 1);
+            labelRows(screen);
+            if (c.from.column == Screen::pendingWrap) {
+                toPendingWrap(screen, c.from.row);
+            } else {
+                screen.locate(c.from.row, c.from.column);
+            }
+            std::string before[Screen::rows];
+            for (int row = 1; row <= Screen::rows; ++row) before[row - 1] = screen.rowText(row);
+            screen.clearChanges();
 
-        screen.writeBytes(std::string(1, c.code));
-        EXPECT_EQ(cursorOf(screen), c.to) << int(c.code) << " from " << c.from;
-        EXPECT_EQ(screen.scrolledLines(), 0) << int(c.code) << " from " << c.from;
-        for (int row = 1; row <= Screen::rows; ++row) {
-            EXPECT_EQ(screen.rowText(row), before[row - 1]) << int(c.code) << " row " << row;
+            const std::string code(1, c.code);
+            if (printed) {
+                screen.print(code);
+            } else {
+                screen.writeBytes(code);
+            }
+            const std::string what = std::to_string(int(c.code)) + (printed ? " printed" : "");
+            EXPECT_EQ(cursorOf(screen), c.to) << what << " from " << c.from;
+            EXPECT_EQ(screen.scrolledLines(), 0) << what << " from " << c.from;
+            for (int row = 1; row <= Screen::rows; ++row) {
+                EXPECT_EQ(screen.rowText(row), before[row - 1]) << what << " row " << row;
+            }
         }
     }
 }
@@ -173,8 +187,8 @@ TEST(Screen, OneByteItemInThePendingWrapOfRow24ScrollsFirstThenActs) {
     const std::vector<Case> cases = {
         {".", ".", {24, 2}},
         {" ", "", {24, 2}},
-        {"\x1c", "", {24, 2}},   // right from column 1
-        {"\x1d", "", {23, 80}},  // left from column 1 of row 24 goes up
+        {std::string(1, control::cursorRight), "", {24, 2}},  // right from column 1
+        {std::string(1, control::cursorLeft), "", {23, 80}},  // left from column 1 of row 24: up
     };
     for (const Case& c : cases) {
         Screen screen(1, 1);
@@ -289,18 +303,18 @@ TEST(Screen, TabWritesBlanksToTheNextTabStopAtLeastOne) {
         screen.locate(3, 1);
         screen.writeBytes(dots);
         if (c.column != Screen::pendingWrap) screen.locate(3, c.column);
-        screen.writeBytes("\t");
+        screen.writeBytes(std::string(1, control::tab));
         EXPECT_EQ(cursorOf(screen), c.cursor) << c.column;
         EXPECT_EQ(shown(screen, 3), c.row3) << c.column;
         EXPECT_EQ(shown(screen, 4), c.row4) << c.column;
     }
 }
 
-TEST(Screen, CodeTwelveBlanksAllRowsAndHomes) {
+TEST(Screen, ClearScreenBlanksAllRowsAndHomes) {
     Screen screen(1, 1);
     labelRows(screen);
     screen.clearChanges();
-    screen.writeBytes("\x0c");
+    screen.writeBytes(std::string(1, control::clearScreen));
     EXPECT_EQ(cursorOf(screen), (Position{1, 1}));
     for (int row = 1; row <= Screen::rows; ++row) {
         EXPECT_EQ(shown(screen, row), "") << row;
@@ -313,7 +327,8 @@ TEST(Screen, CodeTwelveBlanksAllRowsAndHomes) {
 
 TEST(Screen, LineEndCodesBellAndEscapeByte) {
     Screen screen(1, 1);
-    screen.writeBytes("a\rb\nc\x07\x1b[0m");
+    screen.writeBytes(std::string("a") + control::carriageReturn + "b" + control::lineFeed + "c" +
+                      control::bell + "\x1b[0m");
     EXPECT_EQ(shown(screen, 1), "a");
     EXPECT_EQ(shown(screen, 2), "b");
     EXPECT_EQ(shown(screen, 3), "c\x1b[0m");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScriptedKeyboard.h"
+#include "console/ControlCodes.h"
 #include "console/LineDisplay.h"
 #include "console/TerminalDisplay.h"
 
@@ -261,7 +262,7 @@ TEST_F(TextConsoleTest, OutputOperationsFollowTheScreenRules) {
     console_.printLine("one");
     console_.print(std::string(78, 'a'));
     console_.print("xyz");              // does not fit: next row
-    console_.writeBytes("\x1d\x1dok");  // no fit rule for bytes
+    console_.writeBytes(std::string(2, control::cursorLeft) + "ok");  // no fit rule for bytes
     console_.lineEnd();
     EXPECT_EQ(shown(1), "");
     EXPECT_EQ(shown(2), "one");

@@ -37,14 +37,14 @@ protected:
 
 TEST_F(AnsiWriterTest, EmptySourceGivesHeaderAndTrailerOnly) {
     std::string ansi = convert("");
-    EXPECT_EQ(ansi, "\x1B[0;1m\x1B[0m\r\n");
+    EXPECT_EQ(ansi, "\x1b[0;1m\x1b[0m\r\n");
     EXPECT_EQ(ansi.size(), 12u);
     EXPECT_EQ(sizeBeforeClose, 0u);  // the pieces stay in the buffer until the close
 }
 
 TEST_F(AnsiWriterTest, OneLineGivesOneRecordInTheFirstColour) {
     std::string ansi = convert("A\r\n");
-    EXPECT_EQ(ansi, "\x1B[0;1m\x1B[34mA\r\n\x1B[0;1m\x1B[0m\r\n");
+    EXPECT_EQ(ansi, "\x1b[0;1m\x1b[34mA\r\n\x1b[0;1m\x1b[0m\r\n");
     EXPECT_EQ(ansi.size(), 26u);
     EXPECT_EQ(sizeBeforeClose, 0u);
 }
@@ -53,7 +53,7 @@ TEST_F(AnsiWriterTest, LongLineIsOneRecordWithNoLineEndInside) {
     std::string line(600, 'y');
     line[300] = '\n';  // an LF alone is text, not a line end
     EXPECT_EQ(convert(line + "\r\nB"),
-              "\x1B[0;1m\x1B[34m" + line + "\r\n\x1B[0;1m\x1B[33mB\r\n\x1B[0;1m\x1B[0m\r\n");
+              "\x1b[0;1m\x1b[34m" + line + "\r\n\x1b[0;1m\x1b[33mB\r\n\x1b[0;1m\x1b[0m\r\n");
     EXPECT_EQ(sizeBeforeClose, 512u);
 }
 
@@ -68,7 +68,7 @@ TEST_F(AnsiWriterTest, RecordStartsWithTheColourOfItsIndex) {
     ansi.close();
     std::string expected;
     for (const char* code : {"37", "31", "32", "33", "34", "35", "36"}) {
-        expected += std::string("\x1B[") + code + "mx\r\n\x1B[0;1m";
+        expected += std::string("\x1b[") + code + "mx\r\n\x1b[0;1m";
     }
     EXPECT_EQ(readBytes("out.ans"), expected);  // nothing of a refused record is written
 }

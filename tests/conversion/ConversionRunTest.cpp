@@ -74,12 +74,12 @@ std::string lines(int count) {
 std::string ansiOf(int count) {
     static constexpr const char* colours[] = {"", "37", "31", "32", "33", "34", "35", "36"};
     ColourPicker series;
-    std::string ansi = "\x1B[0;1m";
+    std::string ansi = "\x1b[0;1m";
     for (int i = 1; i <= count; ++i) {
-        ansi += std::string("\x1B[") + colours[series.nextColour()] + "mLine " +
-                std::to_string(i) + "\r\n\x1B[0;1m";
+        ansi += std::string("\x1b[") + colours[series.nextColour()] + "mLine " +
+                std::to_string(i) + "\r\n\x1b[0;1m";
     }
-    return ansi + "\x1B[0m\r\n";
+    return ansi + "\x1b[0m\r\n";
 }
 
 // One dot per line and one more for the end: the first stretch wipes at its 14th dot and every
@@ -118,7 +118,7 @@ TEST_F(ConversionRunTest, FileAndDotRowOverSourcesOfEveryLength) {
 TEST_F(ConversionRunTest, OneLineGivesTheFileOfTwentySixBytes) {
     writeBytes("in.txt", "A\r\n");
     run("in.txt", "out.ans");
-    EXPECT_EQ(readBytes("out.ans"), "\x1B[0;1m\x1B[34mA\r\n\x1B[0;1m\x1B[0m\r\n");
+    EXPECT_EQ(readBytes("out.ans"), "\x1b[0;1m\x1b[34mA\r\n\x1b[0;1m\x1b[0m\r\n");
 }
 
 TEST_F(ConversionRunTest, EndOfTheRunBlanksTheWholeBanner) {

@@ -71,7 +71,7 @@ TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
              Case{"Ctrl+Z inside", "A\x1A" "B\r\n", {"A"}},
              Case{"Ctrl+Z after CR", "A\r\x1A" "B", {"A"}},
              Case{"NUL after CR", "A\r\0B"s, {"A", "B"}},
-             Case{"bytes kept", "\t\"a, b\"\x1B[1m\x80\xFF\r\n", {"\t\"a, b\"\x1B[1m\x80\xFF"}},
+             Case{"bytes kept", "\t\"a, b\"\x1b[1m\x80\xFF\r\n", {"\t\"a, b\"\x1b[1m\x80\xFF"}},
              Case{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
              Case{"CR last of a block, text next", x511 + "\rB", {x511, "B"}},
              Case{"CR LF ends the block", bytes(510, 'x') + "\r\n", {bytes(510, 'x')}},
@@ -372,20 +372,20 @@ TEST_F(TextFileTest, ScreenAndConsoleTakeEachWriteAtOnce) {
     devices.writeScreen = [&](std::string_view bytes) { screen += bytes; };
     TextFile ansi(devices);
     ansi.openForWriting("scrn:", closed);
-    ansi.write("\x1B[31m");
+    ansi.write("\x1b[31m");
     ansi.writeLine("red");
-    EXPECT_EQ(screen, "\x1B[31mred\r\n");
+    EXPECT_EQ(screen, "\x1b[31mred\r\n");
     ansi.close();
-    EXPECT_EQ(screen, "\x1B[31mred\r\n");  // nothing appended
+    EXPECT_EQ(screen, "\x1b[31mred\r\n");  // nothing appended
 
     int pipeEnds[2];
     ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
     devices.consoleOutputFd = pipeEnds[1];
     ansi.openForWriting("CONS:", closed);
-    ansi.writeLine("\x1A\x1B[0m");
+    ansi.writeLine("\x1A\x1b[0m");
     char got[16] = {};
     EXPECT_EQ(::read(pipeEnds[0], got, sizeof got), 7);
-    EXPECT_EQ(std::string(got, 7), "\x1A\x1B[0m\r\n");
+    EXPECT_EQ(std::string(got, 7), "\x1A\x1b[0m\r\n");
     ansi.close();
     EXPECT_EQ(::fcntl(pipeEnds[1], F_GETFD), 0);  // the console's descriptor stays open
     ::close(pipeEnds[0]);
