@@ -34,6 +34,10 @@ constexpr std::string_view forbidden = "\"+,;<=>[]|";
 constexpr std::string_view separators = "/\\";
 constexpr std::string_view wildcards = "*?";
 
+bool hasWildcard(std::string_view component) {
+    return component.find_first_of(wildcards) != std::string_view::npos;
+}
+
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool sameLetters(std::string_view typed, std::string_view word) {
@@ -97,26 +101,28 @@ FileName::FileName(std::string_view typed) {
     // A name ending in a separator names a folder, never a file.
     if (last.empty()) fail(BadFileName);
 
-    std::vector<std::string> components;
+    // The components go to the host as they are, `.` and `..` included: after a symbolic link
+    // `..` leads elsewhere than the text says, and the file opened must be the one any other
+    // program opens for the name. The text only tells whether a `..` climbs above the root and
+    // whether the component named last holds a wildcard.
+    std::vector<bool> named;
     if (separators.find(typed.front()) == std::string_view::npos) {
-        components = split(HostFile::currentDirectory(), "/");
+        hostPath_ = HostFile::currentDirectory();
+        for (const std::string& part : split(hostPath_, "/")) named.push_back(hasWildcard(part));
     }
     for (const std::string& part : split(typed, separators)) {
-        if (part == ".") continue;
         if (part == "..") {
-            if (components.empty()) fail(BadFileName);
-            components.pop_back();
-            continue;
+            if (named.empty()) fail(BadFileName);
+            named.pop_back();
+        } else if (part != ".") {
+            if (part.find_first_not_of('.') == std::string::npos) fail(BadFileName);
+            named.push_back(hasWildcard(part));
         }
-        if (part.find_first_not_of('.') == std::string::npos) fail(BadFileName);
-        components.push_back(hostText(part));
+        if (hostPath_.empty() || hostPath_.back() != '/') hostPath_.push_back('/');
+        hostPath_.append(hostText(part));
     }
-    // The last component once dots are resolved: "wild*/." names wild* itself.
-    if (!components.empty() && components.back().find_first_of(wildcards) != std::string::npos) {
-        fail(BadFileName);
-    }
-    for (const std::string& component : components) hostPath_.append("/").append(component);
-    if (hostPath_.empty()) hostPath_.push_back('/');  // the root itself
+    // "wild*/." names wild* itself.
+    if (!named.empty() && named.back()) fail(BadFileName);
     if (hostPath_.size() >= PATH_MAX) fail(BadFileName);
 }
 

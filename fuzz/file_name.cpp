@@ -1,6 +1,7 @@
 // Arbitrary bytes as a typed name: a name accepted as a file holds no forbidden character,
 // nor does its completed path, which is absolute, short enough for the host and made of real
-// components; completing the completed name again gives it unchanged.
+// components besides the `.` and `..` left for the host; completing the completed name again
+// gives it unchanged.
 
 #include <algorithm>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/FileName.h"
 #include "fuzz/FuzzCheck.h"
@@ -47,17 +49,23 @@ void checkPath(const std::string& path) {
         require(allowed(c) && c != '\\', "a completed name holds no forbidden character");
     }
     std::string_view rest(path);
-    std::string_view component;
+    std::vector<std::string_view> named;  // what the components name, `.` and `..` taken away
     while (!rest.empty()) {
         rest.remove_prefix(1);
         std::size_t end = std::min(rest.find('/'), rest.size());
-        component = rest.substr(0, end);
+        std::string_view component = rest.substr(0, end);
         rest.remove_prefix(end);
-        require(component.find_first_not_of('.') != std::string_view::npos,
-                "no empty, dot or all-dot component");
+        if (component == "..") {
+            require(!named.empty(), "no `..` above the root");
+            named.pop_back();
+        } else if (component != ".") {
+            require(component.find_first_not_of('.') != std::string_view::npos,
+                    "no empty or misplaced-dot component");
+            named.push_back(component);
+        }
     }
-    require(component.find_first_of("*?") == std::string_view::npos,
-            "no wildcard in the last component");
+    require(named.empty() || named.back().find_first_of("*?") == std::string_view::npos,
+            "no wildcard in the component named last");
 }
 
 }  // namespace
@@ -81,9 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (char c : typed) require(allowed(c), "a name accepted as a file holds no forbidden byte");
     const std::string& path = name->hostPath();
-    // A name such as "/a/.." completes to the root, a folder that opening refuses; typed as
-    // "/" it is refused at once, as every name ending in a separator is.
-    if (path == "/") return 0;
     checkPath(path);
     try {
         FileName again(retyped(path));

@@ -50,7 +50,8 @@ void HostChannel::cutIfDue() {
 bool HostChannel::denotes(const std::string& hostPath) const {
     if (hostPath.empty()) return false;
     const std::optional<HostFile::Identity> identity = HostFile::identityOf(hostPath);
-    return identity ? identity == identity_ : hostPath == path_;
+    return identity ? identity == identity_
+                    : HostFile::resolvedPath(hostPath) == HostFile::resolvedPath(path_);
 }
 
 DescriptorChannel::DescriptorChannel(int fd, bool blocked)

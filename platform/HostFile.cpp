@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace vantrel {
@@ -84,6 +85,18 @@ std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) 
     struct stat info{};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return Identity{info.st_dev, info.st_ino};
+}
+
+std::string HostFile::resolvedPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return path;
+    char folder[PATH_MAX];
+    if (::realpath(slash == 0 ? "/" : path.substr(0, slash).c_str(), folder) == nullptr) {
+        return path;
+    }
+    std::string resolved(folder);
+    if (resolved.back() != '/') resolved.push_back('/');
+    return resolved.append(path, slash + 1);
 }
 
 std::string HostFile::currentDirectory() {

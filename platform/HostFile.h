@@ -50,6 +50,10 @@ public:
     // errno telling why, when it cannot be found.
     static std::optional<Status> statusOf(const std::string& path);
     static std::optional<Status> statusOf(int fd);
+    // The absolute path with its folder as the host resolves it (links followed, `.` and `..`
+    // gone) and its last component as it stands, so that names of a file that does not exist
+    // can be compared; the path unchanged when its folder cannot be resolved.
+    static std::string resolvedPath(const std::string& path);
     static std::string currentDirectory();
     // A descriptor of its own for what `fd` (a standard stream) leads to, sharing its offset.
     static HostFile duplicate(int fd);

@@ -1,16 +1,20 @@
 #include "conversion/FileName.h"
+#include "platform/HostFile.h"
 
 #include "tests/conversion/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 namespace vantrel {
 namespace {
 
 using testing::failureOf;
+using testing::readBytes;
+using testing::writeBytes;
 using Device = FileName::Device;
 
 class FileNameTest : public ::testing::Test {
@@ -19,17 +23,20 @@ protected:
     std::string here = scratch.path().string();
 };
 
+// Separators become slashes and the current directory goes in front; `.` and `..` stay for the
+// host to resolve.
 TEST_F(FileNameTest, OrdinaryNamesAreCompletedFromTheCurrentDirectory) {
     struct Case { std::string typed; std::string path; };
     for (const auto& [typed, path] : {
              Case{"a.txt", here + "/a.txt"},
-             Case{"./a.txt", here + "/a.txt"},
-             Case{"sub/../a.txt", here + "/a.txt"},
-             Case{"sub\\..\\a.txt", here + "/a.txt"},
+             Case{"./a.txt", here + "/./a.txt"},
+             Case{"sub/../a.txt", here + "/sub/../a.txt"},
+             Case{"sub\\..\\a.txt", here + "/sub/../a.txt"},
              Case{"sub//deeper\\a.txt", here + "/sub/deeper/a.txt"},
              Case{"/abs/x.txt", "/abs/x.txt"},
              Case{"\\abs\\x.txt", "/abs/x.txt"},
-             Case{"/abs/../x.txt", "/x.txt"},
+             Case{"/abs/../x.txt", "/abs/../x.txt"},
+             Case{"/abs//.\\x.txt", "/abs/./x.txt"},
              Case{"a b .txt", here + "/a b .txt"},
              Case{"Mixed.TXT", here + "/Mixed.TXT"},
              Case{".hidden", here + "/.hidden"},
@@ -40,8 +47,9 @@ TEST_F(FileNameTest, OrdinaryNamesAreCompletedFromTheCurrentDirectory) {
              Case{"scrn.txt", here + "/scrn.txt"},
              Case{"r\x82sum\x82", here + "/r\u00E9sum\u00E9"},
              Case{"\xB0\xE1", here + "/\u2591\u00DF"},
-             Case{".", here},
-             Case{"a/.", here + "/a"},
+             Case{".", here + "/."},
+             Case{"a/.", here + "/a/."},
+             Case{"a*/../b", here + "/a*/../b"},
          }) {
         EXPECT_EQ(FileName(typed).hostPath(), path) << typed;
         EXPECT_EQ(FileName(typed).device(), Device::None) << typed;
@@ -98,8 +106,22 @@ TEST_F(FileNameTest, TwoDotsClimbToTheRootButNotAbove) {
         (void)component;
         up += "../";
     }
-    EXPECT_EQ(FileName(up + "x").hostPath(), "/x");
+    EXPECT_EQ(FileName(up + "x").hostPath(), here + "/" + up + "x");
     EXPECT_EQ(failureOf([&] { FileName{"../" + up + "x"}; }), BadFileName);
+    EXPECT_EQ(failureOf([&] { FileName{"a/../../" + up + "x"}; }), BadFileName);
+    EXPECT_EQ(FileName("a/../" + up + "x").hostPath(), here + "/a/../" + up + "x");
+}
+
+// After a symbolic link, `..` is the parent of where the link leads: the name opens what any
+// other program opens for it, not the file the text alone would suggest.
+TEST_F(FileNameTest, TwoDotsAfterALinkLeadWhereTheLinkLeads) {
+    std::filesystem::create_directories("real/sub");
+    std::filesystem::create_directory_symlink("real/sub", "lnk");
+    writeBytes("real/data.txt", "meant");
+    writeBytes("data.txt", "decoy");
+    const std::string path = FileName("lnk/../data.txt").hostPath();
+    EXPECT_EQ(readBytes(path), "meant") << path;
+    EXPECT_EQ(HostFile::identityOf(path), HostFile::identityOf("real/data.txt"));
 }
 
 TEST_F(FileNameTest, CompletedNameMustFitTheHostPathLimit) {

@@ -17,7 +17,8 @@ snapshot() { (cd "$E2E_DIR" && find . -type f -not -name log -not -name errors -
 
 # A piped reply that a person would have heard refused, or would have seen pass over a key, is
 # not taken: the run fails through the trap and every file stays as it was, above all the
-# decoy that the reply as the editor would leave it names.
+# decoy that the reply as the editor would leave it names. `..` after a link leads where the
+# link leads, so the target in the last case is the source itself and is refused.
 # Each case: a name, the setup, the replies and what the log shows before the failure message
 # (both printf %b).
 replies_that_are_refused() {
@@ -31,6 +32,7 @@ replies_that_are_refused() {
         "an escape|printf 'decoy' > xyz.ans|in.txt\n\033xyz.ans\n|$target"
         "outside the code page|printf 'decoy' > uro.ans|in.txt\n\xe2\x82\xacuro.ans\n|$target"
         "a source outside the code page|printf 'decoy' > in.ans|\xe2\x82\xacin.txt\nin.ans\n|$source"
+        "two dots after a link|mkdir -p real/sub && ln -s real/sub lnk && printf 'decoy\r\n' > data.txt && printf 'meant\r\n' > real/data.txt|lnk/../data.txt\nreal/data.txt\n|Writing real/data.txt"
     )
     local case name setup input row before status
     for case in "${cases[@]}"; do
