@@ -18,6 +18,7 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/ErrorTrap.h"
 #include "conversion/OpenFiles.h"
+#include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
 #include "platform/Output.h"
 #include "platform/PosixTerminal.h"
@@ -83,6 +84,25 @@ ConsoleDevices wireDevices(TextConsole& console, Keyboard& keyboard) {
     };
 }
 
+// Standard error is the very terminal that shows the screen, where a line of text would break
+// into it.
+bool errorsShowOnTheScreen() {
+    if (!PosixTerminal::isTerminal(STDOUT_FILENO) || !PosixTerminal::isTerminal(STDERR_FILENO)) {
+        return false;
+    }
+    const auto output = HostFile::statusOf(STDOUT_FILENO);
+    const auto errors = HostFile::statusOf(STDERR_FILENO);
+    return output && errors && output->identity == errors->identity;
+}
+
+// A line to standard error; one that cannot be written there is lost, and the run goes on.
+void logError(std::string_view line) {
+    try {
+        writeAll(STDERR_FILENO, line);
+    } catch (const Failure&) {
+    }
+}
+
 Ending runDialogue(const Command& command) {
     const SignalGuard signals;
     std::optional<PosixTerminal> keyTerminal;
@@ -95,7 +115,9 @@ Ending runDialogue(const Command& command) {
     files.source().setLineEnds(command.lineEnds.value_or(LineEnds::Dos));
     const bool interactive = keyTerminal && PosixTerminal::isTerminal(STDOUT_FILENO);
     ErrorTrap trap(console, files, *keyboard, interactive);
-    return ConversionRun(settings::texts, console, files, trap).run();
+    ConversionRun run(settings::texts, console, files, trap);
+    if (!errorsShowOnTheScreen()) run.logFailuresTo(logError);
+    return run.run();
 }
 
 // The conversion of named files; its exit status, or the signal that ended it.

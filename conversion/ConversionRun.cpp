@@ -6,6 +6,7 @@
 #include "console/TextConsole.h"
 #include "conversion/CopyLoop.h"
 #include "conversion/ErrorTrap.h"
+#include "conversion/FailureMessage.h"
 #include "conversion/OpenFiles.h"
 
 namespace vantrel {
@@ -38,14 +39,21 @@ void ConversionRun::converse() {
                        std::string(texts_.supportContact));
 
     console_.print("Name of file to transfer to ANSI");
-    const std::string sourceName = console_.readReply(">");
+    sourceName_ = console_.readReply(">");
     console_.print("Name of file to be created (ANSI)");
-    const std::string targetName = console_.readReply(">");
+    targetName_ = console_.readReply(">");
+    const std::string& targetName = targetName_;
 
     console_.print(joined("Writing ", targetName));
-    files_.source().openForReading(sourceName);
+    stage_ = Stage::Source;
+    files_.source().openForReading(sourceName_);
+    stage_ = Stage::Target;
     files_.ansi().openForWriting(targetName, files_.source());
-    copyLines(files_.source(), files_.ansi(), [this] { dots_.advance(); });
+    stage_ = Stage::Copy;
+    copyLines(files_.source(), files_.ansi(), [this] {
+        ++lines_;
+        dots_.advance();
+    });
 
     console_.printLine(" ");
     console_.printLine(joined("Done writing ANSI file - ", targetName));
@@ -59,6 +67,22 @@ void ConversionRun::converse() {
 void ConversionRun::reportFailure() {
     console_.printLine(joined("An Error has occoured in ", texts_.programName));
     console_.printLine(joined("Please Call Support BBS---->", texts_.supportContact));
+    if (log_ && trap_.failure()) log_(failureMessage(blamedName(), *trap_.failure(), lines_));
+}
+
+std::string_view ConversionRun::blamed() const {
+    switch (stage_) {
+    case Stage::Replies: return {};
+    case Stage::Source: return sourceName_;
+    case Stage::Target: return targetName_;
+    case Stage::Copy: break;
+    }
+    return files_.ansi().isOpen() ? sourceName_ : targetName_;
+}
+
+std::string_view ConversionRun::blamedName() const {
+    const std::string_view name = blamed();
+    return name.empty() && stage_ != Stage::Replies ? "''" : name;  // an empty name, shown
 }
 
 }  // namespace vantrel

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "conversion/BuildTexts.h"
 #include "conversion/Ending.h"
 #include "conversion/ProgressDots.h"
@@ -16,18 +21,32 @@ class ConversionRun {
 public:
     ConversionRun(const BuildTexts& texts, TextConsole& console, OpenFiles& files, ErrorTrap& trap);
 
+    // Where a trapped failure is told as well, as "vantrel: NAME: reason": standard error, when
+    // it is not the terminal that shows the screen. The screen stays as it is.
+    void logFailuresTo(std::function<void(std::string_view)> log) { log_ = std::move(log); }
+
     // Runs to the end of the run, by whichever way out it takes, and tells how it ended.
     Ending run();
 
 private:
     void converse();
     void reportFailure();
+    // The name a failure is told with: none while the names are asked for; the source's or the
+    // target's while it is opened; in the copy, the target's once writing it has failed (which
+    // releases it), the source's otherwise.
+    std::string_view blamed() const;
+    std::string_view blamedName() const;
 
     const BuildTexts& texts_;
     TextConsole& console_;
     OpenFiles& files_;
     ErrorTrap& trap_;
     ProgressDots dots_;
+    std::function<void(std::string_view)> log_;
+    std::string sourceName_;
+    std::string targetName_;
+    enum class Stage { Replies, Source, Target, Copy } stage_ = Stage::Replies;
+    std::uint64_t lines_ = 0;  // the lines the copy loop has taken, the one being read included
 };
 
 }  // namespace vantrel

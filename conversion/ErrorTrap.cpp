@@ -23,16 +23,17 @@ Ending ErrorTrap::run(const std::function<void()>& body) {
             body();
         } catch (const Failure& failure) {
             if (!failure.ordinary() || inHandler_) throw;
-            take();
+            take(failure);
         } catch (const std::bad_alloc&) {
             if (inHandler_) throw;
-            take();
+            take(Failure(OutOfMemory, std::source_location::current()));
         }
     }));
 }
 
-void ErrorTrap::take() {
+void ErrorTrap::take(const Failure& failure) {
     inHandler_ = true;
+    failure_ = failure;
     handler_();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "conversion/Ending.h"
 
@@ -28,8 +29,11 @@ public:
     // terminating signal, if one arrived, for the process to die of.
     Ending run(const std::function<void()>& body);
 
+    // The failure the handler is handling; nothing before one.
+    const std::optional<Failure>& failure() const { return failure_; }
+
 private:
-    void take();
+    void take(const Failure& failure);
     Ending endRun(Ending ending);
     void awaitKeyToReturn();
 
@@ -39,6 +43,7 @@ private:
     bool interactive_;
     std::function<void()> handler_;
     bool inHandler_ = false;
+    std::optional<Failure> failure_;
 };
 
 }  // namespace vantrel

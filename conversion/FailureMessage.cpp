@@ -15,6 +15,7 @@ std::string reasonFor(const Failure& failure, std::uint64_t line) {
         return "line " + std::to_string(line) + " is longer than " +
                std::to_string(LineReader::maxLineLength) + " bytes";
     case FileAlreadyOpen: return "is the same file as the source";
+    case InputPastEnd: return "standard input ended before the reply was complete";
     default: break;
     }
     if (failure.reason()) return failure.reason();
@@ -26,7 +27,9 @@ std::string reasonFor(const Failure& failure, std::uint64_t line) {
 }  // namespace
 
 std::string failureMessage(std::string_view name, const Failure& failure, std::uint64_t line) {
-    return "vantrel: " + std::string(name) + ": " + reasonFor(failure, line) + "\n";
+    std::string message = "vantrel: ";
+    if (!name.empty()) message.append(name).append(": ");
+    return message + reasonFor(failure, line) + "\n";
 }
 
 }  // namespace vantrel

@@ -4,14 +4,15 @@ VANTREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$2"
 
-# piped NAME INPUT [WRAPPER]: runs vantrel in $E2E_DIR with INPUT on standard input, under the
-# command WRAPPER; the log in $E2E_DIR/log.
+# piped NAME INPUT [WRAPPER [ERRORS]]: runs vantrel in $E2E_DIR with INPUT on standard input,
+# under the command WRAPPER; the log in $E2E_DIR/log. Standard error must hold ERRORS, the line
+# that names the cause of a trapped failure, and nothing else.
 piped() {
     local status
     (cd "$E2E_DIR" && printf '%b' "$2" | timeout 20 ${3:-} "$VANTREL" > log 2> errors)
     status=$?
     expect_eq "$1: status" 0 "$status"
-    [ -s "$E2E_DIR/errors" ] && e2e_fail "$1: wrote to standard error: $(cat "$E2E_DIR/errors")"
+    expect_eq "$1: standard error" "${4:-}" "$(cat "$E2E_DIR/errors")"
     grep -q $'\033' "$E2E_DIR/log" && e2e_fail "$1: the log holds an escape sequence"
 }
 
@@ -59,7 +60,8 @@ LOG
 
 missing_source() {
     find "$E2E_DIR" -mindepth 1 -delete
-    piped "missing source" 'nothing.txt\nout.ans\n'
+    piped "missing source" 'nothing.txt\nout.ans\n' "" \
+        "vantrel: nothing.txt: No such file or directory"
     [ -e "$E2E_DIR/out.ans" ] && e2e_fail "missing source: the ANSI file was created"
     expect_file "missing source log" "$E2E_DIR/log" <(cat <<LOG
 $HEAD
@@ -74,7 +76,8 @@ LOG
 input_ends_before_the_second_name() {
     find "$E2E_DIR" -mindepth 1 -delete
     source_file in.txt "x"
-    piped "input ends" 'in.txt\n'
+    piped "input ends" 'in.txt\n' "" \
+        "vantrel: standard input ended before the reply was complete"
     expect_file "input ends log" "$E2E_DIR/log" <(cat <<LOG
 $HEAD
 Name of file to transfer to ANSI>in.txt
@@ -90,7 +93,8 @@ full_disk() {
     for ((i = 1; i <= 200; i++)); do lines+=("$(printf 'Line %015d' "$i")"); done
     source_file in.txt "${lines[@]}"
     # As in the terminal: record 78 overflows a limit of four blocks and 252 bytes.
-    piped "full disk" 'in.txt\nfull.ans\n' "prlimit --fsize=2300"
+    piped "full disk" 'in.txt\nfull.ans\n' "prlimit --fsize=2300" \
+        "vantrel: full.ans: File too large"
     expect_file "full disk" "$E2E_DIR/full.ans" <(expected_ansi "${lines[@]}" | head -c 2300)
     expect_file "full disk log" "$E2E_DIR/log" <(cat <<LOG
 $HEAD
@@ -105,7 +109,8 @@ LOG
 target_in_a_missing_folder() {
     find "$E2E_DIR" -mindepth 1 -delete
     source_file in.txt "x"
-    piped "missing folder" 'in.txt\nnone/out.ans\n'
+    piped "missing folder" 'in.txt\nnone/out.ans\n' "" \
+        "vantrel: none/out.ans: No such file or directory"
     expect_file "missing folder log" "$E2E_DIR/log" <(cat <<LOG
 $HEAD
 Name of file to transfer to ANSI>in.txt
