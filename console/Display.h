@@ -41,6 +41,9 @@ public:
     virtual void flush(Screen& screen) = 0;
     // Sends what changed before a key is awaited, with the cursor shown in that shape.
     virtual void awaitKey(Screen& screen, CursorShape cursor) = 0;
+    // Called while a key is awaited when the terminal may have changed (a resize, a stop):
+    // shows the screen again as the last batch did.
+    virtual void refresh(Screen& /*screen*/) {}
     // Sends the last batch and leaves the output ready for whatever comes after the program.
     virtual void finish(Screen& screen) = 0;
 

@@ -14,6 +14,14 @@ void appendNumber(std::string& text, int number) {
     text.append(digits, end);
 }
 
+// The column of the row's last cell that shows anything; 0 for a blank row. 00h and 20h both
+// show as blanks.
+int lastShownColumn(const Screen& screen, int row) {
+    int column = Screen::columns;
+    while (column > 0 && (screen.cell(row, column).byte | 0x20) == 0x20) --column;
+    return column;
+}
+
 }  // namespace
 
 TerminalDisplay::Placement TerminalDisplay::place(int terminalRows, int cursorTerminalRow) {
@@ -24,11 +32,15 @@ TerminalDisplay::Placement TerminalDisplay::place(int terminalRows, int cursorTe
 }
 
 TerminalDisplay::TerminalDisplay(Output output, Placement placement, int terminalColumns,
-                                 Clock clock)
+                                 Clock clock, Host* host)
     : Display(std::move(clock)),
       output_(std::move(output)),
       placement_(placement),
-      terminalColumns_(std::max(terminalColumns, 1)) {}
+      terminalColumns_(std::max(terminalColumns, 1)),
+      host_(host),
+      foreignRows_(std::clamp(placement.startRow, 1, Screen::rows) - 1) {
+    shown_.row = std::clamp(terminalRow(placement.startRow), 1, placement_.terminalRows);
+}
 
 void TerminalDisplay::flush(Screen& screen) {
     if (render(screen, CursorShape::Hidden)) output_(batch_);
@@ -38,40 +50,41 @@ void TerminalDisplay::awaitKey(Screen& screen, CursorShape cursor) {
     if (render(screen, cursor)) output_(batch_);
 }
 
+void TerminalDisplay::refresh(Screen& screen) {
+    if (render(screen, shown_.shape)) output_(batch_);
+}
+
 void TerminalDisplay::finish(Screen& screen) {
     render(screen, CursorShape::Hidden);
-    batch_ += "\x1b[r";     // DECSTBM without margins: the whole terminal scrolls again
-    batch_ += "\x1b[0m";    // SGR 0: the terminal's default colours
-    batch_ += "\x1b[0 q";   // DECSCUSR 0: the terminal's default cursor shape
-    batch_ += "\x1b[?25h";  // DECTCEM set: cursor visible
-    int row = std::max(terminalRow(screen.row()) + (screen.column() == 1 ? 0 : 1), 1);
-    if (row > placement_.terminalRows) {
-        moveTo(placement_.terminalRows, 1);
-        batch_ += "\x1b\x44";  // IND (ESC D): one line down, scrolling the terminal at its bottom
-    } else {
-        moveTo(row, 1);
-    }
+    giveBack(screen);
     output_(batch_);
-    regionSet_ = false;
-    shown_ = Cursor{};
 }
 
 bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
     batch_.clear();
+    const bool redraw = host_ != nullptr && followHost(screen);
     Cursor cursor{std::clamp(terminalRow(screen.row()), 1, placement_.terminalRows),
                   std::min({screen.column(), Screen::columns, terminalColumns_}), shape};
-    bool cellsChanged = false;
+    if (!redraw) {
+        bool cellsChanged = false;
+        for (int row = 1; row <= Screen::rows; ++row) {
+            cellsChanged = cellsChanged || !screen.changedColumns(row).empty();
+        }
+        if (!cellsChanged && screen.scrolledLines() == 0 && screen.bells() == 0 &&
+            cursor == shown_) {
+            return false;
+        }
+        // DECTCEM reset: no cursor flickers across the screen while drawing.
+        batch_ += "\x1b[?25l";
+        colours_ = Colours::Unknown;
+        if (screen.scrolledLines() > 0) scroll(screen.scrolledLines());
+    }
     for (int row = 1; row <= Screen::rows; ++row) {
-        cellsChanged = cellsChanged || !screen.changedColumns(row).empty();
+        const Screen::Span span = redraw ? Screen::Span{1, Screen::columns}
+                                         : screen.changedColumns(row);
+        if (!redraw && row <= foreignRows_ && !span.empty()) foreignRows_ = row - 1;
+        drawRow(screen, row, span);
     }
-    if (!cellsChanged && screen.scrolledLines() == 0 && screen.bells() == 0 && cursor == shown_) {
-        return false;
-    }
-
-    batch_ += "\x1b[?25l";  // DECTCEM reset: no cursor flickers across the screen while drawing
-    coloursSet_ = false;
-    if (screen.scrolledLines() > 0) scroll(screen.scrolledLines());
-    for (int row = 1; row <= Screen::rows; ++row) drawRow(screen, row);
     if (screen.bells() > 0) batch_ += '\a';  // BEL: once per batch however often it rang
     moveTo(cursor.row, cursor.column);
     if (shape != CursorShape::Hidden) {
@@ -84,52 +97,150 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
     return true;
 }
 
+bool TerminalDisplay::followHost(Screen& screen) {
+    const Host::Change change = host_->takeChange();
+    if (change == Host::Change::None) return false;
+    if (change == Host::Change::Resized) {
+        // A terminal keeps its cursor with the text around it when it changes size, so the
+        // rows drawn here still start as far above the cursor as they did.
+        const int distance = shown_.row - terminalRow(foreignRows_ + 1);
+        const std::optional<Position> size = host_->size();
+        const int fallback = std::min(shown_.row, size ? size->row : shown_.row);
+        const int ownTop = host_->cursor().value_or(Position{fallback, 1}).row - distance;
+        relayout(size.value_or(Position{placement_.terminalRows, terminalColumns_}), ownTop,
+                 foreignRows_);
+        return true;
+    }
+    if (change == Host::Change::Stopping) {
+        giveBack(screen);
+        output_(batch_);
+        batch_.clear();
+        host_->stop();
+    }
+    // What the shell printed meanwhile belongs to the terminal: the screen is drawn anew below
+    // it, as if it had just started there.
+    const std::optional<Position> size = host_->size();
+    const Position terminal = size.value_or(Position{placement_.terminalRows, terminalColumns_});
+    const Position at = host_->cursor().value_or(Position{terminal.row, 1});
+    relayout(terminal, at.row + (at.column > 1 ? 1 : 0), Screen::rows);
+    return true;
+}
+
+void TerminalDisplay::relayout(Position size, int ownTop, int foreignRows) {
+    const int rows = std::max(size.row, 1);
+    // The status row as low as it can be: the terminal's last row.
+    placement_ = {rows, rows - Screen::rows, placement_.startRow};
+    terminalColumns_ = std::max(size.column, 1);
+    ownTop = std::clamp(ownTop, 1, rows + 1);
+    batch_ += "\x1b[?25l";  // DECTCEM reset
+    batch_ += "\x1b[r";     // DECSTBM without margins: the region is set anew when it scrolls
+    regionSet_ = false;
+    defaultColours();
+    if (ownTop <= rows) {
+        // EL, then ED below: what was drawn here before goes. Not ED from the top row, which
+        // some terminals take as clearing the screen and copy into their scrollback.
+        moveTo(ownTop, 1);
+        batch_ += "\x1b[K";
+        if (ownTop < rows) {
+            moveTo(ownTop + 1, 1);
+            batch_ += "\x1b[J";
+        }
+    }
+    // What the terminal shows above goes up into its scrollback as far as the 25 rows need
+    // its room.
+    const int pushed = ownTop - 1 - std::max(placement_.offset, 0);
+    if (pushed > 0) {
+        moveTo(rows, 1);
+        batch_.append(static_cast<std::size_t>(pushed), '\n');
+    }
+    // Every row shown is drawn now; of the rows above the terminal's top, those that were
+    // foreign may come back into view when the terminal grows.
+    foreignRows_ = std::min(foreignRows, std::max(-placement_.offset, 0));
+    shown_ = Cursor{};
+}
+
 void TerminalDisplay::scroll(int lines) {
-    int top = std::max(terminalRow(1), 1);
-    int bottom = terminalRow(Screen::windowRows);
-    // Rows that scrolled in are redrawn in full, so once every shown row of the window is
-    // new, moving the old ones first is wasted; a window of one shown row never moves.
-    if (lines >= bottom - top + 1) return;
+    const int bottom = terminalRow(Screen::windowRows);
+    // A region of one row cannot be set; the rows that scroll in are drawn in full anyway.
+    if (bottom < 2) return;
     if (!regionSet_) {
-        // DECSTBM: the text window's rows scroll, the status row and the rows around stay.
-        batch_ += "\x1b[";
-        appendNumber(batch_, top);
-        batch_ += ';';
+        // DECSTBM from the terminal's first row: the rows above the screen go up with the
+        // window, and what leaves the top reaches the scrollback. The status row stays.
+        batch_ += "\x1b[1;";
         appendNumber(batch_, bottom);
         batch_ += 'r';
         regionSet_ = true;
     }
-    moveTo(top, 1);
-    // DL: deleting lines at the top of the region pulls the rest up, blank lines come in below.
-    batch_ += "\x1b[";
-    appendNumber(batch_, lines);
-    batch_ += 'M';
+    defaultColours();  // the rows that come in are blank in the terminal's own colours
+    moveTo(bottom, 1);
+    // LF at the bottom margin; past the region's height only blank rows would go up.
+    batch_.append(static_cast<std::size_t>(std::min(lines, bottom)), '\n');
+    foreignRows_ = std::max(foreignRows_ - lines, 0);
 }
 
-void TerminalDisplay::drawRow(const Screen& screen, int row) {
-    int shownRow = terminalRow(row);
-    if (shownRow < 1 || shownRow > placement_.terminalRows) return;
-    Screen::Span span = screen.changedColumns(row);
-    int last = std::min(span.last, terminalColumns_);
-    if (span.first > last) return;
-    moveTo(shownRow, span.first);
-    cellColours();
-    for (int column = span.first; column <= last; ++column) {
-        batch_ += cp437::glyph(screen.cell(row, column).byte);
+void TerminalDisplay::drawRow(const Screen& screen, int row, Screen::Span span) {
+    const int shownRow = terminalRow(row);
+    if (span.empty() || shownRow < 1 || shownRow > placement_.terminalRows) return;
+    const int lastShown = lastShownColumn(screen, row);
+    const int last = std::min({span.last, lastShown, terminalColumns_});
+    int column = span.first;
+    if (column <= last) {
+        moveTo(shownRow, column);
+        cellColours();
+        for (; column <= last; ++column) batch_ += cp437::glyph(screen.cell(row, column).byte);
+    }
+    // Blanks at the row's end are erased, not drawn, so a terminal that reflows its lines
+    // when it is narrowed has no padding to fold.
+    if (span.last > lastShown && column <= terminalColumns_) {
+        if (column == span.first) moveTo(shownRow, column);
+        defaultColours();
+        batch_ += "\x1b[K";  // EL
     }
 }
 
+void TerminalDisplay::giveBack(const Screen& screen) {
+    batch_ += "\x1b[r";     // DECSTBM without margins: the whole terminal scrolls again
+    batch_ += "\x1b[0m";    // SGR 0: the terminal's default colours
+    batch_ += "\x1b[0 q";   // DECSCUSR 0: the terminal's default cursor shape
+    batch_ += "\x1b[?25h";  // DECTCEM set: cursor visible
+    // On a fresh line below the cursor and below every row that holds text, the status row
+    // included, so that nothing the shell prints shares a row with the screen's text.
+    int row = screen.row() + (screen.column() == 1 ? 0 : 1);
+    for (int below = Screen::rows; below >= row; --below) {
+        if (lastShownColumn(screen, below) > 0) {
+            row = below + 1;
+            break;
+        }
+    }
+    row = std::max(terminalRow(row), 1);
+    if (row > placement_.terminalRows) {
+        moveTo(placement_.terminalRows, 1);
+        batch_ += '\n';  // LF at the bottom: the whole terminal scrolls up one line
+    } else {
+        moveTo(row, 1);
+    }
+    regionSet_ = false;
+    colours_ = Colours::Default;
+    shown_ = Cursor{};
+}
+
 void TerminalDisplay::cellColours() {
-    if (coloursSet_) return;
+    if (colours_ == Colours::Cells) return;
     batch_ += "\x1b[0;37;40m";  // SGR: light grey on black, the attribute of every cell
-    coloursSet_ = true;
+    colours_ = Colours::Cells;
+}
+
+void TerminalDisplay::defaultColours() {
+    if (colours_ == Colours::Default) return;
+    batch_ += "\x1b[0m";  // SGR 0
+    colours_ = Colours::Default;
 }
 
 void TerminalDisplay::moveTo(int terminalRow, int terminalColumn) {
-    batch_ += "\x1b[";  // CUP: row;column, counted from 1
-    appendNumber(batch_, terminalRow);
+    batch_ += "\x1b[";  // CUP: row;column, counted from 1, never off the terminal
+    appendNumber(batch_, std::clamp(terminalRow, 1, placement_.terminalRows));
     batch_ += ';';
-    appendNumber(batch_, terminalColumn);
+    appendNumber(batch_, std::clamp(terminalColumn, 1, terminalColumns_));
     batch_ += 'H';
 }
 

@@ -73,6 +73,8 @@ void TextConsole::awaitAnyKey() {
 
 void TextConsole::flush() { display_.flush(screen_); }
 
+void TextConsole::refresh() { display_.refresh(screen_); }
+
 void TextConsole::finish() { display_.finish(screen_); }
 
 std::string TextConsole::typeReply(std::string_view prompt) {

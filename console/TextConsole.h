@@ -50,6 +50,8 @@ public:
     void awaitAnyKey();
 
     void flush();
+    // Shows the screen again after the terminal may have changed while a key is awaited.
+    void refresh();
     void finish();
 
     const Screen& screen() const { return screen_; }

@@ -20,7 +20,8 @@ namespace vantrel::fuzz {
 class ScreenOnTerminal {
 public:
     // The terminal starts blank, as a fresh screen is, except for the rows the screen does not
-    // cover, which hold a mark that must stay.
+    // cover, which hold a mark: the rows below it must keep it, the rows above scroll up with
+    // the text window.
     ScreenOnTerminal(int terminalRows, int cursorTerminalRow, int terminalColumns)
         : placement_(TerminalDisplay::place(terminalRows, cursorTerminalRow)),
           columns_(std::max(terminalColumns, 1)),
@@ -40,9 +41,10 @@ public:
             int shown = screenRow(row);
             bool covered = shown >= 1 && shown <= Screen::rows;
             for (int column = 1; column <= std::min(columns_, Screen::columns); ++column) {
+                if (shown < 1) continue;  // what scrolled up out of the screen, in any order
                 char32_t expected = covered ? glyph(screen.cell(shown, column).byte) : U'#';
                 require(terminal_.cell(row, column) == expected,
-                        "the terminal shows the screen's cells and keeps the rows around them");
+                        "the terminal shows the screen's cells and keeps the rows below them");
             }
         }
         int cursorRow = std::clamp(screen.row() + placement_.offset, 1, placement_.terminalRows);

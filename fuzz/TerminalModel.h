@@ -9,8 +9,8 @@
 
 namespace vantrel::fuzz {
 
-// A terminal that knows only what the terminal display means to send: CUP, DECSTBM, DL, IND,
-// SGR, DECTCEM, DECSCUSR, the bell and UTF-8 text of printable characters. Anything else, a
+// A terminal that knows only what the terminal display means to send: CUP, DECSTBM, LF, IND,
+// EL, ED, SGR, DECTCEM, DECSCUSR, the bell and UTF-8 text of printable characters. Anything else, a
 // control byte or a C1 control inside the text above all, breaks the display's promise that
 // cells are drawn as glyphs and never passed through.
 class TerminalModel {
@@ -26,6 +26,9 @@ public:
             if (byte == 0x1b) {
                 at = escape(bytes, at + 1);
             } else if (byte == '\a') {
+                ++at;
+            } else if (byte == '\n') {
+                lineFeed();
                 ++at;
             } else {
                 utf8::Decoded decoded = utf8::decode(bytes.substr(at));
@@ -65,11 +68,7 @@ private:
     std::size_t escape(std::string_view bytes, std::size_t at) {
         require(at < bytes.size(), "no escape cut off at the end of a batch");
         if (bytes[at] == 'D') {  // IND
-            if (row_ == bottom_) {
-                deleteLines(top_, 1);
-            } else if (row_ < rows_) {
-                ++row_;
-            }
+            lineFeed();
             return at + 1;
         }
         require(bytes[at] == '[', "only CSI sequences and IND");
@@ -124,25 +123,30 @@ private:
             require(parameters.empty() || (top_ < bottom_ && bottom_ <= rows_),
                     "DECSTBM of two rows or more, or of the whole terminal");
             row_ = column_ = 1;
-        } else if (final == 'M') {
-            require(row_ >= top_ && row_ <= bottom_, "DL inside the scrolling region");
-            deleteLines(row_, at(0, 1));
+        } else if (final == 'K' || final == 'J') {
+            require(parameters.empty(), "EL and ED to the end");
+            require(sgr_ == "0", "erased in the terminal's own colours");
+            for (int row = row_; row <= (final == 'J' ? rows_ : row_); ++row) {
+                for (int column = row == row_ ? column_ : 1; column <= columns_; ++column) {
+                    cells_[index(row, column)] = U' ';
+                }
+            }
         } else {
             require(false, "only the sequences the display means to send");
         }
     }
 
-    void deleteLines(int from, int lines) {
-        for (int k = 0; k < lines; ++k) {
-            for (int row = from; row < bottom_; ++row) {
-                for (int column = 1; column <= columns_; ++column) {
-                    cells_[index(row, column)] = cells_[index(row + 1, column)];
-                }
-            }
+    void lineFeed() {
+        if (row_ != bottom_) {
+            if (row_ < rows_) ++row_;
+            return;
+        }
+        for (int row = top_; row < bottom_; ++row) {
             for (int column = 1; column <= columns_; ++column) {
-                cells_[index(bottom_, column)] = U' ';
+                cells_[index(row, column)] = cells_[index(row + 1, column)];
             }
         }
+        for (int column = 1; column <= columns_; ++column) cells_[index(bottom_, column)] = U' ';
     }
 
     int rows_;

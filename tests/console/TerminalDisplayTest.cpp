@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,97 @@ TEST(TerminalDisplayPlacement, KeepsTheCursorOnTheScreenWithTheStatusRowLow) {
     }
 }
 
+// The terminal behind the display as a test drives it: the change to report, and the size and
+// cursor of the virtual terminal.
+class FakeHost : public TerminalDisplay::Host {
+public:
+    explicit FakeHost(std::function<VirtualTerminal&()> terminal) : terminal_(std::move(terminal)) {}
+
+    Change change = Change::None;
+    std::function<void()> whileStopped = [] {};
+    int stops = 0;
+
+    Change takeChange() override { return std::exchange(change, Change::None); }
+    std::optional<TerminalDisplay::Position> size() override {
+        return TerminalDisplay::Position{terminal_().rows(), terminal_().columns()};
+    }
+    std::optional<TerminalDisplay::Position> cursor() override {
+        return TerminalDisplay::Position{terminal_().cursorRow(), terminal_().cursorColumn()};
+    }
+    void stop() override {
+        ++stops;
+        whileStopped();
+    }
+
+private:
+    std::function<VirtualTerminal&()> terminal_;
+};
+
 class TerminalDisplayTest : public testing::Test {
 protected:
+    // A terminal of that size on which a shell printed "sh1", "sh2", ... up to shellLines,
+    // with the display started below them, learning of changes from host_.
+    void startBelowShell(int rows, int columns, int shellLines) {
+        terminal_ = std::make_unique<VirtualTerminal>(rows, columns);
+        for (int line = 1; line <= shellLines; ++line) {
+            terminal_->feed("sh" + std::to_string(line) + "\r\n");
+        }
+        placement_ = TerminalDisplay::place(rows, terminal_->cursorRow());
+        display_ = std::make_unique<TerminalDisplay>(
+            [this](std::string_view batch) { batches_.emplace_back(batch); }, placement_, columns,
+            [this] { return now_; }, &host_);
+        console_ = std::make_unique<TextConsole>(*display_, keyboard_, placement_.startRow, 1);
+    }
+
+    // The dialogue's start: the banner, three lines (one wider than some terminals) and a
+    // question, shown with the cursor waiting after it.
+    void converse() {
+        int savedRow = console_->cursorRow();
+        console_->locate(Screen::statusRow, 1);
+        console_->printLine("BANNER");
+        console_->locate(savedRow, 1);
+        console_->printLine("Title");
+        console_->printLine(wide);
+        console_->printLine("Subtitle");
+        console_->print("Question>");
+        display_->awaitKey(const_cast<Screen&>(console_->screen()), CursorShape::Overtype);
+    }
+    const std::string wide = "Wide" + std::string(66, 'w');
+    const std::vector<std::string> dialogueLines{"Title", wide, "Subtitle", "Question>"};
+
+    // Where each wanted line is in the terminal's lines, scrollback first; fails unless each is
+    // there exactly once.
+    std::vector<std::size_t> placesOf(const std::vector<std::string>& wanted, int columns,
+                                      const std::string& what) {
+        std::vector<std::string> lines = terminal().lines();
+        std::vector<std::size_t> places;
+        for (const std::string& line : wanted) {
+            std::string cut = line.substr(0, static_cast<std::size_t>(columns));
+            std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), cut));
+            EXPECT_EQ(count, 1u) << what << ": '" << cut << "' once";
+            places.push_back(static_cast<std::size_t>(
+                std::find(lines.begin(), lines.end(), cut) - lines.begin()));
+        }
+        return places;
+    }
+
+    // The 25 rows at the bottom of the terminal, the status row its last, the cursor where the
+    // screen's is.
+    void expectScreenAtTheBottom(const std::string& what) {
+        VirtualTerminal& shown = terminal();
+        const int offset = shown.rows() - Screen::rows;
+        for (int row = std::max(1, 1 - offset); row <= Screen::rows; ++row) {
+            EXPECT_EQ(shown.row(row + offset),
+                      modelRow(row).substr(0, static_cast<std::size_t>(shown.columns())))
+                << what << ", screen row " << row;
+        }
+        const Screen& screen = console_->screen();
+        EXPECT_EQ(shown.cursorRow(), screen.row() + offset) << what;
+        EXPECT_EQ(shown.cursorColumn(), std::min(screen.column(), shown.columns())) << what;
+    }
+
+    FakeHost host_{[this]() -> VirtualTerminal& { return terminal(); }};
+
     // A terminal of that size showing "old1", "old2", ... with its cursor on cursorRow.
     void start(int rows, int columns, int cursorRow) {
         placement_ = TerminalDisplay::place(rows, cursorRow);
@@ -66,7 +157,7 @@ protected:
     std::unique_ptr<TextConsole> console_;
 };
 
-TEST_F(TerminalDisplayTest, WindowScrollsMoveWhatTheTerminalShowedBeforeAndKeepTheStatusRow) {
+TEST_F(TerminalDisplayTest, WindowScrollsTakeWhatTheTerminalShowedUpIntoTheScrollback) {
     start(30, 80, 30);  // screen rows on terminal rows 6 to 30, cursor on the status row
     ASSERT_EQ(placement_.offset, 5);
     TextConsole& console = *console_;
@@ -80,8 +171,8 @@ TEST_F(TerminalDisplayTest, WindowScrollsMoveWhatTheTerminalShowedBeforeAndKeepT
     ASSERT_EQ(batches_.size(), 1u);
     EXPECT_EQ(batches_[0].rfind("\x1b[?25l", 0), 0u) << "the cursor is hidden first";
     VirtualTerminal& shown = terminal();
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(shown.row(row), "old" + std::to_string(row));
-    for (int row = 6; row <= 26; ++row) EXPECT_EQ(shown.row(row), "old" + std::to_string(row + 3));
+    EXPECT_EQ(shown.history(), (std::vector<std::string>{"old1", "old2", "old3"}));
+    for (int row = 1; row <= 26; ++row) EXPECT_EQ(shown.row(row), "old" + std::to_string(row + 3));
     EXPECT_EQ(shown.row(27), "");
     EXPECT_EQ(shown.row(28), "Title");
     EXPECT_EQ(shown.row(29), "");
@@ -91,14 +182,45 @@ TEST_F(TerminalDisplayTest, WindowScrollsMoveWhatTheTerminalShowedBeforeAndKeepT
     EXPECT_FALSE(shown.cursorVisible);
 }
 
-TEST_F(TerminalDisplayTest, MoreScrollsThanWindowRowsRedrawTheWholeWindow) {
+TEST_F(TerminalDisplayTest, MoreScrollsThanWindowRowsSendOnlyShownRowsToTheScrollback) {
     start(25, 80, 25);
     for (int line = 1; line <= 30; ++line) console_->printLine("line " + std::to_string(line));
     console_->flush();
     VirtualTerminal& shown = terminal();
+    std::vector<std::string> before;
+    for (int row = 1; row <= 24; ++row) before.push_back("old" + std::to_string(row));
+    EXPECT_EQ(shown.history(), before) << "no blank line goes up, nor a line never shown";
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(shown.row(row), modelRow(row)) << row;
     EXPECT_EQ(shown.row(23), "line 30");
     EXPECT_EQ(shown.row(25), "old25");
+}
+
+TEST_F(TerminalDisplayTest, RowsAreDrawnToTheirLastShownCellAndErasedAfterIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> writes;  // each written at row 1, column 1
+        std::string shown;
+        int drawnWidth;
+    };
+    for (const Case& c : {
+             Case{"trailing blanks", {"abc   "}, "abc", 3},
+             Case{"blanks inside are cells", {"a  b"}, "a  b", 4},
+             Case{"text blanked later", {"abcdef", "      "}, "", 0},
+             Case{"text shortened later", {"abcdef", "ab    "}, "ab", 2},
+             Case{"a byte 00h shows as a blank", {std::string("x\0\0", 3)}, "x", 1},
+         }) {
+        batches_.clear();
+        fed_ = 0;
+        start(25, 80, 1);
+        for (const std::string& text : c.writes) {
+            console_->locate(1, 1);
+            console_->writeBytes(text);
+            console_->flush();
+        }
+        VirtualTerminal& shown = terminal();
+        EXPECT_EQ(shown.row(1), c.shown) << c.what;
+        EXPECT_EQ(shown.drawnWidth(1), c.drawnWidth) << c.what;
+    }
 }
 
 TEST_F(TerminalDisplayTest, CellsAreDrawnAsGlyphsNeverAsControlCodes) {
@@ -220,18 +342,33 @@ TEST_F(TerminalDisplayTest, CursorIsShownWhileTypingInTheShapeOfTheModeAndHidden
     EXPECT_FALSE(terminal().cursorVisible);
 }
 
-TEST_F(TerminalDisplayTest, FinishGivesTheTerminalBackBelowTheLastText) {
+TEST_F(TerminalDisplayTest, FinishGivesTheTerminalBackOnAFreshLineBelowEveryRowWithText) {
     struct Case {
         const char* what;
-        std::string text;  // printed, then a line end when it ends in '|'
-        int cursorRow;
+        int terminalRows;
+        std::string text;    // printed on the start row, then a line end when it ends in '|'
+        std::string status;  // written on the status row first
+        int cursorRow;       // on the terminal, afterwards
     };
-    for (const Case& c : {Case{"cursor in column 1 stays on its row", "abc|", 11},
-                   Case{"cursor behind text goes to the next row", "abc", 11},
-                   Case{"nothing written leaves the cursor where it was", "", 10}}) {
+    // The screen's row 1 is terminal row 10 of 40, its status row terminal row 34; on 30
+    // rows, the screen's row 5 is terminal row 10 and its status row the last.
+    for (const Case& c : {
+             Case{"cursor in column 1 stays on its row", 40, "abc|", "", 11},
+             Case{"cursor behind text goes to the next row", 40, "abc", "", 11},
+             Case{"nothing written leaves the cursor where it was", 40, "", "", 10},
+             Case{"text on the status row puts the cursor below it", 40, "abc|", "BANNER", 35},
+             Case{"a blanked status row holds no text", 40, "abc|", "      ", 11},
+             Case{"below a status row on the last row the terminal scrolls", 30, "abc|",
+                  "BANNER", 30},
+         }) {
         batches_.clear();
         fed_ = 0;
-        start(30, 80, 10);  // screen row 1 on terminal row 10
+        start(c.terminalRows, 80, 10);
+        if (!c.status.empty()) {
+            console_->locate(Screen::statusRow, 1);
+            console_->writeBytes(c.status);
+            console_->locate(placement_.startRow, 1);
+        }
         std::string text = c.text;
         if (!text.empty() && text.back() == '|') {
             text.pop_back();
@@ -246,7 +383,7 @@ TEST_F(TerminalDisplayTest, FinishGivesTheTerminalBackBelowTheLastText) {
         EXPECT_TRUE(shown.cursorVisible) << c.what;
         EXPECT_EQ(shown.cursorShape, 0) << c.what;
         EXPECT_EQ(shown.lastSgr, "0") << c.what;
-        EXPECT_NE(batches_.back().find("\x1b[r"), std::string::npos) << c.what;
+        EXPECT_TRUE(shown.fullRegion()) << c.what;
     }
 }
 
@@ -260,6 +397,118 @@ TEST_F(TerminalDisplayTest, FinishOnTheLastTerminalRowScrollsTheWholeTerminal) {
     EXPECT_EQ(shown.cursorColumn(), 1);
     EXPECT_EQ(shown.row(24), "status");  // the status row moved up with everything else
     EXPECT_EQ(shown.row(25), "");
+    EXPECT_EQ(shown.history().front(), "old1");
+}
+
+TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnce) {
+    struct Size {
+        int rows, columns;
+    };
+    struct Case {
+        const char* what;
+        Size start;
+        int shellLines;
+        std::vector<Size> resizes;
+    };
+    for (const Case& c : {
+             Case{"bottom of 80x25, taller", {25, 80}, 30, {{35, 80}}},
+             Case{"bottom of 80x25, shorter", {25, 80}, 30, {{22, 80}}},
+             Case{"bottom of 80x25, narrower", {25, 80}, 30, {{25, 60}}},
+             Case{"bottom of 80x25, wider and taller", {25, 80}, 30, {{30, 100}}},
+             Case{"bottom of 80x25, shorter and back", {25, 80}, 30, {{22, 80}, {25, 80}}},
+             Case{"bottom of 80x25, taller and back", {25, 80}, 30, {{35, 80}, {25, 80}}},
+             Case{"bottom of 80x24, taller", {24, 80}, 30, {{35, 80}}},
+             Case{"middle of 200x60, smaller", {60, 200}, 30, {{30, 100}}},
+             Case{"middle of 200x60, 80x22", {60, 200}, 30, {{22, 80}}},
+             Case{"top of a fresh 80x25, taller", {25, 80}, 0, {{35, 80}}},
+         }) {
+        batches_.clear();
+        fed_ = 0;
+        startBelowShell(c.start.rows, c.start.columns, c.shellLines);
+        converse();
+        for (Size size : c.resizes) {
+            terminal().resize(size.rows, size.columns);
+            host_.change = TerminalDisplay::Host::Change::Resized;
+            console_->refresh();
+        }
+        const Size last = c.resizes.back();
+        expectScreenAtTheBottom(c.what);
+        EXPECT_TRUE(terminal().cursorVisible) << c.what;
+        EXPECT_EQ(terminal().cursorShape, 3) << c.what;
+
+        std::vector<std::string> shell;
+        for (int line = 1; line <= c.shellLines; ++line) shell.push_back("sh" + std::to_string(line));
+        std::vector<std::size_t> shellPlaces = placesOf(shell, last.columns, c.what);
+        EXPECT_TRUE(std::is_sorted(shellPlaces.begin(), shellPlaces.end())) << c.what;
+        std::vector<std::size_t> dialoguePlaces = placesOf(dialogueLines, last.columns, c.what);
+        for (std::size_t i = 1; i < dialoguePlaces.size(); ++i) {
+            EXPECT_EQ(dialoguePlaces[i], dialoguePlaces[i - 1] + 1) << c.what << ": no gaps";
+        }
+
+        console_->finish();
+        EXPECT_EQ(terminal().row(last.rows - 1), "BANNER") << c.what;
+        EXPECT_EQ(terminal().cursorRow(), last.rows) << c.what;
+    }
+}
+
+TEST_F(TerminalDisplayTest, ResizeDuringOutputLeavesNoOldRowBehind) {
+    startBelowShell(25, 80, 30);
+    converse();
+    console_->printLine("");
+    for (int dot = 0; dot < 40; ++dot) console_->print(".");
+    console_->flush();
+    terminal().resize(35, 80);
+    host_.change = TerminalDisplay::Host::Change::Resized;
+    for (int dot = 0; dot < 40; ++dot) console_->print(".");
+    console_->flush();
+    expectScreenAtTheBottom("after the resize");
+    std::vector<std::string> lines = terminal().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find('.') == 0; }),
+              1);
+    EXPECT_FALSE(terminal().cursorVisible);
+}
+
+TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBelowTheShell) {
+    using Change = TerminalDisplay::Host::Change;
+    for (Change change : {Change::Stopping, Change::Continued}) {
+        batches_.clear();
+        fed_ = 0;
+        startBelowShell(25, 80, 30);
+        converse();
+        const std::string shell = "[1]+  Stopped\r\n$ seq 2\r\n1\r\n2\r\n$ fg\r\n";
+        host_.whileStopped = [&] {
+            VirtualTerminal& shown = terminal();
+            EXPECT_TRUE(shown.fullRegion());
+            EXPECT_TRUE(shown.cursorVisible);
+            EXPECT_EQ(shown.cursorShape, 0);
+            EXPECT_EQ(shown.lastSgr, "0");
+            EXPECT_EQ(shown.row(24), "BANNER") << "the cursor below the status row";
+            EXPECT_EQ(shown.cursorRow(), 25);
+            EXPECT_EQ(shown.cursorColumn(), 1);
+        };
+        host_.stops = 0;
+        if (change == Change::Stopping) {
+            host_.whileStopped = [&, check = host_.whileStopped] {
+                check();
+                terminal().feed(shell);
+            };
+        } else {
+            terminal().feed("\r\n" + shell);  // a stop the program was not told of
+        }
+        host_.change = change;
+        console_->refresh();
+        EXPECT_EQ(host_.stops, change == Change::Stopping ? 1 : 0);
+        expectScreenAtTheBottom("after the continue");
+        EXPECT_TRUE(terminal().cursorVisible);
+        EXPECT_EQ(terminal().cursorShape, 3);
+        std::vector<std::string> lines = terminal().lines();
+        auto fg = std::find(lines.begin(), lines.end(), "$ fg");
+        ASSERT_NE(fg, lines.end());
+        EXPECT_EQ(*std::prev(fg, 4), "[1]+  Stopped");
+        EXPECT_EQ(std::find(fg, lines.end(), "BANNER"), lines.end() - 1)
+            << "the screen drawn anew below the shell's lines";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,15 +10,18 @@
 namespace vantrel {
 
 // Just enough of a terminal to check what the terminal display sends: cursor moves, the
-// scrolling region, deleting lines, index, cursor visibility and shape, and UTF-8 text. Any
-// other sequence or control byte is a test failure, and so is text written past the last
-// column, which would leave the picture to the terminal's own wrapping.
+// scrolling region, line feed and index (a row that leaves the top of a region starting on the
+// first row goes to the scrollback), erasing in a row or below, cursor visibility and shape,
+// and UTF-8 text. Any other sequence or control byte is a test failure, and so is text written
+// past the last column, which would leave the picture to the terminal's own wrapping. A cell
+// that was erased is told from one that holds a drawn blank. A resize keeps the cursor with
+// the text around it, as tmux does.
 class VirtualTerminal {
 public:
     VirtualTerminal(int rows, int columns)
         : rows_(rows),
           columns_(columns),
-          cells_(rows, std::vector<std::string>(columns, " ")),
+          cells_(rows, std::vector<std::string>(columns)),
           bottom_(rows) {}
 
     void write(std::string_view row, int terminalRow) {
@@ -38,6 +42,9 @@ public:
             } else if (byte == '\r') {
                 column_ = 1;
                 ++i;
+            } else if (byte == '\n') {
+                lineFeed();
+                ++i;
             } else if (byte < 0x20 || byte == 0x7f) {
                 ADD_FAILURE() << "raw control byte " << int(byte);
                 ++i;
@@ -50,12 +57,60 @@ public:
     }
 
     // A row as text without its trailing blanks.
-    std::string row(int terminalRow) const {
-        std::string text;
-        for (const std::string& cell : cells_[terminalRow - 1]) text += cell;
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
+    std::string row(int terminalRow) const { return text(cells_[terminalRow - 1]); }
+
+    // The number of cells of a row up to the last one drawn, blank or not.
+    int drawnWidth(int terminalRow) const {
+        const std::vector<std::string>& cells = cells_[terminalRow - 1];
+        int width = static_cast<int>(cells.size());
+        while (width > 0 && cells[width - 1].empty()) --width;
+        return width;
     }
+
+    // The scrollback's lines, oldest first, then the rows shown, as text.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> all = history_;
+        for (const auto& cells : cells_) all.push_back(text(cells));
+        return all;
+    }
+    const std::vector<std::string>& history() const { return history_; }
+
+    // Changes the size as tmux does: a smaller terminal first drops blank rows below the
+    // cursor, then sends rows from the top to the scrollback; a taller one takes rows back from
+    // the scrollback, then adds blank rows below. The scrolling region becomes the whole
+    // terminal.
+    void resize(int rows, int columns) {
+        while (rows_ > rows && row_ < rows_ && text(cells_.back()).empty()) {
+            cells_.pop_back();
+            --rows_;
+        }
+        while (rows_ > rows) {
+            history_.push_back(text(cells_.front()));
+            cells_.erase(cells_.begin());
+            --rows_;
+            --row_;
+        }
+        while (rows_ < rows && !history_.empty()) {
+            cells_.insert(cells_.begin(), blankRow());
+            std::string line = history_.back();
+            history_.pop_back();
+            for (std::size_t i = 0; i < line.size() && int(i) < columns_; ++i) {
+                cells_.front()[i] = std::string(1, line[i]);
+            }
+            ++rows_;
+            ++row_;
+        }
+        for (; rows_ < rows; ++rows_) cells_.push_back(blankRow());
+        columns_ = columns;
+        for (auto& cells : cells_) cells.resize(columns);
+        row_ = std::clamp(row_, 1, rows_);
+        column_ = std::min(column_, columns_);
+        top_ = 1;
+        bottom_ = rows_;
+    }
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    bool fullRegion() const { return top_ == 1 && bottom_ == rows_; }
 
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
@@ -65,6 +120,24 @@ public:
     std::string lastSgr;
 
 private:
+    std::vector<std::string> blankRow() const { return std::vector<std::string>(columns_); }
+
+    static std::string text(const std::vector<std::string>& cells) {
+        std::string text;
+        for (const std::string& cell : cells) text += cell.empty() ? " " : cell;
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+
+    void lineFeed() {
+        if (row_ == bottom_) {
+            if (top_ == 1) history_.push_back(row(1));
+            scrollUp(top_, 1);
+        } else if (row_ < rows_) {
+            ++row_;
+        }
+    }
+
     void put(std::string_view glyph) {
         if (column_ > columns_) {
             ADD_FAILURE() << "text past the last column at row " << row_;
@@ -76,11 +149,7 @@ private:
 
     std::size_t escape(std::string_view bytes, std::size_t i) {
         if (i < bytes.size() && bytes[i] == 'D') {
-            if (row_ == bottom_) {
-                scrollUp(top_, 1);
-            } else if (row_ < rows_) {
-                ++row_;
-            }
+            lineFeed();
             return i + 1;
         }
         if (i >= bytes.size() || bytes[i] != '[') {
@@ -124,6 +193,11 @@ private:
         } else if (final == 'M') {
             EXPECT_TRUE(row_ >= top_ && row_ <= bottom_) << "DL outside the region";
             scrollUp(row_, at(0, 1));
+        } else if (final == 'K' && parameters.empty()) {
+            erase(row_, column_);
+        } else if (final == 'J' && parameters.empty()) {
+            erase(row_, column_);
+            for (int r = row_ + 1; r <= rows_; ++r) erase(r, 1);
         } else if (final == 'm') {
             lastSgr = parameters;
         } else if (final == 'q' && !parameters.empty() && parameters.back() == ' ') {
@@ -135,15 +209,21 @@ private:
         }
     }
 
+    void erase(int row, int fromColumn) {
+        EXPECT_EQ(lastSgr, "0") << "erased in the terminal's own colours";
+        for (int c = fromColumn; c <= columns_; ++c) cells_[row - 1][c - 1].clear();
+    }
+
     void scrollUp(int from, int lines) {
         for (int k = 0; k < lines; ++k) {
             for (int r = from; r < bottom_; ++r) cells_[r - 1] = cells_[r];
-            cells_[bottom_ - 1].assign(columns_, " ");
+            cells_[bottom_ - 1] = blankRow();
         }
     }
 
     int rows_, columns_;
     std::vector<std::vector<std::string>> cells_;
+    std::vector<std::string> history_;
     int row_ = 1, column_ = 1;
     int top_ = 1, bottom_;
 };

@@ -105,6 +105,13 @@ expect_screen() {
     return 1
 }
 
+# expect_screen_ended NAME STATUS: as expect_screen NAME STATUS after a run that left text on the
+# status row: the cursor went to a fresh line below it, so the whole terminal scrolled one line.
+expect_screen_ended() {
+    sed 's/ *$//' | awk '{print} END {for (i = NR; i < 24; i++) print ""}' | tail -n +2 |
+        { cat; printf '%s\n' "$2"; } | expect_screen "$1"
+}
+
 expect_eq() {
     [ "$2" = "$3" ] || e2e_fail "$1: expected '$2', got '$3'"
 }

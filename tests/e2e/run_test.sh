@@ -92,7 +92,7 @@ enter_alone_at_the_first_prompt() {
     e2e_start
     dialogue "" out.ans
     expect_eq "empty name: status" 0 "$(wait_exit)"
-    expect_screen "empty name" "$BANNER" <<SCREEN
+    expect_screen_ended "empty name" "$BANNER" <<SCREEN
 Vantrel - V4.0
 $NOTICE
 $SUPPORT_LINE
@@ -111,7 +111,7 @@ source_named_again_as_target() {
     cp "$E2E_DIR/same.txt" "$E2E_DIR/same.orig"
     dialogue same.txt ./same.txt
     expect_eq "same file: status" 0 "$(wait_exit)"
-    expect_screen "same file" "$BANNER" <<SCREEN
+    expect_screen_ended "same file" "$BANNER" <<SCREEN
 Vantrel - V4.0
 $NOTICE
 $SUPPORT_LINE

@@ -15,7 +15,7 @@ source_that_does_not_exist() {
     e2e_start
     dialogue missing.txt out.ans
     expect_eq "missing source: status" 0 "$(wait_exit)"
-    expect_screen "missing source" "$BANNER" <<SCREEN
+    expect_screen_ended "missing source" "$BANNER" <<SCREEN
 $TOP
 Name of file to transfer to ANSI>missing.txt
 Name of file to be created (ANSI)>out.ans
@@ -31,7 +31,7 @@ target_that_cannot_be_created() {
     source_file in.txt "x"
     dialogue in.txt no/such/folder/out.ans
     expect_eq "uncreatable target: status" 0 "$(wait_exit)"
-    expect_screen "uncreatable target" "$BANNER" <<SCREEN
+    expect_screen_ended "uncreatable target" "$BANNER" <<SCREEN
 $TOP
 Name of file to transfer to ANSI>in.txt
 Name of file to be created (ANSI)>no/such/folder/out.ans
@@ -49,7 +49,7 @@ full_disk_during_the_copy() {
     source_file in.txt "${lines[@]}"
     dialogue in.txt full.ans
     expect_eq "full disk: status" 0 "$(wait_exit)"
-    expect_screen "full disk" "$BANNER" <<SCREEN
+    expect_screen_ended "full disk" "$BANNER" <<SCREEN
 $TOP
 Name of file to transfer to ANSI>in.txt
 Name of file to be created (ANSI)>full.ans
@@ -80,7 +80,7 @@ SCREEN
         sleep 0.5
     done
     expect_eq "break: status" 0 "$(wait_exit)"
-    expect_eq "break: cursor below the key prompt" "0,5" "$(cursor)"
+    expect_eq "break: cursor below the banner" "0,24" "$(cursor)"
     [ -n "$(find "$E2E_DIR" -mindepth 1 -not -name '.*')" ] && e2e_fail "break: a file was created"
     terminal_given_back "break"
 }
