@@ -35,7 +35,7 @@ void LineDisplay::flush(Screen& screen) {
 
 void LineDisplay::awaitKey(Screen& screen, CursorShape) {
     int row = screen.row();
-    int upToCursor = std::min(screen.column() - 1, Screen::columns);
+    int upToCursor = screen.column() - 1;  // all 80 cells in the pending wrap
     int sent = sentColumns(row);
     if (upToCursor > sent) {
         appendCells(screen, row, sent + 1, upToCursor);

@@ -12,7 +12,7 @@ Screen::Screen(int startRow, int startColumn)
       startScrollPending_(startRow >= statusRow) {}
 
 void Screen::printItem(std::string_view item) {
-    if (column_ != 1 && item.size() > static_cast<std::size_t>(pendingWrap - column_)) lineEnd();
+    if (column_ != 1 && item.size() > static_cast<std::size_t>(roomOnRow())) lineEnd();
     writeBytes(item);
 }
 
@@ -21,7 +21,8 @@ void Screen::writeBytes(std::string_view bytes) {
     for (char byte : bytes) writeByte(static_cast<unsigned char>(byte));
 }
 
-void Screen::lineEnd() {
+bool Screen::lineEnd() {
+    const int scrolledBefore = scrolledLines_;
     startOutput();
     if (rowLeft_) rowLeft_(row_);
     column_ = 1;
@@ -31,6 +32,7 @@ void Screen::lineEnd() {
         row_ = windowRows;
         scrollWindow();
     }
+    return scrolledLines_ != scrolledBefore;
 }
 
 void Screen::locate(int row, int column) {
@@ -41,7 +43,7 @@ void Screen::locate(int row, int column) {
 }
 
 int Screen::cursorRow() const {
-    if (column_ == pendingWrap) return std::min(row_ + 1, windowRows);
+    if (wrapPending()) return std::min(row_ + 1, windowRows);
     return row_;
 }
 
@@ -92,7 +94,7 @@ void Screen::writeByte(unsigned char byte) {
 }
 
 void Screen::putCharacter(unsigned char byte) {
-    if (column_ == pendingWrap) lineEnd();
+    if (wrapPending()) lineEnd();
     storeCharacter(byte);
 }
 

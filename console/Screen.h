@@ -19,12 +19,11 @@ public:
     static constexpr int columns = 80;
     static constexpr int windowRows = 24;  // rows 1 to 24 scroll; row 25 is the status row
     static constexpr int statusRow = 25;
-    static constexpr int pendingWrap = columns + 1;       // column after a character went into 80
-    static constexpr unsigned char cellAttribute = 0x07;  // light grey on black
+    static constexpr int pendingWrap = columns + 1;  // column after a character went into 80
 
+    // Every cell is shown light grey on black, so a cell holds only its byte.
     struct Cell {
         unsigned char byte = ' ';
-        unsigned char attribute = cellAttribute;
     };
 
     // The columns of a row written since the last clearChanges(); empty when first > last.
@@ -58,7 +57,8 @@ public:
     }
     // Writes bytes at the cursor by the byte rules alone, without the fit rule.
     void writeBytes(std::string_view bytes);
-    void lineEnd();
+    // True when it scrolled the text window.
+    bool lineEnd();
     // Fails with IllegalFunctionCall outside rows 1 to 25 and columns 1 to 80.
     void locate(int row, int column);
 
@@ -66,6 +66,13 @@ public:
     int cursorRow() const;
     int row() const { return row_; }
     int column() const { return column_; }  // 81 in the pending wrap
+    // A character went into column 80 and the cursor waits past the row's end: the next
+    // character goes to the start of the next line.
+    bool wrapPending() const { return column_ == pendingWrap; }
+    // Where the cursor is shown: column 80 while a wrap is pending.
+    int shownColumn() const { return wrapPending() ? columns : column_; }
+    // The cells left on the row from the cursor on; none in the pending wrap.
+    int roomOnRow() const { return pendingWrap - column_; }
 
     const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
     // The 80 bytes of a row.
@@ -101,7 +108,7 @@ private:
     }
     // Stores a character at the cursor, which is not in the pending wrap, and moves on.
     void storeCharacter(unsigned char byte) {
-        cells_[index(row_, column_)] = Cell{byte, cellAttribute};
+        cells_[index(row_, column_)] = Cell{byte};
         // Tested before it is stored: mostly the span already holds the column, and a store
         // for every character would make each wait for the one before.
         Span& span = changed_[row_ - 1];

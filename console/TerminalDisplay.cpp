@@ -64,7 +64,7 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
     batch_.clear();
     const bool redraw = host_ != nullptr && followHost(screen);
     Cursor cursor{std::clamp(terminalRow(screen.row()), 1, placement_.terminalRows),
-                  std::min({screen.column(), Screen::columns, terminalColumns_}), shape};
+                  std::min(screen.shownColumn(), terminalColumns_), shape};
     if (!redraw) {
         bool cellsChanged = false;
         for (int row = 1; row <= Screen::rows; ++row) {

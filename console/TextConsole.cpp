@@ -113,7 +113,7 @@ std::string TextConsole::typeReply(std::string_view prompt) {
 void TextConsole::startEcho() {
     // The typing cursor never rests in the pending wrap: it stands where the next character
     // goes, so a prompt or reply that fills column 80 has already moved on to the next row.
-    if (screen_.column() == Screen::pendingWrap) screen_.lineEnd();
+    if (screen_.wrapPending()) screen_.lineEnd();
     echoColumn_ = screen_.column();
     echoRows_[0] = screen_.row();
     echoRowCount_ = 1;
@@ -134,8 +134,8 @@ void TextConsole::showEcho(const LineEditor& editor) {
     cells.resize(std::max(text.size(), echoShown_.size()), ' ');
     while (from < cells.size()) {
         moveToEcho(from);
-        auto roomOnRow = static_cast<std::size_t>(Screen::pendingWrap - screen_.column());
-        std::size_t count = std::min(roomOnRow, cells.size() - from);
+        std::size_t count =
+            std::min(static_cast<std::size_t>(screen_.roomOnRow()), cells.size() - from);
         screen_.writeBytes(std::string_view(cells).substr(from, count));
         from += count;
     }
@@ -145,9 +145,7 @@ void TextConsole::showEcho(const LineEditor& editor) {
 
 void TextConsole::addEchoRow() {
     screen_.locate(echoRows_[echoRowCount_ - 1], 1);
-    int scrolledBefore = screen_.scrolledLines();
-    screen_.lineEnd();
-    if (screen_.scrolledLines() != scrolledBefore) {
+    if (screen_.lineEnd()) {
         for (int i = 0; i < echoRowCount_; ++i) {
             if (echoRows_[i] <= Screen::windowRows) --echoRows_[i];
         }

@@ -48,7 +48,7 @@ public:
             }
         }
         int cursorRow = std::clamp(screen.row() + placement_.offset, 1, placement_.terminalRows);
-        int cursorColumn = std::min({screen.column(), Screen::columns, columns_});
+        int cursorColumn = std::min(screen.shownColumn(), columns_);
         require(terminal_.row() == cursorRow && terminal_.column() == cursorColumn,
                 "the terminal's cursor stands on the screen's");
     }

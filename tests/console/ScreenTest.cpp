@@ -333,9 +333,24 @@ TEST(Screen, LineEndCodesBellAndEscapeByte) {
     EXPECT_EQ(shown(screen, 2), "b");
     EXPECT_EQ(shown(screen, 3), "c\x1b[0m");
     EXPECT_EQ(screen.bells(), 1);
-    for (int column = 1; column <= 80; ++column) {
-        EXPECT_EQ(screen.cell(3, column).attribute, Screen::cellAttribute);
+}
+
+TEST(Screen, LineEndTellsWhetherItScrolled) {
+    struct Case {
+        Position start;
+        Position from;
+        bool scrolled;
+    };
+    for (const Case& c : {Case{{1, 1}, {23, 7}, false}, Case{{1, 1}, {24, 7}, true},
+                          Case{{1, 1}, {25, 7}, true}, Case{{1, 1}, {1, 1}, false}}) {
+        Screen screen(c.start.row, c.start.column);
+        screen.locate(c.from.row, c.from.column);
+        screen.clearChanges();
+        EXPECT_EQ(screen.lineEnd(), c.scrolled) << c.from;
+        EXPECT_EQ(screen.scrolledLines(), c.scrolled ? 1 : 0) << c.from;
     }
+    Screen onTheStatusRow(25, 1);  // scrolls once at its first output, here the line end
+    EXPECT_TRUE(onTheStatusRow.lineEnd());
 }
 
 TEST(Screen, ChangesFollowTheCellsWhenTheWindowScrolls) {

@@ -143,6 +143,38 @@ TEST_F(TextConsoleTest, ReplyEndingInColumn80LeavesOneEmptyRow) {
     EXPECT_EQ(column(), 1);
 }
 
+// The typing cursor never rests in the pending wrap: a prompt that fills column 80 has the
+// cursor wait for the reply at column 1 of the next row, which on row 24 is a scroll away.
+TEST_F(TextConsoleTest, PromptEndingInColumn80IsAnsweredFromColumn1OfTheNextRow) {
+    struct Case {
+        int row;
+        int promptRow;  // where the prompt's row is after the reply
+    };
+    for (const Case& c : {Case{5, 5}, Case{24, 22}}) {
+        std::vector<std::pair<int, int>> cursors;  // where each key was awaited
+        const TextConsole* watched = nullptr;
+        WatchedKeyboard keys(keyboard_, [&] {
+            cursors.emplace_back(watched->screen().row(), watched->screen().column());
+        });
+        TextConsole console(display_, keys, 1, 1);
+        watched = &console;
+        console.locate(c.row, 1);
+        console.print(std::string(79, 'q'));
+        keyboard_.type("ab").press(Kind::Enter);
+        EXPECT_EQ(console.readReply(">"), "ab") << c.row;
+        const auto shownRow = [&](int row) {
+            std::string text = console.screen().rowText(row);
+            return text.erase(text.find_last_not_of(' ') + 1);
+        };
+        EXPECT_EQ(shownRow(c.promptRow), std::string(79, 'q') + ">") << c.row;
+        EXPECT_EQ(shownRow(c.promptRow + 1), "ab") << c.row;
+        const int replyRow = std::min(c.row + 1, Screen::windowRows);
+        EXPECT_EQ(cursors, (std::vector<std::pair<int, int>>{
+                               {replyRow, 1}, {replyRow, 2}, {replyRow, 3}}))
+            << c.row;
+    }
+}
+
 TEST_F(TextConsoleTest, ReplyWrappingOnRow24ScrollsAndStaysEditable) {
     console_.locate(25, 1);
     console_.print("STATUS");
