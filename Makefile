@@ -2,7 +2,9 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all configure run test package clean
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all configure run test package clean windows windows-test
 
 all: configure
 	cmake --build $(BUILD)
@@ -29,4 +31,12 @@ package:
 	cmake --build $(PACKAGE_BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
+
+# vantrel.exe for 64-bit Windows, cross-compiled with mingw-w64; its tests run under wine.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja --toolchain cmake/mingw-w64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)
+
+windows-test: windows
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
