@@ -18,7 +18,11 @@ void writeAll(int fd, std::string_view bytes) {
             continue;
         }
         const int error = written < 0 ? errno : 0;
-        throwIfSignalled();  // EPIPE comes with SIGPIPE, EINTR with the signal that caused it
+        // EPIPE comes with SIGPIPE. A broken pipe ends the program, as it ends any filter, only
+        // where the program's own output goes; on any other descriptor, such as a FIFO target
+        // whose reader has gone, it is a write failure like any other.
+        if (error == EPIPE && fd != STDOUT_FILENO && fd != STDERR_FILENO) forgetBrokenPipe();
+        throwIfSignalled();  // EINTR comes with the signal that caused it
         if (error == EINTR) continue;
         if (error == EAGAIN || error == EWOULDBLOCK) {
             // Another program may have left the shared terminal or pipe non-blocking.

@@ -6,7 +6,8 @@ namespace vantrel {
 
 // Writes all the bytes, however many writes it takes. Fails with DiskFull when the device is
 // full or a file-size limit is reached, with DeviceIoError on any other error; a terminating
-// signal during the write throws Terminated.
+// signal during the write throws Terminated; so does a broken pipe on standard output or
+// standard error, as SIGPIPE, while on any other descriptor it is a DeviceIoError.
 void writeAll(int fd, std::string_view bytes);
 
 }  // namespace vantrel

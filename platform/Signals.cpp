@@ -50,6 +50,10 @@ void throwIfSignalled() {
     if (recorded != 0) throw Terminated{recorded};
 }
 
+void forgetBrokenPipe() {
+    if (recorded == SIGPIPE) recorded = 0;
+}
+
 void dieOf(int signal) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);

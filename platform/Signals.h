@@ -38,6 +38,10 @@ int pendingSignal();
 // Throws Terminated when a terminating signal has been recorded; nearly free otherwise.
 void throwIfSignalled();
 
+// Forgets a SIGPIPE recorded as the first terminating signal: the broken pipe it came with is
+// taken as a write failure instead.
+void forgetBrokenPipe();
+
 // Dies of the signal with its default action. Called last, after the files are closed and
 // the terminal is given back.
 [[noreturn]] void dieOf(int signal);

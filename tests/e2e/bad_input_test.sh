@@ -94,6 +94,41 @@ sources_of_nothing_but_nuls_can_be_stopped() {
     done
 }
 
+# A FIFO as the target, whose reader leaves after 3000 bytes: the broken pipe is a write
+# failure like any other, so the trap reports it and the run ends with status 0; the reader
+# got the records as they were written. A broken pipe on standard output still ends the
+# program as SIGPIPE does, with status 141.
+a_target_whose_reader_leaves() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    local lines status i
+    # More than a pipe holds, so that the reader's leaving is seen while vantrel writes.
+    mapfile -t lines < <(seq -f 'Line %g' 20000)
+    source_file in.txt "${lines[@]}"
+    mkfifo "$E2E_DIR/reader.ans"
+    head -c 3000 "$E2E_DIR/reader.ans" > "$E2E_DIR/got" &
+    (cd "$E2E_DIR" && printf 'in.txt\nreader.ans\n' | timeout 20 "$VANTREL" > log 2> errors)
+    status=$?
+    wait
+    expect_eq "reader leaves: status" 0 "$status"
+    expect_eq "reader leaves: the log's end" "$CALL_LINE" "$(tail -n 1 "$E2E_DIR/log")"
+    grep -qF "$ERROR_LINE" "$E2E_DIR/log" || e2e_fail "reader leaves: no failure message"
+    expect_file "reader leaves: what the reader got" "$E2E_DIR/got" \
+        <(expected_ansi "${lines[@]}" | head -c 3000)
+
+    # The screen's reader leaves after the first byte, while vantrel waits for the first reply.
+    mkfifo "$E2E_DIR/replies"
+    (cd "$E2E_DIR" && timeout 20 "$VANTREL" < replies |
+        { head -c 1 > /dev/null; touch reader-gone; }
+     echo "${PIPESTATUS[0]}" > .status) &
+    exec 4> "$E2E_DIR/replies"
+    for ((i = 0; i < 200; i++)); do [ -e "$E2E_DIR/reader-gone" ] && break; sleep 0.05; done
+    printf 'in.txt\nout.ans\n' >&4
+    exec 4>&-
+    wait
+    expect_eq "the screen's reader leaves: status" 141 "$(cat "$E2E_DIR/.status")"
+}
+
 replies_that_are_refused
 sources_of_nothing_but_nuls_can_be_stopped
+a_target_whose_reader_leaves
 e2e_finish

@@ -167,18 +167,33 @@ TEST(Signals, ABreakThatTerminatesIsRecordedAndQuitIsLeftAlone) {
     EXPECT_EQ(WTERMSIG(quit), SIGQUIT);
 }
 
-TEST(Signals, WritingToAClosedPipeThrowsTerminated) {
-    const int status = statusOfChild([] {
-        test::Pipe pipe = test::makePipe();
-        pipe.read = FileDescriptor();
-        try {
-            writeAll(pipe.write.get(), "x");
-            return 1;
-        } catch (const Terminated& terminated) {
-            return terminated.signal == SIGPIPE ? 0 : 2;
-        }
-    });
-    expectExit(status, 0);
+// A broken pipe on the program's own output ends it as SIGPIPE does; on any other descriptor,
+// such as a FIFO target whose reader has gone, it is a write failure and no signal is left.
+TEST(Signals, ABrokenPipeEndsTheProgramOnlyOnItsOwnOutput) {
+    constexpr int failed = 10;
+    constexpr int terminated = 20;
+    struct Case {
+        int onto;  // the descriptor the pipe is written through; -1 for its own
+        int expected;
+    };
+    for (const Case& c : {Case{-1, failed}, Case{STDOUT_FILENO, terminated},
+                          Case{STDERR_FILENO, terminated}}) {
+        SCOPED_TRACE("written through " + std::to_string(c.onto));
+        const int status = statusOfChild([&c] {
+            test::Pipe pipe = test::makePipe();
+            pipe.read = FileDescriptor();
+            const int fd = c.onto < 0 ? pipe.write.get() : ::dup2(pipe.write.get(), c.onto);
+            try {
+                writeAll(fd, "x");
+                return 1;
+            } catch (const Terminated& end) {
+                return end.signal == SIGPIPE ? terminated : 2;
+            } catch (const Failure& failure) {
+                return failure.code() == DeviceIoError && pendingSignal() == 0 ? failed : 3;
+            }
+        });
+        expectExit(status, c.expected);
+    }
 }
 
 TEST(Signals, NothingIsPendingWithoutASignal) {
