@@ -30,12 +30,14 @@ tm set-option -g status off
 wait_for '$' || e2e_finish
 
 # completes NAME TYPED EXPECTED: after TYPED and a Tab, the screen shows EXPECTED (a line with
-# the completed word, or the list of matches).
+# the completed word, or the list of matches). A tab in TYPED is a Tab pressed there.
 completes() {
-    local name=$1 typed=$2 expected=$3 i
+    local name=$1 typed=$2 expected=$3 part i
     tm send-keys -t 0 C-u C-l
-    tm send-keys -t 0 -l -- "$typed"
-    tm send-keys -t 0 Tab
+    while IFS= read -r -d $'\t' part; do
+        tm send-keys -t 0 -l -- "$part"
+        tm send-keys -t 0 Tab
+    done <<< "$typed"$'\t'
     for ((i = 0; i < 100; i++)); do
         screen_text | grep -qxF -- "$expected" && return 0
         sleep 0.05
@@ -44,6 +46,9 @@ completes() {
     screen_text >&2
 }
 
+completes "options, from --help" 'vantrel --verb' '$ vantrel --verbose'
+completes "an option that takes a value, and then its value" $'vantrel --line\td' \
+    '$ vantrel --line-ends=dos'
 completes "line-end rules" 'vantrel --line-ends=' 'any  dos'
 completes "a line-end rule" 'vantrel --line-ends d' '$ vantrel --line-ends dos'
 completes "encodings" 'vantrel --from=' 'cp437  utf-8'
