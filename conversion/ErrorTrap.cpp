@@ -12,8 +12,15 @@
 
 namespace vantrel {
 
-ErrorTrap::ErrorTrap(TextConsole& console, OpenFiles& files, Keyboard& keyboard, bool interactive)
-    : console_(console), files_(files), keyboard_(keyboard), interactive_(interactive) {}
+ErrorTrap::ErrorTrap(TextConsole& console, OpenFiles& files, Keyboard& keyboard, bool interactive,
+                     std::function<void()> pause)
+    : console_(console),
+      files_(files),
+      keyboard_(keyboard),
+      interactive_(interactive),
+      pause_(std::move(pause)) {}
+
+void ErrorTrap::pauseForHeldKeys() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
 void ErrorTrap::arm(std::function<void()> handler) { handler_ = std::move(handler); }
 
@@ -68,8 +75,7 @@ void ErrorTrap::awaitKeyToReturn() {
     console_.lineEnd();
     console_.print("Hit any key to return to system");
     console_.flush();
-    // The pause lets a key still held from the break go by before the buffer is emptied.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pause_();
     keyboard_.discardTypeAhead();
     console_.awaitAnyKey();
     console_.lineEnd();

@@ -20,8 +20,12 @@ class TextConsole;
 class ErrorTrap {
 public:
     // interactive: neither standard input nor standard output is redirected, so the untrapped
-    // end may wait for a key before the screen goes back to the shell.
-    ErrorTrap(TextConsole& console, OpenFiles& files, Keyboard& keyboard, bool interactive);
+    // end may wait for a key before the screen goes back to the shell. `pause` runs before the
+    // keys typed ahead are thrown away, so that a key still held from the break goes by.
+    ErrorTrap(TextConsole& console, OpenFiles& files, Keyboard& keyboard, bool interactive,
+              std::function<void()> pause = pauseForHeldKeys);
+
+    static void pauseForHeldKeys();
 
     void arm(std::function<void()> handler);
 
@@ -41,6 +45,7 @@ private:
     OpenFiles& files_;
     Keyboard& keyboard_;
     bool interactive_;
+    std::function<void()> pause_;
     std::function<void()> handler_;
     bool inHandler_ = false;
     std::optional<Failure> failure_;

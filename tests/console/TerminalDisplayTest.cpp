@@ -340,6 +340,10 @@ TEST_F(TerminalDisplayTest, CursorIsShownWhileTypingInTheShapeOfTheModeAndHidden
     EXPECT_EQ(shapes, (std::vector<int>{3, 3, 3, 1, 1}));  // underline overtyping, block inserting
     EXPECT_EQ(columns, (std::vector<int>{6, 7, 8, 8, 9}));
     EXPECT_FALSE(terminal().cursorVisible);
+    // The reply was typed inserting; the end gives back the terminal's own shape, visible.
+    console.finish();
+    EXPECT_EQ(terminal().cursorShape, 0);
+    EXPECT_TRUE(terminal().cursorVisible);
 }
 
 TEST_F(TerminalDisplayTest, FinishGivesTheTerminalBackOnAFreshLineBelowEveryRowWithText) {

@@ -33,7 +33,8 @@ public:
 class ErrorTrapTest : public ::testing::Test {
 protected:
     ErrorTrap& trap(bool interactive = false) {
-        trap_.emplace(console_, files_, keyboard_, interactive);
+        // A key arrives during the pause, as one held from the break would.
+        trap_.emplace(console_, files_, keyboard_, interactive, [this] { keyboard_.type("p"); });
         trap_->arm([this] {
             ++handled_;
             console_.printLine("handled");

@@ -85,6 +85,24 @@ SCREEN
     terminal_given_back "break"
 }
 
+# Keys from the terminal but the screen to a file: nobody sees a key prompt, so none is waited
+# for; the break still ends the run at once with status 0.
+break_with_the_screen_to_a_file() {
+    e2e_start "" "sh -c '\"\$0\" > out.log'"
+    local i
+    for ((i = 0; i < 200; i++)); do
+        grep -qF "Name of file to transfer to ANSI>" "$E2E_DIR/out.log" 2>/dev/null && break
+        sleep 0.05
+    done
+    tm send-keys -t 0 -l "typed"
+    tm send-keys -t 0 C-c
+    expect_eq "break, screen to a file: status" 0 "$(wait_exit 5)"
+    expect_eq "break, screen to a file: the log's last line" \
+        "Name of file to transfer to ANSI>typed*Break*" "$(tail -n 1 "$E2E_DIR/out.log")"
+    grep -q "Hit any key" "$E2E_DIR/out.log" && e2e_fail "break, screen to a file: a key was asked for"
+    terminal_given_back "break, screen to a file"
+}
+
 break_during_the_copy_does_nothing() {
     e2e_start
     fifo_open src
@@ -117,6 +135,7 @@ source_that_does_not_exist
 target_that_cannot_be_created
 full_disk_during_the_copy
 break_at_the_first_prompt
+break_with_the_screen_to_a_file
 break_during_the_copy_does_nothing
 terminated_during_the_copy
 e2e_finish
