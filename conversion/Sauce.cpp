@@ -69,9 +69,9 @@ std::optional<std::string> today() {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr) {
         const std::time_t now = std::time(nullptr);
-        const std::tm* day = std::localtime(&now);
-        if (day == nullptr) return std::nullopt;
-        return date(*day);
+        std::tm day{};
+        if (::localtime_r(&now, &day) == nullptr) return std::nullopt;
+        return date(day);
     }
     const std::string_view text(epoch);
     long long seconds = 0;
@@ -81,9 +81,9 @@ std::optional<std::string> today() {
         return std::nullopt;
     }
     const auto when = static_cast<std::time_t>(seconds);
-    const std::tm* day = std::gmtime(&when);
-    if (day == nullptr) return std::nullopt;
-    return date(*day);
+    std::tm day{};
+    if (::gmtime_r(&when, &day) == nullptr) return std::nullopt;
+    return date(day);
 }
 
 }  // namespace vantrel::sauce

@@ -65,12 +65,14 @@ TEST(Sauce, TheDateComesFromSourceDateEpochInUtcWhenSet) {
 TEST(Sauce, WithoutSourceDateEpochTheDateIsTodayInLocalTime) {
     ::unsetenv("SOURCE_DATE_EPOCH");
     ::setenv("TZ", "Pacific/Kiritimati", 1);  // a day ahead of UTC for ten hours of each day
+    ::tzset();
     const std::time_t now = std::time(nullptr);
-    const std::optional<std::string> made = today();
-    ASSERT_TRUE(made);
-    EXPECT_EQ(*made, date(*std::localtime(&now)));
-    ::unsetenv("TZ");
     std::tm day{};
+    ::localtime_r(&now, &day);
+    EXPECT_EQ(today(), date(day));
+    ::unsetenv("TZ");
+    ::tzset();
+    day = std::tm{};
     day.tm_year = 2026 - 1900;
     day.tm_mon = 0;
     day.tm_mday = 5;

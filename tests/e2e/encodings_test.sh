@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Encodings and the SAUCE record, read back by real clients: an ANSI viewer's picture, its
+# SAUCE reader and a terminal emulator's screen; and the messages and statuses around them.
+VANTREL=$1
+source "$(dirname "$0")/lib.sh"
+source "$2"
+HERE=$(dirname "$0")
+export LC_ALL=C.UTF-8
+
+# run NAME STATUS ARGUMENT...: vantrel in $E2E_DIR without a terminal; standard error in
+# $E2E_DIR/errors.
+run() {
+    local name=$1 status=$2
+    shift 2
+    (cd "$E2E_DIR" && timeout 20 "$VANTREL" "$@" < /dev/null > out 2> errors)
+    expect_eq "$name: status" "$status" "$?"
+}
+
+expect_errors() {
+    expect_eq "$1: standard error" "$2" "$(cat "$E2E_DIR/errors")"
+}
+
+fresh() { find "$E2E_DIR" -mindepth 1 -delete; }
+
+# The picture of a box drawn in UTF-8: each cell of a horizontal line shows a stroke across the
+# whole cell, each cell of a vertical one a stroke down it, in the line's bright colour (bold
+# blue, yellow, blue for the first three colours of the series).
+box_drawn_by_a_viewer() {
+    fresh
+    printf '\u250c\u2500\u2500\u2500\u2500\u2510\n\u2502 Hi \u2502\n\u2514\u2500\u2500\u2500\u2500\u2518\n' \
+        > "$E2E_DIR/box.txt"
+    run "box" 0 --from=utf-8 box.txt
+    expect_errors "box" ""
+    ansilove -o "$E2E_DIR/box.png" "$E2E_DIR/box.ans" > /dev/null ||
+        e2e_fail "box: ansilove failed"
+    expect_eq "box: strokes" "ohhhho 5555ff|v.oo.v ffff55|ohhhho 5555ff" \
+        "$(python3 "$HERE/png_strokes.py" "$E2E_DIR/box.png" 8 16 | head -3 | paste -sd '|')"
+    # Without --from the same bytes are code page 437 text, three glyphs a character, and the
+    # picture shows no box: what the conversion is for.
+    run "box as code page 437" 0 box.txt
+    ansilove -o "$E2E_DIR/box.png" "$E2E_DIR/box.ans" > /dev/null
+    python3 "$HERE/png_strokes.py" "$E2E_DIR/box.png" 8 16 | head -1 | grep -q '^ohhhho ' &&
+        e2e_fail "box as code page 437: drawn as a box"
+}
+
+# Code page 437 text turned into UTF-8 shows its glyphs when cat in a terminal.
+glyphs_in_a_terminal() {
+    fresh
+    printf '\xda\xc4\xc4\xbf caf\x82\r\n\xb3\xb0\xb1\xb2\xb3 \xe1\xab\r\n\xc0\xc4\xc4\xd9\r\n' \
+        > "$E2E_DIR/old.txt"
+    run "to UTF-8" 0 --to=utf-8 old.txt
+    tm kill-server 2>/dev/null
+    tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" "cat old.ans; exec sleep 600"
+    wait_for "caf" || return
+    expect_eq "to UTF-8: screen" $'\u250c\u2500\u2500\u2510 caf\u00e9|\u2502\u2591\u2592\u2593\u2502 \u00df\u00bd|\u2514\u2500\u2500\u2518' \
+        "$(screen_text | head -3 | paste -sd '|')"
+    tm kill-server
+}
+
+# The viewer's SAUCE reader finds every field of a converted file.
+sauce_read_by_a_viewer() {
+    fresh
+    printf 'one\ntwo\nthree\n' > "$E2E_DIR/notes.txt"
+    SOURCE_DATE_EPOCH=1798070399 run "sauce" 0 --author=Ann --group="The Group" notes.txt
+    local fields
+    fields=$(ansilove -s "$E2E_DIR/notes.ans" | grep -E '^(Title|Author|Group|Date|Datatype|Filetype|Tinfo1|Tinfo2|Tinfos):' |
+        sed 's/ *$//' | paste -sd '|')
+    expect_eq "sauce: fields" "Title: notes|Author: Ann|Group: The Group|Date: 20261223|Datatype: 1|Filetype: 1|Tinfo1: 80|Tinfo2: 3|Tinfos: IBM VGA" "$fields"
+    # What comes before the record is the file a plain conversion writes, and the record's
+    # FileSize is its size.
+    run "sauce: plain" 0 notes.txt plain.ans
+    local size
+    size=$(stat -c %s "$E2E_DIR/plain.ans")
+    expect_eq "sauce: size" "$((size + 129))" "$(stat -c %s "$E2E_DIR/notes.ans")"
+    expect_file "sauce: text before the record" <(head -c "$size" "$E2E_DIR/notes.ans") \
+        "$E2E_DIR/plain.ans"
+    expect_eq "sauce: FileSize" "$(printf '%08x' "$size" | sed 's/\(..\)\(..\)\(..\)\(..\)/\4\3\2\1/')" \
+        "$(tail -c 129 "$E2E_DIR/notes.ans" | od -An -tx1 -j 91 -N 4 | tr -d ' \n')"
+    # Standard input has no name to give the title.
+    printf 'x\n' | (cd "$E2E_DIR" && "$VANTREL" --sauce - > stdin.ans)
+    expect_eq "sauce: title of standard input" "Title:" \
+        "$(ansilove -s "$E2E_DIR/stdin.ans" | grep '^Title:' | sed 's/ *$//')"
+}
+
+# Replacements are reported, once where the first one is and once with their number.
+replacements_reported() {
+    fresh
+    printf 'ok\n5 \xe2\x82\xac and \xe2\x98\x83\n\xff\n' > "$E2E_DIR/in.txt"
+    run "replaced" 0 --from=utf-8 in.txt
+    expect_errors "replaced" "vantrel: in.txt: line 2, column 3: U+20AC has no code page 437 form, written as '?'
+vantrel: in.txt: 3 characters replaced by '?'"
+    expect_file "replaced: file" "$E2E_DIR/in.ans" <(expected_ansi "ok" "5 ? and ?" "?")
+    run "replaced, to UTF-8" 0 --from=utf-8 --to=UTF8 in.txt out.ans
+    expect_errors "replaced, to UTF-8" "vantrel: in.txt: line 3, column 1: byte FFh is not valid UTF-8, written as U+FFFD
+vantrel: in.txt: 1 character replaced by U+FFFD"
+    # --strict: a replacement fails the file, and no target is left; an old one stays.
+    printf 'old' > "$E2E_DIR/kept.ans"
+    run "strict" 1 --strict --from=utf-8 in.txt kept.ans
+    expect_eq "strict: old target kept" "old" "$(cat "$E2E_DIR/kept.ans")"
+    run "strict, new target" 1 --strict --from=utf-8 in.txt new.ans
+    [ -e "$E2E_DIR/new.ans" ] && e2e_fail "strict: a target was left"
+    ls "$E2E_DIR" | grep -v -e '^in.txt$' -e '^in.ans$' -e '^out.ans$' -e '^kept.ans$' \
+        -e '^out$' -e '^errors$' | grep -q . && e2e_fail "strict: a temporary file was left"
+}
+
+usage_errors() {
+    fresh
+    printf 'x\n' > "$E2E_DIR/in.txt"
+    local title40=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
+
+    while IFS='|' read -r args message; do
+        # shellcheck disable=SC2086
+        run "usage $args" 2 $args in.txt
+        expect_errors "usage $args" "vantrel: $message
+Try 'vantrel --help' for more information."
+        [ -e "$E2E_DIR/in.ans" ] && e2e_fail "usage $args: a target was written"
+    done <<CASES
+--title=$title40|--title: 40 characters, the field holds 35
+--author=123456789012345678901|--author: 21 characters, the field holds 20
+--group=$title40|--group: 40 characters, the field holds 20
+--sauce --to=utf-8|--sauce with --to=utf-8: a SAUCE record describes a code page 437 file
+--title=x --to=utf-8|--sauce with --to=utf-8: a SAUCE record describes a code page 437 file
+--from=latin1|--from: unknown encoding 'latin1' (cp437 or utf-8)
+--to=|--to: unknown encoding '' (cp437 or utf-8)
+CASES
+    # A field holds code page 437 characters: an e acute is one of them.
+    run "title of 35 characters" 0 "--title=$(printf '\u00e9%.0s' {1..35})" in.txt
+    expect_eq "title of 35 characters" "$(printf '\x82%.0s' {1..35})" \
+        "$(tail -c 121 "$E2E_DIR/in.ans" | head -c 35)"
+    SOURCE_DATE_EPOCH=yesterday run "bad SOURCE_DATE_EPOCH" 2 --sauce in.txt
+    expect_errors "bad SOURCE_DATE_EPOCH" "vantrel: SOURCE_DATE_EPOCH: not a number of seconds
+Try 'vantrel --help' for more information."
+}
+
+# The dialogue takes the same options; its screen is unchanged, and a warning goes to standard
+# error when that is not the screen's terminal.
+dialogue_with_options() {
+    fresh
+    printf 'caf\xc3\xa9 \xe2\x82\xac\r\n' > "$E2E_DIR/in.txt"
+    (cd "$E2E_DIR" && printf 'in.txt\nout.ans\n' | timeout 20 "$VANTREL" --from=utf-8 --title=Menu \
+        > log 2> errors)
+    expect_eq "dialogue: status" 0 "$?"
+    grep -q '^Done writing ANSI file - out.ans$' "$E2E_DIR/log" || e2e_fail "dialogue: no closing message"
+    expect_errors "dialogue" "vantrel: in.txt: line 1, column 6: U+20AC has no code page 437 form, written as '?'
+vantrel: in.txt: 1 character replaced by '?'"
+    expect_file "dialogue: file" <(head -c -129 "$E2E_DIR/out.ans") <(expected_ansi $'caf\x82 ?')
+    expect_eq "dialogue: title" "Menu" "$(tail -c 121 "$E2E_DIR/out.ans" | head -c 4)"
+}
+
+box_drawn_by_a_viewer
+glyphs_in_a_terminal
+sauce_read_by_a_viewer
+replacements_reported
+usage_errors
+dialogue_with_options
+e2e_finish
