@@ -48,7 +48,7 @@ std::optional<Encoding> encodingNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string describe(const Replacement& replacement, Encoding target) {
+std::string describe(const Replacement& replacement) {
     std::string text = "line " + std::to_string(replacement.line) + ", column " +
                        std::to_string(replacement.column) + ": ";
     switch (replacement.reason) {
@@ -63,7 +63,11 @@ std::string describe(const Replacement& replacement, Encoding target) {
         text += "byte " + hex(replacement.byte, 2) + "h is not valid UTF-8";
         break;
     }
-    return text.append(", written as ").append(replacementName(target));
+    return text;
+}
+
+std::string describeWritten(const Replacement& replacement, Encoding target) {
+    return describe(replacement).append(", written as ").append(replacementName(target));
 }
 
 std::string describeCount(std::uint64_t replaced, Encoding target) {

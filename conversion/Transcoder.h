@@ -28,8 +28,10 @@ struct Replacement {
     unsigned char byte = 0;
 };
 
-// "line 12, column 5: U+2603 has no code page 437 form, written as '?'"
-std::string describe(const Replacement& replacement, Encoding target);
+// "line 12, column 5: U+2603 has no code page 437 form"
+std::string describe(const Replacement& replacement);
+// The same, followed by ", written as '?'" (or U+FFFD).
+std::string describeWritten(const Replacement& replacement, Encoding target);
 // "3 characters replaced by '?'"
 std::string describeCount(std::uint64_t replaced, Encoding target);
 

@@ -76,7 +76,7 @@ TEST(Transcoder, WritesEachCaseAndReportsTheFirstReplacement) {
         }
         EXPECT_EQ(transcoder.replaced(), c.replaced) << c.name;
         const std::optional<Replacement>& first = transcoder.firstReplacement();
-        EXPECT_EQ(first ? describe(*first, c.to) : "", c.firstWarning) << c.name;
+        EXPECT_EQ(first ? describeWritten(*first, c.to) : "", c.firstWarning) << c.name;
     }
 }
 
@@ -96,8 +96,8 @@ TEST(Transcoder, ANewSourceCountsAfreshAndDropsItsByteOrderMark) {
     EXPECT_EQ(transcoder.replaced(), 0U);
     EXPECT_FALSE(transcoder.firstReplacement());
     EXPECT_EQ(transcoder.convert("\xef\xbb\xbf\u2603"), "?");
-    EXPECT_EQ(describe(transcoder.firstReplacement().value(), cp437),
-              "line 1, column 1: U+2603 has no code page 437 form, written as '?'");
+    EXPECT_EQ(describe(transcoder.firstReplacement().value()),
+              "line 1, column 1: U+2603 has no code page 437 form");
     EXPECT_EQ(describeCount(transcoder.replaced(), cp437), "1 character replaced by '?'");
     EXPECT_EQ(describeCount(3, utf8), "3 characters replaced by U+FFFD");
 }
