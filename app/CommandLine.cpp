@@ -4,11 +4,36 @@
 #include <array>
 
 #include "BuildSettings.h"
+#include "conversion/Sauce.h"
+#include "conversion/Transcoder.h"
 
 namespace vantrel {
 namespace {
 
 using namespace std::string_literals;
+
+Encoding encodingFor(std::string_view option, std::string_view value) {
+    if (const std::optional<Encoding> encoding = encodingNamed(value)) return *encoding;
+    throw UsageError{"invalid argument '"s.append(value) + "' for '" + std::string(option) +
+                     "' (valid: 'cp437', 'utf-8')"};
+}
+
+// A text of the SAUCE record, typed in UTF-8, in code page 437: refused, never cut or
+// replaced, when it does not fit, so that the record says what the user meant.
+std::string sauceText(std::string_view option, std::string_view value, std::size_t field) {
+    Transcoder transcoder(Encoding::Utf8, Encoding::Cp437);
+    transcoder.startSource();
+    std::string text(transcoder.convert(value));
+    if (const std::optional<Replacement>& first = transcoder.firstReplacement()) {
+        throw UsageError{std::string(option) + ": column " + std::to_string(first->column) +
+                         ": " + describeWhat(*first)};
+    }
+    if (text.size() > field) {
+        throw UsageError{std::string(option) + ": " + std::to_string(text.size()) +
+                         " characters, the field holds " + std::to_string(field)};
+    }
+    return text;
+}
 
 const std::array options = {
     OptionSpec{'t', "target-directory", "DIR", "write each SOURCE's ANSI file into DIR",
@@ -31,6 +56,42 @@ const std::array options = {
                        throw UsageError{"invalid argument '"s.append(value) +
                                         "' for '--line-ends' (valid: 'any', 'dos')"};
                    }
+               }},
+    OptionSpec{'\0', "from", "ENCODING",
+               "the encoding of the source text: 'cp437' (the\n"
+               "default: every byte as it is) or 'utf-8'",
+               [](Command& command, std::string_view value) {
+                   command.output.from = encodingFor("--from", value);
+               }},
+    OptionSpec{'\0', "to", "ENCODING",
+               "the encoding of the ANSI file's text: 'cp437'\n"
+               "(the default) or 'utf-8'; what has no form in it\n"
+               "is written as '?' or U+FFFD, and told",
+               [](Command& command, std::string_view value) {
+                   command.output.to = encodingFor("--to", value);
+               }},
+    OptionSpec{'\0', "strict", "", "fail a file in which a character is replaced",
+               [](Command& command, std::string_view) { command.output.strict = true; }},
+    OptionSpec{'\0', "sauce", "",
+               "append a SAUCE record (title, author, group,\n"
+               "date, width, lines) for ANSI viewers and BBSes",
+               [](Command& command, std::string_view) { command.output.sauce = true; }},
+    OptionSpec{'\0', "title", "TEXT",
+               "the SAUCE title, up to 35 characters (default:\n"
+               "the SOURCE's name without its extension)",
+               [](Command& command, std::string_view value) {
+                   command.output.title = sauceText("--title", value, sauce::titleLength);
+                   command.output.sauce = true;
+               }},
+    OptionSpec{'\0', "author", "TEXT", "the SAUCE author, up to 20 characters",
+               [](Command& command, std::string_view value) {
+                   command.output.author = sauceText("--author", value, sauce::authorLength);
+                   command.output.sauce = true;
+               }},
+    OptionSpec{'\0', "group", "TEXT", "the SAUCE group, up to 20 characters",
+               [](Command& command, std::string_view value) {
+                   command.output.group = sauceText("--group", value, sauce::groupLength);
+                   command.output.sauce = true;
                }},
     OptionSpec{'q', "quiet", "", "show no progress line",
                [](Command& command, std::string_view) { command.quiet = true; }},
@@ -129,6 +190,17 @@ void checkNames(const Command& command) {
     }
 }
 
+// The SAUCE record describes a code page 437 file, and carries the day it was made.
+void checkOutputRules(OutputRules& output) {
+    if (!output.sauce) return;
+    if (output.to != Encoding::Cp437) {
+        throw UsageError{"--sauce with --to=utf-8: a SAUCE record describes a code page 437 file"};
+    }
+    const std::optional<std::string> today = sauce::today();
+    if (!today) throw UsageError{"SOURCE_DATE_EPOCH: not a number of seconds"};
+    output.date = *today;
+}
+
 }  // namespace
 
 std::span<const OptionSpec> optionTable() { return options; }
@@ -152,6 +224,7 @@ Command parseCommandLine(std::span<const char* const> arguments) {
         }
     }
     checkNames(command);
+    checkOutputRules(command.output);
     if (!command.names.empty()) command.action = Command::Action::Convert;
     return command;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/LineReader.h"
+#include "conversion/OutputRules.h"
 
 namespace vantrel {
 
@@ -20,6 +21,7 @@ struct Command {
     Action action = Action::Dialogue;
     // Unset: the rule of the mode (any on the command line, dos in the dialogue).
     std::optional<LineEnds> lineEnds;
+    OutputRules output;
     std::optional<std::string> targetDirectory;
     bool quiet = false;
     bool verbose = false;

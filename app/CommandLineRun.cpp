@@ -28,7 +28,8 @@ std::string targetFor(const Command& command, const std::string& source) {
 
 }  // namespace
 
-CommandLineRun::CommandLineRun(const Command& command) : command_(command) {}
+CommandLineRun::CommandLineRun(const Command& command)
+    : command_(command), shaper_(command.output) {}
 
 int CommandLineRun::run() {
     if (!command_.quiet && PosixTerminal::isTerminal(STDERR_FILENO)) {
@@ -126,11 +127,16 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
             replacement.emplace(targetName);
             ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
         }
-        copyLines(source, ansi, [&lines] { ++lines; });
+        shaper_.startSource(sourceName == "-" ? "" : titleFromName(sourceName, Encoding::Utf8));
+        copyLines(source, ansi, shaper_, [&lines] { ++lines; });
         if (replacement) replacement->commit();
+        if (const std::string report = shaper_.replacementReport(sourceName); !report.empty()) {
+            tell(report);
+        }
         return true;
     } catch (const Failure& failure) {
-        const bool blameSource = sourceFailed || failure.code() == StringTooLong;
+        const bool blameSource = sourceFailed || failure.code() == StringTooLong ||
+                                 failure.code() == TextReplaced;
         tell(failureMessage(blameSource ? sourceName : targetName, failure, lines));
         return false;
     }

@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/ProgressLine.h"
 #include "conversion/ConsoleDevices.h"
+#include "conversion/OutputShaper.h"
 
 namespace vantrel {
 
@@ -34,6 +35,7 @@ private:
     const Command& command_;
     const ConsoleDevices devices_{};  // no console: nothing to show before a read waits
     std::optional<ProgressLine> progress_;
+    OutputShaper shaper_;  // one for every file, so that its buffer serves them all
 };
 
 }  // namespace vantrel

@@ -18,6 +18,7 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/ErrorTrap.h"
 #include "conversion/OpenFiles.h"
+#include "platform/Failure.h"
 #include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
 #include "platform/Output.h"
@@ -115,7 +116,7 @@ Ending runDialogue(const Command& command) {
     files.source().setLineEnds(command.lineEnds.value_or(LineEnds::Dos));
     const bool interactive = keyTerminal && PosixTerminal::isTerminal(STDOUT_FILENO);
     ErrorTrap trap(console, files, *keyboard, interactive);
-    ConversionRun run(settings::texts, console, files, trap);
+    ConversionRun run(settings::texts, console, files, trap, command.output);
     if (!errorsShowOnTheScreen()) run.logFailuresTo(logError);
     return run.run();
 }

@@ -36,4 +36,9 @@ void AnsiWriter::writeRecord(int colourIndex, std::string_view line) {
 
 void AnsiWriter::writeTrailer() { ansi_.write(trailer); }
 
+std::uint64_t AnsiWriter::fileSize(std::uint64_t records, std::uint64_t textBytes) {
+    return resetBold.size() + records * (colourStartLength + recordEnd.size()) + textBytes +
+           trailer.size();
+}
+
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "conversion/TextFile.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace vantrel {
@@ -16,6 +17,9 @@ public:
     // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
     void writeRecord(int colourIndex, std::string_view line);
     void writeTrailer();
+
+    // The size of the file that `records` records holding `textBytes` bytes of text make.
+    static std::uint64_t fileSize(std::uint64_t records, std::uint64_t textBytes);
 
 private:
     // ESC and the colour sequence: how a record starts.

@@ -1,12 +1,14 @@
 #include "conversion/ConversionRun.h"
 
 #include <string>
+#include <utility>
 
 #include "console/Screen.h"
 #include "console/TextConsole.h"
 #include "conversion/CopyLoop.h"
 #include "conversion/ErrorTrap.h"
 #include "conversion/FailureMessage.h"
+#include "conversion/FileName.h"
 #include "conversion/OpenFiles.h"
 
 namespace vantrel {
@@ -17,8 +19,13 @@ std::string joined(std::string_view a, std::string_view b) { return std::string(
 }  // namespace
 
 ConversionRun::ConversionRun(const BuildTexts& texts, TextConsole& console, OpenFiles& files,
-                             ErrorTrap& trap)
-    : texts_(texts), console_(console), files_(files), trap_(trap), dots_(console) {}
+                             ErrorTrap& trap, OutputRules rules)
+    : texts_(texts),
+      console_(console),
+      files_(files),
+      trap_(trap),
+      dots_(console),
+      shaper_(std::move(rules)) {}
 
 Ending ConversionRun::run() {
     trap_.arm([this] { reportFailure(); });
@@ -50,10 +57,18 @@ void ConversionRun::converse() {
     stage_ = Stage::Target;
     files_.ansi().openForWriting(targetName, files_.source());
     stage_ = Stage::Copy;
-    copyLines(files_.source(), files_.ansi(), [this] {
+    // The keyboard and the other devices have no name to give a title.
+    const bool device = FileName(sourceName_).device() != FileName::Device::None;
+    shaper_.startSource(device ? "" : titleFromName(sourceName_, Encoding::Cp437));
+    copyLines(files_.source(), files_.ansi(), shaper_, [this] {
         ++lines_;
         dots_.advance();
     });
+    if (log_) {
+        if (const std::string report = shaper_.replacementReport(sourceName_); !report.empty()) {
+            log_(report);
+        }
+    }
 
     console_.printLine(" ");
     console_.printLine(joined("Done writing ANSI file - ", targetName));

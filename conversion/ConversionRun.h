@@ -7,6 +7,7 @@
 
 #include "conversion/BuildTexts.h"
 #include "conversion/Ending.h"
+#include "conversion/OutputShaper.h"
 #include "conversion/ProgressDots.h"
 
 namespace vantrel {
@@ -19,10 +20,12 @@ class TextConsole;
 // the ANSI file with a colour in front of every line, the closing message.
 class ConversionRun {
 public:
-    ConversionRun(const BuildTexts& texts, TextConsole& console, OpenFiles& files, ErrorTrap& trap);
+    ConversionRun(const BuildTexts& texts, TextConsole& console, OpenFiles& files, ErrorTrap& trap,
+                  OutputRules rules = {});
 
-    // Where a trapped failure is told as well, as "vantrel: NAME: reason": standard error, when
-    // it is not the terminal that shows the screen. The screen stays as it is.
+    // Where a trapped failure is told as well, as "vantrel: NAME: reason", and what the
+    // conversion had to replace: standard error, when it is not the terminal that shows the
+    // screen. The screen stays as it is.
     void logFailuresTo(std::function<void(std::string_view)> log) { log_ = std::move(log); }
 
     // Runs to the end of the run, by whichever way out it takes, and tells how it ended.
@@ -47,6 +50,7 @@ private:
     std::string targetName_;
     enum class Stage { Replies, Source, Target, Copy } stage_ = Stage::Replies;
     std::uint64_t lines_ = 0;  // the lines the copy loop has taken, the one being read included
+    OutputShaper shaper_;
 };
 
 }  // namespace vantrel

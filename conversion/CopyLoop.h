@@ -1,35 +1,60 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "conversion/AnsiWriter.h"
 #include "conversion/ColourPicker.h"
+#include "conversion/OutputShaper.h"
 #include "conversion/TextFile.h"
 #include "platform/Signals.h"
 
 namespace vantrel {
 
-// The one copy loop, of the dialogue and of every conversion without a screen: the open source
-// into the open ANSI file, each line a record in the next colour of a fresh series, then both
-// files closed. The colour is taken and `progress()` called before the end test, so N lines take
-// N + 1 colours and N + 1 steps of progress. Returns the number of lines copied.
-template <typename Progress>
-std::uint64_t copyLines(TextFile& source, TextFile& ansi, Progress&& progress) {
+// The records of the copy loop: each line of the source, its text as `text` gives it, in the
+// next colour of a fresh series. The colour is taken and `progress()` called before the end
+// test, so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied.
+template <typename Text, typename Progress>
+std::uint64_t copyRecords(TextFile& source, AnsiWriter& writer, Text&& text, Progress& progress) {
     ColourPicker colours;
-    AnsiWriter writer(ansi);
-    writer.writeHeader();
     std::uint64_t lines = 0;
     for (;; ++lines) {
         const int colour = colours.nextColour();
         progress();
         throwIfSignalled();
         if (source.atEnd()) break;
-        writer.writeRecord(colour, source.readLine());
+        writer.writeRecord(colour, text(source.readLine()));
     }
+    return lines;
+}
+
+// The one copy loop, of the dialogue and of every conversion without a screen: the open source
+// into the open ANSI file, shaped by `shaper` (started on this source), then both files
+// closed. Lines that pass as they are take a way of their own, chosen once for the file, so the
+// default output costs nothing per line. Returns the number of lines copied.
+template <typename Progress>
+std::uint64_t copyLines(TextFile& source, TextFile& ansi, OutputShaper& shaper,
+                        Progress&& progress) {
+    AnsiWriter writer(ansi);
+    writer.writeHeader();
+    const std::uint64_t lines =
+        shaper.passesLines()
+            ? copyRecords(source, writer, [](std::string_view line) { return line; }, progress)
+            : copyRecords(source, writer,
+                          [&shaper](std::string_view line) { return shaper.text(line); },
+                          progress);
     writer.writeTrailer();
+    shaper.finish(ansi, lines);
     source.close();
     ansi.close();
     return lines;
+}
+
+// The copy loop with no rule: the file as the dialogue has always written it.
+template <typename Progress>
+std::uint64_t copyLines(TextFile& source, TextFile& ansi, Progress&& progress) {
+    OutputShaper shaper({});
+    return copyLines(source, ansi, shaper, progress);
 }
 
 }  // namespace vantrel

@@ -48,9 +48,8 @@ std::optional<Encoding> encodingNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string describe(const Replacement& replacement) {
-    std::string text = "line " + std::to_string(replacement.line) + ", column " +
-                       std::to_string(replacement.column) + ": ";
+std::string describeWhat(const Replacement& replacement) {
+    std::string text;
     switch (replacement.reason) {
     case Replacement::Reason::NoForm:
         text += "U+" + hex(replacement.codePoint, 4) + " has no code page 437 form";
@@ -64,6 +63,11 @@ std::string describe(const Replacement& replacement) {
         break;
     }
     return text;
+}
+
+std::string describe(const Replacement& replacement) {
+    return "line " + std::to_string(replacement.line) + ", column " +
+           std::to_string(replacement.column) + ": " + describeWhat(replacement);
 }
 
 std::string describeWritten(const Replacement& replacement, Encoding target) {

@@ -28,6 +28,8 @@ struct Replacement {
     unsigned char byte = 0;
 };
 
+// "U+2603 has no code page 437 form"
+std::string describeWhat(const Replacement& replacement);
 // "line 12, column 5: U+2603 has no code page 437 form"
 std::string describe(const Replacement& replacement);
 // The same, followed by ", written as '?'" (or U+FFFD).

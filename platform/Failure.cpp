@@ -13,6 +13,7 @@ const char* Failure::what() const noexcept {
     case FileAlreadyOpen: return "File already open";
     case DeviceIoError: return "Device I/O error";
     case SourceShrank: return "Source shrank";
+    case TextReplaced: return "Text replaced";
     case DiskFull: return "Disk full";
     case InputPastEnd: return "Input past end";
     case TooManyFiles: return "Too many files";

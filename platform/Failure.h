@@ -20,6 +20,7 @@ enum FailureCode : int {
     FileAlreadyOpen = 55,
     DeviceIoError = 57,
     SourceShrank = 59,
+    TextReplaced = 60,
     DiskFull = 61,
     InputPastEnd = 62,
     TooManyFiles = 67,

@@ -34,13 +34,14 @@ box_drawn_by_a_viewer() {
     ansilove -o "$E2E_DIR/box.png" "$E2E_DIR/box.ans" > /dev/null ||
         e2e_fail "box: ansilove failed"
     expect_eq "box: strokes" "ohhhho 5555ff|v.oo.v ffff55|ohhhho 5555ff" \
-        "$(python3 "$HERE/png_strokes.py" "$E2E_DIR/box.png" 8 16 | head -3 | paste -sd '|')"
+        "$(python3 "$HERE/png_strokes.py" "$E2E_DIR/box.png" 8 16 | paste -sd '|' | cut -d '|' -f 1-3)"
     # Without --from the same bytes are code page 437 text, three glyphs a character, and the
     # picture shows no box: what the conversion is for.
     run "box as code page 437" 0 box.txt
     ansilove -o "$E2E_DIR/box.png" "$E2E_DIR/box.ans" > /dev/null
-    python3 "$HERE/png_strokes.py" "$E2E_DIR/box.png" 8 16 | head -1 | grep -q '^ohhhho ' &&
-        e2e_fail "box as code page 437: drawn as a box"
+    local strokes
+    strokes=$(python3 "$HERE/png_strokes.py" "$E2E_DIR/box.png" 8 16)
+    [[ $strokes == "ohhhho "* ]] && e2e_fail "box as code page 437: drawn as a box"
 }
 
 # Code page 437 text turned into UTF-8 shows its glyphs when cat in a terminal.
@@ -120,8 +121,10 @@ Try 'vantrel --help' for more information."
 --group=$title40|--group: 40 characters, the field holds 20
 --sauce --to=utf-8|--sauce with --to=utf-8: a SAUCE record describes a code page 437 file
 --title=x --to=utf-8|--sauce with --to=utf-8: a SAUCE record describes a code page 437 file
---from=latin1|--from: unknown encoding 'latin1' (cp437 or utf-8)
---to=|--to: unknown encoding '' (cp437 or utf-8)
+--from=latin1|invalid argument 'latin1' for '--from' (valid: 'cp437', 'utf-8')
+--to=|invalid argument '' for '--to' (valid: 'cp437', 'utf-8')
+--title=snow☃man|--title: column 5: U+2603 has no code page 437 form
+--author=☺|--author: column 1: U+263A would be the control code 01h in code page 437
 CASES
     # A field holds code page 437 characters: an e acute is one of them.
     run "title of 35 characters" 0 "--title=$(printf '\u00e9%.0s' {1..35})" in.txt

@@ -1,0 +1,61 @@
+#include "conversion/OutputShaper.h"
+
+#include "conversion/AnsiWriter.h"
+#include "conversion/Sauce.h"
+#include "conversion/TextFile.h"
+#include "platform/Failure.h"
+
+namespace vantrel {
+
+void OutputShaper::startSource(std::string nameTitle) {
+    transcoder_.startSource();
+    nameTitle_ = std::move(nameTitle);
+    textBytes_ = 0;
+}
+
+std::string_view OutputShaper::convert(std::string_view line) {
+    const std::string_view converted = transcoder_.convert(line);
+    textBytes_ += converted.size();
+    if (rules_.strict && transcoder_.replaced() != 0) {
+        // A failure's reason lives as long as the program; one file fails at a time.
+        static std::string reason;
+        reason = describe(transcoder_.firstReplacement().value());
+        fail(TextReplaced, reason.c_str());
+    }
+    return converted;
+}
+
+void OutputShaper::finish(TextFile& ansi, std::uint64_t lines) {
+    if (!rules_.sauce) return;
+    const sauce::Description description{
+        rules_.title.value_or(nameTitle_), rules_.author, rules_.group, rules_.date,
+        AnsiWriter::fileSize(lines, textBytes_), lines};
+    const std::array<char, sauce::recordSize> record = sauce::record(description);
+    ansi.write(std::string_view(&sauce::endOfFile, 1));
+    ansi.write(std::string_view(record.data(), record.size()));
+}
+
+std::string OutputShaper::replacementReport(std::string_view name) const {
+    const std::optional<Replacement>& first = transcoder_.firstReplacement();
+    if (!first) return {};
+    const std::string prefix = "vantrel: " + std::string(name) + ": ";
+    return prefix + describeWritten(*first, rules_.to) + "\n" + prefix +
+           describeCount(transcoder_.replaced(), rules_.to) + "\n";
+}
+
+std::string titleFromName(std::string_view name, Encoding encoding) {
+    const std::size_t slash = name.find_last_of(encoding == Encoding::Cp437 ? "/\\" : "/");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    std::string title(name);
+    if (encoding == Encoding::Utf8) {
+        Transcoder transcoder(Encoding::Utf8, Encoding::Cp437);
+        transcoder.startSource();
+        title = transcoder.convert(name);
+    }
+    if (title.size() > sauce::titleLength) title.resize(sauce::titleLength);
+    return title;
+}
+
+}  // namespace vantrel

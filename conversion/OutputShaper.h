@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "conversion/OutputRules.h"
+#include "conversion/Transcoder.h"
+
+namespace vantrel {
+
+class TextFile;
+
+// Applies the output rules to one source after another: converts the text of each line and
+// ends the ANSI file with the SAUCE record when one is asked for.
+class OutputShaper {
+public:
+    explicit OutputShaper(OutputRules rules)
+        : rules_(std::move(rules)), transcoder_(rules_.from, rules_.to) {}
+
+    // True when every line goes into its record as it is, as without any rule, so that the copy
+    // loop need not ask for its text.
+    bool passesLines() const { return !rules_.sauce && transcoder_.passesBytes(); }
+
+    // A new source; nameTitle is the record's title unless the rules give one.
+    void startSource(std::string nameTitle);
+    // The line's text as the ANSI file takes it; valid until the next call. Under the strict
+    // rule, the first character that has to be replaced fails.
+    std::string_view text(std::string_view line) {
+        if (transcoder_.passesBytes()) {
+            textBytes_ += line.size();
+            return line;
+        }
+        return convert(line);
+    }
+    // After the trailer of a file of `lines` records: the end-of-file byte and the SAUCE record,
+    // when asked for.
+    void finish(TextFile& ansi, std::uint64_t lines);
+
+    // What the last source lost, as lines for standard error that name it: where the first
+    // replacement was, and how many there were. Empty when nothing was replaced.
+    std::string replacementReport(std::string_view name) const;
+
+private:
+    std::string_view convert(std::string_view line);
+
+    OutputRules rules_;
+    Transcoder transcoder_;
+    std::string nameTitle_;
+    std::uint64_t textBytes_ = 0;
+};
+
+// The title a source's name gives: its base name without the last extension ("news" for
+// "bulletins/news.txt"), in code page 437, cut to the title's field. `name` is in `encoding`.
+std::string titleFromName(std::string_view name, Encoding encoding);
+
+}  // namespace vantrel

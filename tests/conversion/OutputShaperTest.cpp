@@ -1,0 +1,160 @@
+#include "conversion/OutputShaper.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/CopyLoop.h"
+#include "conversion/Sauce.h"
+#include "tests/conversion/ScratchDirectory.h"
+
+namespace vantrel {
+namespace {
+
+using namespace std::string_literals;
+using testing::readBytes;
+using testing::writeBytes;
+
+class OutputShaperTest : public ::testing::Test {
+protected:
+    // The source's bytes through the copy loop under the rules; the ANSI file's bytes.
+    std::string convert(const std::string& sourceBytes, OutputShaper& shaper,
+                        const std::string& nameTitle = "") {
+        writeBytes("in.txt", sourceBytes);
+        TextFile source(devices);
+        TextFile ansi(devices);
+        source.openForReading("in.txt");
+        ansi.openForWriting("out.ans", source);
+        shaper.startSource(nameTitle);
+        copyLines(source, ansi, shaper, [] {});
+        return readBytes("out.ans");
+    }
+    std::string convert(const std::string& sourceBytes, const OutputRules& rules) {
+        OutputShaper shaper(rules);
+        return convert(sourceBytes, shaper);
+    }
+
+    testing::ScratchDirectory scratch;
+    ConsoleDevices devices;
+};
+
+std::string fortyLines(const std::string& tail) {
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += "Line " + std::to_string(10 + i) + tail + "\r\n";
+    return text;
+}
+
+// After the file the plain conversion writes: 1Ah, then the 128 bytes, FileSize the size of
+// what comes before the 1Ah and TInfo2 the lines, both little-endian.
+TEST_F(OutputShaperTest, TheRecordFollowsTheFileAndDescribesIt) {
+    OutputRules rules;
+    rules.sauce = true;
+    rules.title = "Title";
+    rules.author = "Author";
+    rules.group = "Group";
+    rules.date = "20261223";
+    OutputRules fromUtf8 = rules;
+    fromUtf8.from = Encoding::Utf8;
+    const std::string fields = "SAUCE00"s + "Title" + std::string(30, ' ') + "Author" +
+                               std::string(14, ' ') + "Group" + std::string(15, ' ') + "20261223";
+    const std::string types = "\x01\x01\x50\x00"s;
+    const std::string rest = "\x00\x00\x00\x00\x00\x00"s + "IBM VGA" + std::string(15, '\0');
+    struct Case {
+        const char* name;
+        std::string source;
+        const OutputRules& rules;
+        std::string plain;  // the same file without the record, in code page 437
+        std::string record;
+    };
+    const Case cases[] = {
+        {"empty", "", rules, "",
+         fields + "\x0c\x00\x00\x00"s + types + "\x00\x00"s + rest},
+        {"one line", "A\r\n", rules, "A\r\n",
+         fields + "\x1a\x00\x00\x00"s + types + "\x01\x00"s + rest},
+        {"forty lines", fortyLines(""), rules, fortyLines(""),
+         fields + "\x2c\x03\x00\x00"s + types + "\x28\x00"s + rest},
+        // The size is the converted file's: an e acute is one byte in it, two in the source.
+        {"forty lines from UTF-8", fortyLines("\xc3\xa9"), fromUtf8, fortyLines("\x82"),
+         fields + "\x54\x03\x00\x00"s + types + "\x28\x00"s + rest},
+    };
+    for (const Case& c : cases) {
+        const std::string plain = convert(c.plain, OutputRules{});
+        const std::string ansi = convert(c.source, c.rules);
+        ASSERT_EQ(ansi.size(), plain.size() + 1 + sauce::recordSize) << c.name;
+        EXPECT_EQ(ansi.substr(0, plain.size()), plain) << c.name;
+        EXPECT_EQ(ansi[plain.size()], '\x1a') << c.name;
+        ASSERT_EQ(c.record.size(), sauce::recordSize);
+        const std::string record = ansi.substr(plain.size() + 1);
+        for (std::size_t i = 0; i < sauce::recordSize; ++i) {
+            EXPECT_EQ(int(static_cast<unsigned char>(record[i])),
+                      int(static_cast<unsigned char>(c.record[i])))
+                << c.name << ", byte " << i;
+        }
+    }
+}
+
+TEST_F(OutputShaperTest, WithoutATitleTheSourcesNameGivesIt) {
+    OutputRules rules;
+    rules.sauce = true;
+    OutputShaper shaper(rules);
+    const std::string ansi = convert("x\r\n", shaper, "news");
+    EXPECT_EQ(ansi.substr(ansi.size() - sauce::recordSize + 7, 35), "news" + std::string(31, ' '));
+}
+
+TEST_F(OutputShaperTest, OnlyTheDefaultRulesLetLinesPass) {
+    OutputRules withRecord;
+    withRecord.sauce = true;
+    OutputRules fromUtf8;
+    fromUtf8.from = Encoding::Utf8;
+    OutputRules toUtf8;
+    toUtf8.to = Encoding::Utf8;
+    EXPECT_TRUE(OutputShaper(OutputRules{}).passesLines());
+    EXPECT_FALSE(OutputShaper(withRecord).passesLines());
+    EXPECT_FALSE(OutputShaper(fromUtf8).passesLines());
+    EXPECT_FALSE(OutputShaper(toUtf8).passesLines());
+}
+
+TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) {
+    OutputRules rules;
+    rules.from = Encoding::Utf8;
+    OutputShaper shaper(rules);
+    EXPECT_EQ(convert("ok\r\n\xe2\x82\xac and \xff\r\n", shaper),
+              "\x1b[0;1m\x1b[34mok\r\n\x1b[0;1m\x1b[33m? and ?\r\n\x1b[0;1m\x1b[0m\r\n");
+    EXPECT_EQ(shaper.replacementReport("in.txt"),
+              "vantrel: in.txt: line 2, column 1: U+20AC has no code page 437 form, written as '?'\n"
+              "vantrel: in.txt: 2 characters replaced by '?'\n");
+    convert("clean\r\n", shaper);
+    EXPECT_EQ(shaper.replacementReport("in.txt"), "");
+
+    rules.strict = true;
+    OutputShaper strict(rules);
+    try {
+        convert("ok\r\nsnow\xe2\x98\x83\r\n", strict);
+        ADD_FAILURE() << "a replacement under the strict rule did not fail";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.code(), TextReplaced);
+        EXPECT_STREQ(failure.reason(), "line 2, column 5: U+2603 has no code page 437 form");
+    }
+}
+
+TEST(TitleFromName, BaseNameWithoutItsExtensionInCodePage437) {
+    struct Case { std::string_view name; Encoding encoding; std::string_view title; };
+    for (auto [name, encoding, title] : {
+             Case{"bulletins/news.txt", Encoding::Utf8, "news"},
+             Case{"a.b/README", Encoding::Utf8, "README"},
+             Case{".profile", Encoding::Utf8, ".profile"},
+             Case{"menu.tar.gz", Encoding::Utf8, "menu.tar"},
+             Case{"caf\xc3\xa9.txt", Encoding::Utf8, "caf\x82"},
+             Case{"snow\xe2\x98\x83.txt", Encoding::Utf8, "snow?"},
+             Case{"C:\\BBS\\MENU.TXT", Encoding::Cp437, "MENU"},
+             Case{"caf\x82.txt", Encoding::Cp437, "caf\x82"},
+             Case{"a name of forty characters, five too many.txt", Encoding::Utf8,
+                  "a name of forty characters, five to"},
+         }) {
+        EXPECT_EQ(titleFromName(name, encoding), title) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vantrel
