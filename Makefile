@@ -22,13 +22,14 @@ test: all
 	ctest --test-dir $(BUILD) --output-on-failure
 
 # The Debian package is built the way Debian builds its own: optimised, with the hardening flags
-# of dpkg-buildflags, in a build directory of its own.
+# of dpkg-buildflags, in a build directory of its own, under umask 022 (the package's folders
+# take their modes from the staging tree).
 PACKAGE_BUILD ?= build-package
 package:
-	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	umask 022 && eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	    -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" $(CMAKE_FLAGS)
-	cmake --build $(PACKAGE_BUILD) --target package
+	umask 022 && cmake --build $(PACKAGE_BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
