@@ -128,7 +128,23 @@ a_target_whose_reader_leaves() {
     expect_eq "the screen's reader leaves: status" 141 "$(cat "$E2E_DIR/.status")"
 }
 
+# The replies take nothing from standard input past their line ends, so a source that reads
+# the rest of it, as a file or as the keyboard, gets every record.
+standard_input_after_the_replies() {
+    local lines name
+    mapfile -t lines < <(seq -f 'Record %g' 20000)
+    for name in /dev/stdin KYBD:; do
+        find "$E2E_DIR" -mindepth 1 -delete
+        source_file text "${lines[@]}"
+        (cd "$E2E_DIR" && { printf '%s\nsd.ans\n' "$name"; cat text; } |
+            timeout 20 "$VANTREL" > log 2> errors)
+        expect_eq "$name after the replies: status" 0 "$?"
+        expect_file "$name after the replies" "$E2E_DIR/sd.ans" <(expected_ansi "${lines[@]}")
+    done
+}
+
 replies_that_are_refused
+standard_input_after_the_replies
 sources_of_nothing_but_nuls_can_be_stopped
 a_target_whose_reader_leaves
 e2e_finish
