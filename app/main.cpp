@@ -54,8 +54,7 @@ struct Shown {
 
 // The terminal's display when standard output is a terminal, laid out by what the keyboard's
 // terminal, or else the controlling terminal, answers; line mode otherwise.
-Shown pickDisplay(std::optional<PosixTerminal>& keyTerminal) {
-    const Display::Output output = [](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); };
+Shown pickDisplay(std::optional<PosixTerminal>& keyTerminal, const Display::Output& output) {
     if (!PosixTerminal::isTerminal(STDOUT_FILENO)) {
         return {std::make_unique<LineDisplay>(output), Screen::windowRows, 1};
     }
@@ -96,6 +95,11 @@ bool errorsShowOnTheScreen() {
     return output && errors && output->identity == errors->identity;
 }
 
+// The host's reason for a failure where it gave one, else the failure's own name.
+std::string reasonOf(const Failure& failure) {
+    return failure.systemError() != 0 ? std::strerror(failure.systemError()) : failure.what();
+}
+
 // A line to standard error; one that cannot be written there is lost, and the run goes on.
 void logError(std::string_view line) {
     try {
@@ -105,10 +109,23 @@ void logError(std::string_view line) {
 }
 
 Ending runDialogue(const Command& command) {
+    holdClosedStandardStreams();
     const SignalGuard signals;
     std::optional<PosixTerminal> keyTerminal;
     if (PosixTerminal::isTerminal(STDIN_FILENO)) keyTerminal.emplace(STDIN_FILENO);
-    const Shown shown = pickDisplay(keyTerminal);
+    // The screen cannot tell that it cannot be written (standard output closed, a full disk):
+    // its first failure is told on standard error once the run has ended, in place of the
+    // failures it brings about.
+    std::optional<Failure> screenFailure;
+    const Display::Output output = [&screenFailure](std::string_view bytes) {
+        try {
+            writeAll(STDOUT_FILENO, bytes);
+        } catch (const Failure& failure) {
+            if (!screenFailure) screenFailure = failure;
+            throw;
+        }
+    };
+    const Shown shown = pickDisplay(keyTerminal, output);
     const std::unique_ptr<Keyboard> keyboard = pickKeyboard(keyTerminal);
     TextConsole console(*shown.display, *keyboard, shown.startRow, shown.startColumn);
     const ConsoleDevices devices = wireDevices(console, *keyboard);
@@ -117,8 +134,17 @@ Ending runDialogue(const Command& command) {
     const bool interactive = keyTerminal && PosixTerminal::isTerminal(STDOUT_FILENO);
     ErrorTrap trap(console, files, *keyboard, interactive);
     ConversionRun run(settings::texts, console, files, trap, command.output);
-    if (!errorsShowOnTheScreen()) run.logFailuresTo(logError);
-    return run.run();
+    if (!errorsShowOnTheScreen()) {
+        run.logFailuresTo([&screenFailure](std::string_view line) {
+            if (!screenFailure) logError(line);
+        });
+    }
+    const Ending ending = run.run();
+    if (screenFailure) {
+        logError("vantrel: the screen cannot be written to standard output: " +
+                 reasonOf(*screenFailure) + "\n");
+    }
+    return ending;
 }
 
 // The conversion of named files; its exit status, or the signal that ended it.
@@ -136,9 +162,7 @@ int print(const std::string& text) {
         writeAll(STDOUT_FILENO, text);
         return 0;
     } catch (const Failure& failure) {
-        const std::string reason = failure.systemError() != 0 ? std::strerror(failure.systemError())
-                                                              : failure.what();
-        writeAll(STDERR_FILENO, "vantrel: write error: " + reason + "\n");
+        writeAll(STDERR_FILENO, "vantrel: write error: " + reasonOf(failure) + "\n");
         return 1;
     }
 }

@@ -143,8 +143,29 @@ standard_input_after_the_replies() {
     done
 }
 
+# A screen that cannot be written says so in one line on standard error, and the run ends
+# with status 0 as a trapped failure does, having created nothing.
+a_screen_that_cannot_be_written() {
+    local case name redirection reason status
+    for case in "standard output closed|>&-|Bad file descriptor" \
+                "a full device|> /dev/full|No space left on device"; do
+        IFS='|' read -r name redirection reason <<< "$case"
+        find "$E2E_DIR" -mindepth 1 -delete
+        source_file in.txt "x"
+        (cd "$E2E_DIR" &&
+            printf 'in.txt\nout.ans\n' | eval "timeout 20 \"\$VANTREL\" $redirection" 2> errors)
+        status=$?
+        expect_eq "$name: status" 0 "$status"
+        expect_eq "$name: standard error" \
+            "vantrel: the screen cannot be written to standard output: $reason" \
+            "$(cat "$E2E_DIR/errors")"
+        expect_eq "$name: files" "errors in.txt" "$(cd "$E2E_DIR" && echo *)"
+    done
+}
+
 replies_that_are_refused
 standard_input_after_the_replies
 sources_of_nothing_but_nuls_can_be_stopped
 a_target_whose_reader_leaves
+a_screen_that_cannot_be_written
 e2e_finish
