@@ -256,4 +256,150 @@ row "standard output closed, help asked for" "" \
     "--help >&-" 1 "vantrel: write error: Bad file descriptor$NL" "" \
     "only"
 
+# --- Runs that a row cannot show ---------------------------------------------------------------
+
+# A signal in the middle of a conversion ends it with 128 + the signal, removes the temporary
+# file and leaves the existing target as it was. The source is a pipe that has given 5 MB and
+# stays open, so the signal finds vantrel in the middle of the copy, whatever the machine's speed.
+signal_during_a_conversion() {
+    local signal=$1 status=$2 pid got i temporary
+    CASE="SIG$signal during a conversion"
+    rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
+    crlf old.ans "the old target"
+    cp old.ans "$E2E_DIR/old.ans"
+    mkfifo source
+    numbered "$E2E_DIR/big.txt" 200000
+    { cat "$E2E_DIR/big.txt"; sleep 20; } > source &
+    local writer=$!
+    timeout 20 "$VANTREL" source old.ans 2> "$E2E_DIR/err" &
+    pid=$!
+    for ((i = 0; i < 200; i++)); do
+        temporary=$(find . -name '.vantrel-*' -size +4M)
+        [ -n "$temporary" ] && break
+        sleep 0.05
+    done
+    [ -n "$temporary" ] || e2e_fail "$CASE: no temporary file of 4 MB beside the target"
+    # timeout passes the signal on to vantrel.
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    got=$?
+    kill "$writer" 2> /dev/null
+    wait "$writer" 2> /dev/null
+    expect_eq "$CASE: status" "$status" "$got"
+    [ -s "$E2E_DIR/err" ] && e2e_fail "$CASE: a message: $(cat "$E2E_DIR/err")"
+    cmp -s old.ans "$E2E_DIR/old.ans" || e2e_fail "$CASE: the old target changed"
+    only old.ans source
+    cd "$E2E_DIR" || return
+}
+
+# A source that shrinks while it is read: the target is a pipe that nobody reads yet, so that
+# vantrel waits with most of the source unread while the source is cut.
+shrinking_source() {
+    CASE="a source that shrinks while it is read"
+    rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
+    numbered source.txt 100000
+    mkfifo target
+    exec 4<> target  # opened both ways, so that vantrel's opening does not wait for a reader
+    timeout 20 "$VANTREL" source.txt target 2> "$E2E_DIR/err" &
+    local pid=$! i
+    for ((i = 0; i < 100; i++)); do
+        [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2> /dev/null)" = S ] && break
+        sleep 0.05
+    done
+    truncate -s 1000 source.txt
+    cat <&4 > /dev/null &
+    local reader=$!
+    wait "$pid"
+    expect_eq "$CASE: status" 1 "$?"
+    expect_eq "$CASE: message" "vantrel: source.txt: shrank while being read" "$(cat "$E2E_DIR/err")"
+    exec 4>&-
+    kill "$reader" 2> /dev/null
+    wait "$reader" 2> /dev/null
+    cd "$E2E_DIR" || return
+}
+
+# For every source, the command line with --line-ends=dos writes the file that the dialogue
+# writes in line mode; --line-ends=any is the command line's default, and the dialogue takes it
+# too; by it a text with LF line ends gives the file of its CR LF twin.
+same_file_as_the_dialogue() {
+    local name source
+    rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
+    local -A sources=(
+        [empty]=''
+        [crlf]='one\r\ntwo\r\n'
+        [lone_cr]='one\rtwo\r'
+        [lone_lf]='one\ntwo\nthree'
+        [lf_cr]='a\n\rb\r\n'
+        [cr_cr_lf]='a\r\r\nb'
+        [nul]='a\0b\r\n\0'
+        [ctrl_z]='a\r\n\x1ab\r\n'
+        [mixed]='a\rb\r\nc\nd\x1a'
+        [bytes]='\t"q, r"\x1b[1m\x80\xff\r\n'
+    )
+    for name in "${!sources[@]}"; do
+        CASE="same file as the dialogue: $name"
+        printf "${sources[$name]}" > "$name.txt"
+        printf '%s\n' "$name.txt" dialogue.ans | "$VANTREL" > /dev/null 2>&1
+        "$VANTREL" --line-ends=dos "$name.txt" dos.ans
+        cmp -s dialogue.ans dos.ans || e2e_fail "$CASE: --line-ends=dos differs from the dialogue"
+        printf '%s\n' "$name.txt" dialogue-any.ans | "$VANTREL" --line-ends=any > /dev/null 2>&1
+        "$VANTREL" "$name.txt" any.ans
+        cmp -s dialogue-any.ans any.ans || e2e_fail "$CASE: the dialogue's any differs"
+    done
+    local i lines=() lf crlf
+    for ((i = 1; i <= 300; i++)); do lines+=("line $i, some text"); done
+    lf lf.txt "${lines[@]}"
+    crlf crlf.txt "${lines[@]}"
+    "$VANTREL" lf.txt && "$VANTREL" crlf.txt
+    CASE="an LF text and its CR LF twin"
+    cmp -s lf.ans crlf.ans || e2e_fail "$CASE: the ANSI files differ"
+    same crlf.ans ansi "${lines[@]}"
+    cd "$E2E_DIR" || return
+}
+
+# In a terminal, the progress line appears once the work has lasted half a second and is gone
+# at the end; with -q, and with standard error elsewhere, it never appears. The source is a pipe
+# that gives a line every tenth of a second for two seconds.
+progress_line() {
+    local options=$1 redirect=$2 expected=$3 seen=no i
+    CASE="progress line with '$options' '$redirect'"
+    e2e_start "mkfifo slow; { for i in \$(seq 20); do printf 'line %d\\n' \$i; sleep 0.1; done; } > slow & :" \
+        "sh -c '\"\$0\" $options slow out.ans $redirect'"
+    for ((i = 0; i < 60; i++)); do
+        if screen_text | grep -q "files done"; then seen=yes; fi
+        [ -s "$E2E_DIR/.status" ] && break
+        sleep 0.05
+    done
+    expect_eq "$CASE: status" 0 "$(wait_exit)"
+    expect_eq "$CASE: the line appeared" "$expected" "$seen"
+    screen_text | grep -q "files done" && e2e_fail "$CASE: the line is still there at the end"
+    [ -n "$redirect" ] && grep -q "files done" "$E2E_DIR/errors" &&
+        e2e_fail "$CASE: the line went to the redirected standard error"
+    same_bytes=$(cmp -s "$E2E_DIR/out.ans" <(lines=(); for i in $(seq 20); do lines+=("line $i"); done; expected_ansi "${lines[@]}") && echo yes)
+    expect_eq "$CASE: the ANSI file" yes "$same_bytes"
+}
+
+# In the dialogue, a trapped failure is told on standard error too when that is not the screen's
+# terminal; the screen stays as it is.
+dialogue_tells_standard_error() {
+    CASE="dialogue with standard error to a file"
+    e2e_start "" "sh -c '\"\$0\" 2> errors'"
+    dialogue missing.txt out.ans
+    expect_eq "$CASE: status" 0 "$(wait_exit)"
+    wait_for "$CALL_LINE" || return
+    screen_text | grep -q "vantrel:" && e2e_fail "$CASE: the line reached the screen"
+    expect_eq "$CASE: standard error" "vantrel: missing.txt: No such file or directory" \
+        "$(cat "$E2E_DIR/errors")"
+}
+
+for spec in "TERM 143" "INT 130" "HUP 129"; do
+    signal_during_a_conversion $spec
+done
+shrinking_source
+same_file_as_the_dialogue
+progress_line "" "" yes
+progress_line "-q" "" no
+progress_line "" "2> errors" no
+dialogue_tells_standard_error
+
 e2e_finish
