@@ -69,7 +69,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     ".\n"
     "It runs as an interactive dialogue on an 80x25 PC text screen in the\n"
     "terminal, in a line mode when it is piped, and as a command-line tool for\n"
-    "scripts and batches of bulletins.")
+    "scripts and batches of bulletins. It reads and writes code page 437 or\n"
+    "UTF-8 text, and can append the SAUCE record that ANSI viewers and BBS\n"
+    "software read for the title, author, group and date.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VANTREL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
