@@ -2,6 +2,7 @@
 
 #include "conversion/TextFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,16 +15,29 @@ public:
     explicit AnsiWriter(TextFile& ansi) : ansi_(ansi) {}
 
     void writeHeader();
-    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
-    void writeRecord(int colourIndex, std::string_view line);
+    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7. Inline for
+    // the copy loop's sake.
+    void writeRecord(int colourIndex, std::string_view line) {
+        if (colourIndex < 1 || colourIndex > colourCount) refuseColour();
+        ansi_.write({colourStarts[colourIndex - 1], colourStartLength}, line, recordEnd);
+    }
     void writeTrailer();
 
     // The size of the file that `records` records holding `textBytes` bytes of text make.
     static std::uint64_t fileSize(std::uint64_t records, std::uint64_t textBytes);
 
 private:
-    // ESC and the colour sequence: how a record starts.
-    static std::string_view colourStart(int colourIndex);
+    // ESC and SGR 37, 31 to 36: white, red, green, yellow, blue, magenta, cyan; black (30) is
+    // never used. All of one length, so that a record's start is copied without a length to
+    // look up.
+    static constexpr int colourCount = 7;
+    static constexpr std::size_t colourStartLength = 5;
+    static constexpr char colourStarts[colourCount][colourStartLength + 1]{
+        "\x1b[37m", "\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m", "\x1b[36m"};
+    // The line end, then reset-bold.
+    static constexpr std::string_view recordEnd = "\r\n\x1b[0;1m";
+
+    [[noreturn]] static void refuseColour();
 
     TextFile& ansi_;
 };

@@ -1,7 +1,11 @@
 #include "conversion/LineReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ByteChannel.h"
 #include "platform/Failure.h"
@@ -31,7 +35,7 @@ void LineReader::start(ByteChannel& channel, const std::function<void()>& before
     channel_ = &channel;
     beforeWait_ = channel.traits().mayWait && beforeWait ? &beforeWait : nullptr;
     endsAtCtrlZ_ = channel.traits().endsAtCtrlZ;
-    lineEnds_ = lineEnds;
+    rule_ = lineEnds;
 }
 
 void LineReader::stop() {
@@ -50,24 +54,8 @@ bool LineReader::atEndByLooking() {
     return false;
 }
 
-std::string_view LineReader::readLine() {
+std::string_view LineReader::readLineTheLongWay() {
     if (atEnd()) fail(InputPastEnd);
-    // Most lines end in a line end inside the buffer, with the byte after it there as well;
-    // they are handed out from the buffer itself. (By the Any rule, `stop` is never after an
-    // LF.)
-    if (special_ < position_) special_ = firstSpecial(position_);
-    const char* end = buffer_.data() + count_;
-    const char* from = buffer_.data() + position_;
-    const char* stop = findLineEnd(from, buffer_.data() + special_);
-    if (stop < end && *stop == '\n') {
-        position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
-        return {from, static_cast<std::size_t>(stop - from)};
-    }
-    if (stop + 1 < end && *stop == '\r' && (stop == from || stop[-1] != '\n')) {
-        position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
-        if (stop[1] == '\n') ++position_;
-        return {from, static_cast<std::size_t>(stop - from)};
-    }
     return collectLine();
 }
 
@@ -101,8 +89,36 @@ std::string_view LineReader::collectLine() {
 }
 
 const char* LineReader::findLineEnd(const char* from, const char* to) const {
-    const char* cr = find(from, to, '\r');
-    return lineEnds_ == LineEnds::Any ? find(from, cr, '\n') : cr;
+    const std::size_t stop = nextLineEnd(static_cast<std::size_t>(from - buffer_.data()));
+    return std::min(buffer_.data() + stop, to);
+}
+
+void LineReader::markLineEnds() {
+    const bool lf = rule_ == LineEnds::Any;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen bytes a step: one comparison with each line end gives a bit for every byte.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (std::size_t word = 0; word < lineEnds_.size(); ++word) {
+        std::uint64_t marks = 0;
+        for (std::size_t step = 0; step < 4; ++step) {
+            const __m128i bytes = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(buffer_.data() + word * 64 + step * 16));
+            __m128i ends = _mm_cmpeq_epi8(bytes, cr);
+            if (lf) ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, lineFeed));
+            marks |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(ends))}
+                     << (step * 16);
+        }
+        lineEnds_[word] = marks;
+    }
+#else
+    lineEnds_.fill(0);
+    for (std::size_t i = 0; i < buffer_.size(); ++i) {
+        if (buffer_[i] == '\r' || (lf && buffer_[i] == '\n')) {
+            lineEnds_[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+    }
+#endif
 }
 
 void LineReader::append(const char* from, const char* to) {
@@ -143,6 +159,7 @@ void LineReader::refill() {
     if (beforeWait_) (*beforeWait_)();
     count_ = channel_->read(buffer_.data(), buffer_.size());
     special_ = firstSpecial(0);
+    markLineEnds();
 }
 
 }  // namespace vantrel

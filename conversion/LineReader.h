@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -36,17 +38,50 @@ public:
         return position_ < special_ ? false : atEndByLooking();
     }
     // The next line without its line end; valid until the next call.
-    std::string_view readLine();
+    std::string_view readLine() {
+        // Inline for the copy loop's sake: most lines end inside the block, before any NUL or
+        // Ctrl+Z, with the byte after a CR there as well, and are handed out from the block
+        // itself. By the Dos rule a CR directly after an LF is no line end; by the Any rule a
+        // line end is never after an LF.
+        if (position_ < special_) {
+            const std::size_t stop = nextLineEnd(position_);
+            if (stop < special_) {
+                const std::string_view line(buffer_.data() + position_, stop - position_);
+                if (buffer_[stop] == '\n') {
+                    position_ = stop + 1;
+                    return line;
+                }
+                if (stop + 1 < count_ && (stop == position_ || buffer_[stop - 1] != '\n')) {
+                    position_ = stop + (buffer_[stop + 1] == '\n' ? 2 : 1);
+                    return line;
+                }
+            }
+        }
+        return readLineTheLongWay();
+    }
 
 private:
     // atEnd() the long way: reads the next byte, refilling the buffer if need be, and gives it
     // back.
     bool atEndByLooking();
-    // readLine() of a line that does not lie whole in the buffer.
+    // readLine() of any line, such as one that does not lie whole in the buffer.
+    std::string_view readLineTheLongWay();
     std::string_view collectLine();
-    // Where the line that runs from `from` ends before `to`: its first CR, or by the Any rule
-    // its first CR or LF; `to` when there is none.
+    // Where the first line end in the buffer lies, from `from` (before the block's end) on: a
+    // CR, or by the Any rule a CR or an LF; the block size when there is none.
+    std::size_t nextLineEnd(std::size_t from) const {
+        std::size_t word = from / 64;
+        std::uint64_t marks = lineEnds_[word] & (~std::uint64_t{0} << (from % 64));
+        while (marks == 0) {
+            if (++word == lineEnds_.size()) return blockSize;
+            marks = lineEnds_[word];
+        }
+        return word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+    }
+    // Where the line that runs from `from` ends before `to`: nextLineEnd(), or `to`.
     const char* findLineEnd(const char* from, const char* to) const;
+    // Marks the line ends of the buffer in `lineEnds_`.
+    void markLineEnds();
     // Appends to the line, failing when it would grow past the limit.
     void append(const char* from, const char* to);
     // Where the next NUL or data-ending Ctrl+Z in the buffer lies, from `from` on; the end of
@@ -60,11 +95,15 @@ private:
     ByteChannel* channel_ = nullptr;
     const std::function<void()>* beforeWait_ = nullptr;
     bool endsAtCtrlZ_ = true;
-    LineEnds lineEnds_ = LineEnds::Dos;
+    LineEnds rule_ = LineEnds::Dos;
     std::array<char, blockSize> buffer_{};
     std::size_t count_ = 0;     // bytes in the buffer
     std::size_t position_ = 0;  // the next byte to read from it
     std::size_t special_ = 0;   // firstSpecial() as last found; looked for again once passed
+    // Bit i % 64 of word i / 64 is set where byte i of the buffer is a line end by the rule in
+    // force. Marked once a block, so that finding the end of each line takes a few
+    // instructions rather than a scan; past the bytes read they mean nothing.
+    std::array<std::uint64_t, blockSize / 64> lineEnds_{};
     bool end_ = false;          // the data is exhausted; nothing more is read
     std::unique_ptr<char[]> line_;  // the line being read, maxLineLength bytes
     std::size_t lineLength_ = 0;
