@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 #include "platform/ByteChannel.h"
 #include "platform/Failure.h"
@@ -93,34 +90,6 @@ const char* LineReader::findLineEnd(const char* from, const char* to) const {
     return std::min(buffer_.data() + stop, to);
 }
 
-void LineReader::markLineEnds() {
-    const bool lf = rule_ == LineEnds::Any;
-#if defined(__SSE2__) || defined(_M_X64)
-    // Sixteen bytes a step: one comparison with each line end gives a bit for every byte.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    for (std::size_t word = 0; word < lineEnds_.size(); ++word) {
-        std::uint64_t marks = 0;
-        for (std::size_t step = 0; step < 4; ++step) {
-            const __m128i bytes = _mm_loadu_si128(
-                reinterpret_cast<const __m128i*>(buffer_.data() + word * 64 + step * 16));
-            __m128i ends = _mm_cmpeq_epi8(bytes, cr);
-            if (lf) ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, lineFeed));
-            marks |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(ends))}
-                     << (step * 16);
-        }
-        lineEnds_[word] = marks;
-    }
-#else
-    lineEnds_.fill(0);
-    for (std::size_t i = 0; i < buffer_.size(); ++i) {
-        if (buffer_[i] == '\r' || (lf && buffer_[i] == '\n')) {
-            lineEnds_[i / 64] |= std::uint64_t{1} << (i % 64);
-        }
-    }
-#endif
-}
-
 void LineReader::append(const char* from, const char* to) {
     const auto length = static_cast<std::size_t>(to - from);
     if (length > maxLineLength - lineLength_) fail(StringTooLong);
@@ -159,7 +128,7 @@ void LineReader::refill() {
     if (beforeWait_) (*beforeWait_)();
     count_ = channel_->read(buffer_.data(), buffer_.size());
     special_ = firstSpecial(0);
-    markLineEnds();
+    lineEnds_ = markLineEnds(buffer_.data(), rule_ == LineEnds::Any);
 }
 
 }  // namespace vantrel

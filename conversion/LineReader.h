@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "conversion/LineEndMarks.h"
+
 namespace vantrel {
 
 class ByteChannel;
@@ -23,6 +25,7 @@ class LineReader {
 public:
     static constexpr std::size_t blockSize = 512;
     static constexpr std::size_t maxLineLength = 32766;
+    static_assert(blockSize == markedBlockSize);
 
     // Reads from `channel` from its first byte on; `beforeWait`, when set, runs before every
     // read that may have to wait for its bytes. Both must outlive the reading.
@@ -80,8 +83,6 @@ private:
     }
     // Where the line that runs from `from` ends before `to`: nextLineEnd(), or `to`.
     const char* findLineEnd(const char* from, const char* to) const;
-    // Marks the line ends of the buffer in `lineEnds_`.
-    void markLineEnds();
     // Appends to the line, failing when it would grow past the limit.
     void append(const char* from, const char* to);
     // Where the next NUL or data-ending Ctrl+Z in the buffer lies, from `from` on; the end of
@@ -100,10 +101,8 @@ private:
     std::size_t count_ = 0;     // bytes in the buffer
     std::size_t position_ = 0;  // the next byte to read from it
     std::size_t special_ = 0;   // firstSpecial() as last found; looked for again once passed
-    // Bit i % 64 of word i / 64 is set where byte i of the buffer is a line end by the rule in
-    // force. Marked once a block, so that finding the end of each line takes a few
-    // instructions rather than a scan; past the bytes read they mean nothing.
-    std::array<std::uint64_t, blockSize / 64> lineEnds_{};
+    // The buffer's line ends by the rule in force; past the bytes read they mean nothing.
+    LineEndMarks lineEnds_{};
     bool end_ = false;          // the data is exhausted; nothing more is read
     std::unique_ptr<char[]> line_;  // the line being read, maxLineLength bytes
     std::size_t lineLength_ = 0;
