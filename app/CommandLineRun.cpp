@@ -86,12 +86,12 @@ bool CommandLineRun::targetDirectoryUsable() {
 }
 
 bool CommandLineRun::convert(const std::string& sourceName, const std::string& targetName) {
-    TextFile source(devices_);
-    TextFile ansi(devices_);
-    source.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
     // Declared before the ANSI file that writes into it, so that it outlives it: a failure
     // closes the file first, and then the temporary file goes.
     std::optional<FileReplacement> replacement;
+    TextFile source(devices_);
+    TextFile ansi(devices_);
+    source.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
     // Which name a failure is told with: the source's until it is open and whenever reading it
     // failed, the target's otherwise.
     bool sourceFailed = true;
