@@ -109,9 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vantrel;
     using namespace vantrel::fuzz;
     FuzzedDataProvider input(data, size);
-    int terminalRows = input.ConsumeIntegralInRange(1, 60);
-    int cursorTerminalRow = input.ConsumeIntegralInRange(1, 60);
-    int terminalColumns = input.ConsumeIntegralInRange(1, 120);
+    ScreenOnTerminal shown(input);
     int startColumn = input.ConsumeIntegralInRange(1, 80);
     bool decoded = input.ConsumeBool();
     std::string prompt = input.ConsumeRandomLengthString(100);
@@ -135,7 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Expected expected = expectedFor(keys);
 
-    ScreenOnTerminal shown(terminalRows, cursorTerminalRow, terminalColumns);
     const Screen* screen = nullptr;
     // Every key is awaited after a batch, so the terminal must show the screen then.
     WatchedKeyboard keyboard(scripted, [&] { shown.check(*screen); });

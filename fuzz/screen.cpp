@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/ControlCodes.h"
 #include "console/LineDisplay.h"
 #include "console/TextConsole.h"
 #include "fuzz/FuzzCheck.h"
@@ -20,8 +21,6 @@
 
 namespace vantrel::fuzz {
 namespace {
-
-constexpr char clearScreen = 12;
 
 void checkCursor(const Screen& screen) {
     require(screen.row() >= 1 && screen.row() <= Screen::rows, "the cursor's row is 1 to 25");
@@ -41,8 +40,8 @@ void guarded(const Screen& screen, std::string_view bytes, Operation&& operation
     bool onStatusRow = screen.row() == Screen::statusRow;
     operation();
     require(screen.rowText(Screen::statusRow) == statusBefore || onStatusRow ||
-                bytes.find(clearScreen) != std::string_view::npos,
-            "the status row changes only from the status row or by code 12");
+                bytes.find(control::clearScreen) != std::string_view::npos,
+            "the status row changes only from the status row or by clearing the screen");
     checkCursor(screen);
 }
 
@@ -80,11 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vantrel;
     using namespace vantrel::fuzz;
     FuzzedDataProvider input(data, size);
-    int terminalRows = input.ConsumeIntegralInRange(1, 60);
-    int cursorTerminalRow = input.ConsumeIntegralInRange(0, 61);
-    int terminalColumns = input.ConsumeIntegralInRange(1, 120);
+    ScreenOnTerminal shown(input);
     int startColumn = input.ConsumeIntegralInRange(0, 82);
-    ScreenOnTerminal shown(terminalRows, cursorTerminalRow, terminalColumns);
     ScriptedKeyboard keyboard;
     TextConsole console(shown.display(), keyboard, shown.startRow(), startColumn);
     const Screen& screen = console.screen();

@@ -7,16 +7,12 @@
 
 #include "console/ControlCodes.h"
 #include "platform/Failure.h"
+#include "tests/console/ShownText.h"
 
 namespace vantrel {
 namespace {
 
-// A row as text without its trailing blanks.
-std::string shown(const Screen& screen, int row) {
-    std::string text = screen.rowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+using test::shownRow;
 
 // Text that starts in a given column of a row.
 std::string at(int column, const std::string& text) { return std::string(column - 1, ' ') + text; }
@@ -56,10 +52,10 @@ TEST(Screen, LineEndOnTheStatusRowScrollsTheWindowAndKeepsTheStatusRow) {
 
     EXPECT_EQ(cursorOf(screen), (Position{24, 1}));
     EXPECT_EQ(screen.scrolledLines(), 1);
-    EXPECT_EQ(shown(screen, 1), "row2");
-    EXPECT_EQ(shown(screen, 23), "row24");
-    EXPECT_EQ(shown(screen, 24), "");
-    EXPECT_EQ(shown(screen, 25), "BANNER");
+    EXPECT_EQ(shownRow(screen, 1), "row2");
+    EXPECT_EQ(shownRow(screen, 23), "row24");
+    EXPECT_EQ(shownRow(screen, 24), "");
+    EXPECT_EQ(shownRow(screen, 25), "BANNER");
 }
 
 TEST(Screen, SeventyFourBlanksFromTheStatusRowStartKeepTheLastSixColumns) {
@@ -84,8 +80,8 @@ TEST(Screen, EightyCharactersThenALineEndLeaveNoEmptyRow) {
     screen.lineEnd();
     screen.print("b");
 
-    EXPECT_EQ(shown(screen, 5), std::string(80, 'a'));
-    EXPECT_EQ(shown(screen, 6), "b");
+    EXPECT_EQ(shownRow(screen, 5), std::string(80, 'a'));
+    EXPECT_EQ(shownRow(screen, 6), "b");
     EXPECT_EQ(cursorOf(screen), (Position{6, 2}));
 }
 
@@ -121,8 +117,8 @@ TEST(Screen, FitRuleMovesAnItemThatDoesNotFitTheRestOfTheRow) {
             screen.locate(3, c.column);
         }
         screen.print(c.item);
-        EXPECT_EQ(shown(screen, 3), c.row3) << c.what;
-        EXPECT_EQ(shown(screen, 4), c.row4) << c.what;
+        EXPECT_EQ(shownRow(screen, 3), c.row3) << c.what;
+        EXPECT_EQ(shownRow(screen, 4), c.row4) << c.what;
         EXPECT_EQ(cursorOf(screen), c.cursor) << c.what;
         EXPECT_EQ(screen.scrolledLines(), 0) << c.what;
     }
@@ -198,10 +194,10 @@ TEST(Screen, OneByteItemInThePendingWrapOfRow24ScrollsFirstThenActs) {
         screen.print(c.item);
 
         EXPECT_EQ(screen.scrolledLines(), 1) << int(c.item[0]);
-        EXPECT_EQ(shown(screen, 22), "row23") << int(c.item[0]);
-        EXPECT_EQ(shown(screen, 23), "row24" + std::string(74, ' ') + "Z") << int(c.item[0]);
-        EXPECT_EQ(shown(screen, 24), c.row24) << int(c.item[0]);
-        EXPECT_EQ(shown(screen, 25), "row25") << int(c.item[0]);
+        EXPECT_EQ(shownRow(screen, 22), "row23") << int(c.item[0]);
+        EXPECT_EQ(shownRow(screen, 23), "row24" + std::string(74, ' ') + "Z") << int(c.item[0]);
+        EXPECT_EQ(shownRow(screen, 24), c.row24) << int(c.item[0]);
+        EXPECT_EQ(shownRow(screen, 25), "row25") << int(c.item[0]);
         EXPECT_EQ(cursorOf(screen), c.cursor) << int(c.item[0]);
     }
 }
@@ -236,8 +232,8 @@ TEST(Screen, LocateEndsThePendingWrap) {
     toPendingWrap(screen, 3);
     screen.locate(3, 5);
     screen.print("x");
-    EXPECT_EQ(shown(screen, 3), at(5, "x") + std::string(74, ' ') + "Z");
-    EXPECT_EQ(shown(screen, 4), "");
+    EXPECT_EQ(shownRow(screen, 3), at(5, "x") + std::string(74, ' ') + "Z");
+    EXPECT_EQ(shownRow(screen, 4), "");
 }
 
 TEST(Screen, CursorRowNamesTheRowTheNextCharacterGoesTo) {
@@ -267,7 +263,7 @@ TEST(Screen, StartOnTheStatusRowIsTakenAsRow24AndScrollsOnceAtTheFirstOutput) {
     screen.print("y");
     screen.locate(3, 3);
     EXPECT_EQ(screen.scrolledLines(), 1);
-    EXPECT_EQ(shown(screen, 24), at(7, "xy"));
+    EXPECT_EQ(shownRow(screen, 24), at(7, "xy"));
 }
 
 TEST(Screen, StartOnTheStatusRowScrollsAtTheFirstPositioningButNotAtAFailedOne) {
@@ -305,8 +301,8 @@ TEST(Screen, TabWritesBlanksToTheNextTabStopAtLeastOne) {
         if (c.column != Screen::pendingWrap) screen.locate(3, c.column);
         screen.writeBytes(std::string(1, control::tab));
         EXPECT_EQ(cursorOf(screen), c.cursor) << c.column;
-        EXPECT_EQ(shown(screen, 3), c.row3) << c.column;
-        EXPECT_EQ(shown(screen, 4), c.row4) << c.column;
+        EXPECT_EQ(shownRow(screen, 3), c.row3) << c.column;
+        EXPECT_EQ(shownRow(screen, 4), c.row4) << c.column;
     }
 }
 
@@ -317,7 +313,7 @@ TEST(Screen, ClearScreenBlanksAllRowsAndHomes) {
     screen.writeBytes(std::string(1, control::clearScreen));
     EXPECT_EQ(cursorOf(screen), (Position{1, 1}));
     for (int row = 1; row <= Screen::rows; ++row) {
-        EXPECT_EQ(shown(screen, row), "") << row;
+        EXPECT_EQ(shownRow(screen, row), "") << row;
         Screen::Span span = screen.changedColumns(row);
         EXPECT_EQ(span.first, 1) << row;
         EXPECT_EQ(span.last, 80) << row;
@@ -329,9 +325,9 @@ TEST(Screen, LineEndCodesBellAndEscapeByte) {
     Screen screen(1, 1);
     screen.writeBytes(std::string("a") + control::carriageReturn + "b" + control::lineFeed + "c" +
                       control::bell + "\x1b[0m");
-    EXPECT_EQ(shown(screen, 1), "a");
-    EXPECT_EQ(shown(screen, 2), "b");
-    EXPECT_EQ(shown(screen, 3), "c\x1b[0m");
+    EXPECT_EQ(shownRow(screen, 1), "a");
+    EXPECT_EQ(shownRow(screen, 2), "b");
+    EXPECT_EQ(shownRow(screen, 3), "c\x1b[0m");
     EXPECT_EQ(screen.bells(), 1);
 }
 
@@ -379,7 +375,7 @@ TEST(Screen, ChangesFollowTheCellsWhenTheWindowScrolls) {
 TEST(Screen, RowLeftHookSeesTheRowBeforeTheLineEndChangesIt) {
     Screen screen(24, 1);
     std::vector<std::pair<int, std::string>> left;
-    screen.onRowLeft([&](int row) { left.emplace_back(row, shown(screen, row)); });
+    screen.onRowLeft([&](int row) { left.emplace_back(row, shownRow(screen, row)); });
     screen.print("last window row");
     screen.lineEnd();
     screen.print(std::string(85, 'w'));  // wraps by itself on row 24
@@ -390,9 +386,9 @@ TEST(Screen, RowLeftHookSeesTheRowBeforeTheLineEndChangesIt) {
     std::vector<std::pair<int, std::string>> expected = {
         {24, "last window row"}, {24, std::string(80, 'w')}, {25, "status"}};
     EXPECT_EQ(left, expected);
-    EXPECT_EQ(shown(screen, 21), "last window row");
-    EXPECT_EQ(shown(screen, 22), std::string(80, 'w'));
-    EXPECT_EQ(shown(screen, 23), "wwwww");
+    EXPECT_EQ(shownRow(screen, 21), "last window row");
+    EXPECT_EQ(shownRow(screen, 22), std::string(80, 'w'));
+    EXPECT_EQ(shownRow(screen, 23), "wwwww");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "ScriptedKeyboard.h"
 #include "VirtualTerminal.h"
+#include "tests/console/ShownText.h"
 #include "console/TextConsole.h"
 
 namespace vantrel {
@@ -18,6 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_view_literals;
+
+void failTest(std::string_view promise) { ADD_FAILURE() << "broken promise: " << promise; }
 
 TEST(TerminalDisplayPlacement, KeepsTheCursorOnTheScreenWithTheStatusRowLow) {
     struct Case {
@@ -64,7 +67,7 @@ protected:
     // A terminal of that size on which a shell printed "sh1", "sh2", ... up to shellLines,
     // with the display started below them, learning of changes from host_.
     void startBelowShell(int rows, int columns, int shellLines) {
-        terminal_ = std::make_unique<VirtualTerminal>(rows, columns);
+        terminal_ = std::make_unique<VirtualTerminal>(rows, columns, failTest);
         for (int line = 1; line <= shellLines; ++line) {
             terminal_->feed("sh" + std::to_string(line) + "\r\n");
         }
@@ -127,7 +130,7 @@ protected:
     // A terminal of that size showing "old1", "old2", ... with its cursor on cursorRow.
     void start(int rows, int columns, int cursorRow) {
         placement_ = TerminalDisplay::place(rows, cursorRow);
-        terminal_ = std::make_unique<VirtualTerminal>(rows, columns);
+        terminal_ = std::make_unique<VirtualTerminal>(rows, columns, failTest);
         for (int row = 1; row <= rows; ++row) terminal_->write("old" + std::to_string(row), row);
         display_ = std::make_unique<TerminalDisplay>(
             [this](std::string_view batch) { batches_.emplace_back(batch); }, placement_, columns,
@@ -142,10 +145,7 @@ protected:
     }
 
     // The model's row as the terminal should show it, for rows of plain text.
-    std::string modelRow(int row) const {
-        std::string text = console_->screen().rowText(row);
-        return text.erase(text.find_last_not_of(' ') + 1);
-    }
+    std::string modelRow(int row) const { return test::shownRow(console_->screen(), row); }
 
     std::chrono::steady_clock::time_point now_{};
     TerminalDisplay::Placement placement_{};

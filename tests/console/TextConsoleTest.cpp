@@ -10,6 +10,7 @@
 #include "console/ControlCodes.h"
 #include "console/LineDisplay.h"
 #include "console/TerminalDisplay.h"
+#include "tests/console/ShownText.h"
 
 namespace vantrel {
 namespace {
@@ -18,11 +19,7 @@ using Kind = Key::Kind;
 
 class TextConsoleTest : public testing::Test {
 protected:
-    // A row as text without its trailing blanks.
-    std::string shown(int row) const {
-        std::string text = console_.screen().rowText(row);
-        return text.erase(text.find_last_not_of(' ') + 1);
-    }
+    std::string shown(int row) const { return test::shownRow(console_.screen(), row); }
     int row() const { return console_.screen().row(); }
     int column() const { return console_.screen().column(); }
 
@@ -162,12 +159,9 @@ TEST_F(TextConsoleTest, PromptEndingInColumn80IsAnsweredFromColumn1OfTheNextRow)
         console.print(std::string(79, 'q'));
         keyboard_.type("ab").press(Kind::Enter);
         EXPECT_EQ(console.readReply(">"), "ab") << c.row;
-        const auto shownRow = [&](int row) {
-            std::string text = console.screen().rowText(row);
-            return text.erase(text.find_last_not_of(' ') + 1);
-        };
-        EXPECT_EQ(shownRow(c.promptRow), std::string(79, 'q') + ">") << c.row;
-        EXPECT_EQ(shownRow(c.promptRow + 1), "ab") << c.row;
+        EXPECT_EQ(test::shownRow(console.screen(), c.promptRow), std::string(79, 'q') + ">")
+            << c.row;
+        EXPECT_EQ(test::shownRow(console.screen(), c.promptRow + 1), "ab") << c.row;
         const int replyRow = std::min(c.row + 1, Screen::windowRows);
         EXPECT_EQ(cursors, (std::vector<std::pair<int, int>>{
                                {replyRow, 1}, {replyRow, 2}, {replyRow, 3}}))

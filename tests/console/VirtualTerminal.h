@@ -1,29 +1,37 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Utf8.h"
+#include "tests/console/ShownText.h"
+
 namespace vantrel {
 
-// Just enough of a terminal to check what the terminal display sends: cursor moves, the
-// scrolling region, line feed and index (a row that leaves the top of a region starting on the
-// first row goes to the scrollback), erasing in a row or below, cursor visibility and shape,
-// and UTF-8 text. Any other sequence or control byte is a test failure, and so is text written
-// past the last column, which would leave the picture to the terminal's own wrapping. A cell
-// that was erased is told from one that holds a drawn blank. A resize keeps the cursor with
-// the text around it, as tmux does.
+// Just enough of a terminal to check what the terminal display sends, for the tests and the
+// fuzz targets alike: cursor moves, the scrolling region, line feed and index (a row that
+// leaves the top of a region starting on the first row goes to the scrollback), deleting lines,
+// erasing in a row or below, colours, cursor visibility and shape, the bell, and UTF-8 text of
+// printable characters. Anything else (another sequence, a control byte, a C1 control or a
+// byte that is not UTF-8 in the text, text past the last column, which would leave the picture
+// to the terminal's own wrapping) breaks a promise of the display and goes to `broken`. A
+// cell that was erased is told from one that holds a drawn blank. A resize keeps the cursor
+// with the text around it, as tmux does.
 class VirtualTerminal {
 public:
-    VirtualTerminal(int rows, int columns)
+    using Broken = std::function<void(std::string_view promise)>;
+
+    VirtualTerminal(int rows, int columns, Broken broken)
         : rows_(rows),
           columns_(columns),
           cells_(rows, std::vector<std::string>(columns)),
-          bottom_(rows) {}
+          bottom_(rows),
+          broken_(std::move(broken)) {}
 
+    // Puts text into a row directly, as something before the program would have.
     void write(std::string_view row, int terminalRow) {
         for (std::size_t i = 0; i < row.size() && int(i) < columns_; ++i) {
             cells_[terminalRow - 1][i] = std::string(1, row[i]);
@@ -45,16 +53,24 @@ public:
             } else if (byte == '\n') {
                 lineFeed();
                 ++i;
-            } else if (byte < 0x20 || byte == 0x7f) {
-                ADD_FAILURE() << "raw control byte " << int(byte);
-                ++i;
             } else {
-                std::size_t length = byte < 0x80 ? 1 : byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
-                put(bytes.substr(i, length));
-                i += length;
+                const utf8::Decoded decoded = utf8::decode(bytes.substr(i));
+                if (decoded.status != utf8::Decoded::Status::Complete) {
+                    broken_("text is UTF-8");
+                    return;
+                }
+                const char32_t c = decoded.codePoint;
+                if (c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f)) {
+                    broken_("no control character reaches the terminal as text");
+                }
+                put(bytes.substr(i, decoded.length));
+                i += decoded.length;
             }
         }
     }
+
+    // The UTF-8 text of the glyph in a cell; empty when the cell was erased or never drawn.
+    const std::string& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
 
     // A row as text without its trailing blanks.
     std::string row(int terminalRow) const { return text(cells_[terminalRow - 1]); }
@@ -118,6 +134,8 @@ public:
     int cursorShape = 0;
     int bells = 0;
     std::string lastSgr;
+    // Characters drawn in other colours than the cells' light grey on black: a shell's text.
+    int textInOtherColours = 0;
 
 private:
     std::vector<std::string> blankRow() const { return std::vector<std::string>(columns_); }
@@ -125,8 +143,7 @@ private:
     static std::string text(const std::vector<std::string>& cells) {
         std::string text;
         for (const std::string& cell : cells) text += cell.empty() ? " " : cell;
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
+        return test::withoutTrailingBlanks(text);
     }
 
     void lineFeed() {
@@ -139,8 +156,9 @@ private:
     }
 
     void put(std::string_view glyph) {
+        if (lastSgr != "0;37;40") ++textInOtherColours;
         if (column_ > columns_) {
-            ADD_FAILURE() << "text past the last column at row " << row_;
+            broken_("no text past the last column");
             return;
         }
         cells_[row_ - 1][column_ - 1] = std::string(glyph);
@@ -148,12 +166,12 @@ private:
     }
 
     std::size_t escape(std::string_view bytes, std::size_t i) {
-        if (i < bytes.size() && bytes[i] == 'D') {
+        if (i < bytes.size() && bytes[i] == 'D') {  // IND
             lineFeed();
             return i + 1;
         }
         if (i >= bytes.size() || bytes[i] != '[') {
-            ADD_FAILURE() << "unknown escape";
+            broken_("only CSI sequences and IND, none cut off at the end of a batch");
             return i;
         }
         std::string parameters;
@@ -161,23 +179,37 @@ private:
             parameters += bytes[i];
         }
         if (i == bytes.size()) {
-            ADD_FAILURE() << "unfinished sequence";
+            broken_("no CSI sequence cut off at the end of a batch");
             return i;
         }
         control(parameters, bytes[i]);
         return i + 1;
     }
 
-    static std::vector<int> numbers(const std::string& parameters) {
+    std::vector<int> numbers(const std::string& parameters) {
         std::vector<int> values{0};
         for (char c : parameters) {
-            if (c == ';') values.push_back(0);
-            if (c >= '0' && c <= '9') values.back() = values.back() * 10 + (c - '0');
+            if (c == ';') {
+                values.push_back(0);
+            } else if (c >= '0' && c <= '9') {
+                values.back() = values.back() * 10 + (c - '0');
+            } else {
+                broken_("numeric parameters");
+            }
         }
         return values;
     }
 
     void control(const std::string& parameters, char final) {
+        if (parameters == "?25" && (final == 'h' || final == 'l')) {
+            cursorVisible = final == 'h';
+            return;
+        }
+        if (final == 'q') {
+            if (parameters.size() != 2 || parameters[1] != ' ') broken_("DECSCUSR");
+            cursorShape = parameters[0] - '0';
+            return;
+        }
         std::vector<int> n = numbers(parameters);
         auto at = [&](std::size_t k, int fallback) {
             return k < n.size() && n[k] ? n[k] : fallback;
@@ -185,13 +217,16 @@ private:
         if (final == 'H') {
             row_ = at(0, 1);
             column_ = at(1, 1);
-            EXPECT_TRUE(row_ <= rows_ && column_ <= columns_) << "CUP off the terminal";
+            if (row_ > rows_ || column_ > columns_) broken_("CUP on the terminal");
         } else if (final == 'r') {
             top_ = at(0, 1);
             bottom_ = at(1, rows_);
+            if (!parameters.empty() && (top_ >= bottom_ || bottom_ > rows_)) {
+                broken_("DECSTBM of two rows or more, or of the whole terminal");
+            }
             row_ = column_ = 1;
         } else if (final == 'M') {
-            EXPECT_TRUE(row_ >= top_ && row_ <= bottom_) << "DL outside the region";
+            if (row_ < top_ || row_ > bottom_) broken_("DL inside the region");
             scrollUp(row_, at(0, 1));
         } else if (final == 'K' && parameters.empty()) {
             erase(row_, column_);
@@ -200,17 +235,13 @@ private:
             for (int r = row_ + 1; r <= rows_; ++r) erase(r, 1);
         } else if (final == 'm') {
             lastSgr = parameters;
-        } else if (final == 'q' && !parameters.empty() && parameters.back() == ' ') {
-            cursorShape = n[0];
-        } else if (parameters == "?25" && (final == 'h' || final == 'l')) {
-            cursorVisible = final == 'h';
         } else {
-            ADD_FAILURE() << "unknown sequence [" << parameters << final;
+            broken_("only the sequences the display means to send");
         }
     }
 
     void erase(int row, int fromColumn) {
-        EXPECT_EQ(lastSgr, "0") << "erased in the terminal's own colours";
+        if (lastSgr != "0") broken_("erased in the terminal's own colours");
         for (int c = fromColumn; c <= columns_; ++c) cells_[row - 1][c - 1].clear();
     }
 
@@ -226,6 +257,7 @@ private:
     std::vector<std::string> history_;
     int row_ = 1, column_ = 1;
     int top_ = 1, bottom_;
+    Broken broken_;
 };
 
 }  // namespace vantrel

@@ -25,8 +25,8 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 // NOLINTEND(cppcoreguidelines-no-malloc)
 
-namespace vantrel::testing {
+namespace vantrel::test {
 
 long allocationCount() { return allocations.load(); }
 
-}  // namespace vantrel::testing
+}  // namespace vantrel::test

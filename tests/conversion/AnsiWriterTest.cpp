@@ -2,6 +2,7 @@
 
 #include "conversion/CopyLoop.h"
 #include "tests/conversion/ScratchDirectory.h"
+#include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@
 namespace vantrel {
 namespace {
 
-using testing::failureOf;
-using testing::readBytes;
-using testing::writeBytes;
+using test::failureCode;
+using test::readBytes;
+using test::writeBytes;
 
 class AnsiWriterTest : public ::testing::Test {
 protected:
@@ -30,7 +31,7 @@ protected:
         return readBytes("out.ans");
     }
 
-    testing::ScratchDirectory scratch;
+    test::ScratchDirectory scratch;
     ConsoleDevices devices;
     std::uintmax_t sizeBeforeClose = 0;
 };
@@ -63,7 +64,7 @@ TEST_F(AnsiWriterTest, RecordStartsWithTheColourOfItsIndex) {
     AnsiWriter writer(ansi);
     for (int index = 1; index <= 7; ++index) writer.writeRecord(index, "x");
     for (int index : {0, 8}) {
-        EXPECT_EQ(failureOf([&] { writer.writeRecord(index, "bad"); }), IllegalFunctionCall) << index;
+        EXPECT_EQ(failureCode([&] { writer.writeRecord(index, "bad"); }), IllegalFunctionCall) << index;
     }
     ansi.close();
     std::string expected;

@@ -11,13 +11,14 @@
 #include "conversion/ErrorTrap.h"
 #include "conversion/OpenFiles.h"
 #include "tests/console/ScriptedKeyboard.h"
+#include "tests/console/ShownText.h"
 #include "tests/conversion/ScratchDirectory.h"
 
 namespace vantrel {
 namespace {
 
-using testing::readBytes;
-using testing::writeBytes;
+using test::readBytes;
+using test::writeBytes;
 
 // A banner that fills the 74 columns the end of the run blanks, to the last one.
 constexpr BuildTexts fullBanner{
@@ -54,7 +55,7 @@ protected:
         return rows;
     }
 
-    testing::ScratchDirectory scratch_;
+    test::ScratchDirectory scratch_;
     std::string shown_;
     LineDisplay display_{[this](std::string_view bytes) { shown_ += bytes; }};
     ScriptedKeyboard keyboard_;
@@ -104,8 +105,8 @@ TEST_F(ConversionRunTest, FileAndDotRowOverSourcesOfEveryLength) {
         run("in.txt", "out.ans");
         EXPECT_EQ(ending_.signal, 0);
         EXPECT_EQ(readBytes("out.ans"), ansiOf(c.lines)) << c.lines << " lines";
-        std::string writing = "Writing out.ans" + c.dots;
-        writing.erase(writing.find_last_not_of(' ') + 1);  // line mode sends no trailing blanks
+        // Line mode sends no trailing blanks.
+        const std::string writing = test::withoutTrailingBlanks("Writing out.ans" + c.dots);
         // The blanked status row, twice: the banner's row as it leaves, and the row after.
         EXPECT_EQ(rowsAfterTheNames(),
                   (std::vector<std::string>{writing, "Done writing ANSI file - out.ans", "", ""}))

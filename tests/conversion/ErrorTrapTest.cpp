@@ -17,8 +17,8 @@
 namespace vantrel {
 namespace {
 
-using testing::readBytes;
-using testing::writeBytes;
+using test::readBytes;
+using test::writeBytes;
 
 // Keys typed ahead are thrown away; then the user presses one more.
 class KeyAfterDiscard : public ScriptedKeyboard {
@@ -42,7 +42,7 @@ protected:
         return *trap_;
     }
 
-    testing::ScratchDirectory scratch_;
+    test::ScratchDirectory scratch_;
     std::string shown_;
     LineDisplay display_{[this](std::string_view bytes) { shown_ += bytes; }};
     KeyAfterDiscard keyboard_;

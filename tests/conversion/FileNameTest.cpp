@@ -2,6 +2,7 @@
 #include "platform/HostFile.h"
 
 #include "tests/conversion/ScratchDirectory.h"
+#include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,14 @@
 namespace vantrel {
 namespace {
 
-using testing::failureOf;
-using testing::readBytes;
-using testing::writeBytes;
+using test::failureCode;
+using test::readBytes;
+using test::writeBytes;
 using Device = FileName::Device;
 
 class FileNameTest : public ::testing::Test {
 protected:
-    testing::ScratchDirectory scratch;
+    test::ScratchDirectory scratch;
     std::string here = scratch.path().string();
 };
 
@@ -96,7 +97,7 @@ TEST_F(FileNameTest, MalformedNamesFail) {
              Case{"c:\\x.txt", DeviceUnavailable},
              Case{"C:", DeviceUnavailable},
          }) {
-        EXPECT_EQ(failureOf([&] { FileName{typed}; }), code) << typed;
+        EXPECT_EQ(failureCode([&] { FileName{typed}; }), code) << typed;
     }
 }
 
@@ -107,8 +108,8 @@ TEST_F(FileNameTest, TwoDotsClimbToTheRootButNotAbove) {
         up += "../";
     }
     EXPECT_EQ(FileName(up + "x").hostPath(), here + "/" + up + "x");
-    EXPECT_EQ(failureOf([&] { FileName{"../" + up + "x"}; }), BadFileName);
-    EXPECT_EQ(failureOf([&] { FileName{"a/../../" + up + "x"}; }), BadFileName);
+    EXPECT_EQ(failureCode([&] { FileName{"../" + up + "x"}; }), BadFileName);
+    EXPECT_EQ(failureCode([&] { FileName{"a/../../" + up + "x"}; }), BadFileName);
     EXPECT_EQ(FileName("a/../" + up + "x").hostPath(), here + "/a/../" + up + "x");
 }
 
@@ -127,10 +128,10 @@ TEST_F(FileNameTest, TwoDotsAfterALinkLeadWhereTheLinkLeads) {
 TEST_F(FileNameTest, CompletedNameMustFitTheHostPathLimit) {
     std::string longest = "/" + std::string(PATH_MAX - 2, 'a');  // PATH_MAX counts the NUL
     EXPECT_EQ(FileName(longest).hostPath(), longest);
-    EXPECT_EQ(failureOf([&] { FileName{longest + "a"}; }), BadFileName);
+    EXPECT_EQ(failureCode([&] { FileName{longest + "a"}; }), BadFileName);
     // The limit is on the completed name: a short typed name can exceed it from a deep folder.
     std::string relative(PATH_MAX - here.size() - 1, 'b');
-    EXPECT_EQ(failureOf([&] { FileName{relative}; }), BadFileName);
+    EXPECT_EQ(failureCode([&] { FileName{relative}; }), BadFileName);
     EXPECT_EQ(FileName(relative.substr(1)).hostPath().size(), PATH_MAX - 1u);
 }
 
@@ -152,8 +153,8 @@ TEST_F(FileNameTest, DeviceFormsInAnyCaseWithTheColonFifth) {
         EXPECT_EQ(name.device(), device) << typed;
         EXPECT_EQ(name.hostPath(), path) << typed;
     }
-    EXPECT_EQ(failureOf([] { FileName{"PIPE:"}; }), DeviceUnavailable);
-    EXPECT_EQ(failureOf([] { FileName{"pipe:x"}; }), DeviceUnavailable);
+    EXPECT_EQ(failureCode([] { FileName{"PIPE:"}; }), DeviceUnavailable);
+    EXPECT_EQ(failureCode([] { FileName{"pipe:x"}; }), DeviceUnavailable);
 }
 
 }  // namespace

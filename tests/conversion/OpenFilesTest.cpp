@@ -1,6 +1,7 @@
 #include "conversion/OpenFiles.h"
 
 #include "tests/conversion/ScratchDirectory.h"
+#include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,13 @@
 namespace vantrel {
 namespace {
 
-using testing::failureOf;
-using testing::readBytes;
-using testing::writeBytes;
+using test::failureCode;
+using test::readBytes;
+using test::writeBytes;
 
 class OpenFilesTest : public ::testing::Test {
 protected:
-    testing::ScratchDirectory scratch;
+    test::ScratchDirectory scratch;
     ConsoleDevices devices;
     OpenFiles files{devices};
 };
@@ -45,7 +46,7 @@ TEST_F(OpenFilesTest, CloseAllThatCannotWriteOutStillClosesEverything) {
         files.source().openForReading("in.txt");
         files.ansi().openForWriting("out.ans", files.source());
         files.ansi().write(std::string(300, 'x'));
-        int code = failureOf([&] { files.closeAll(); });
+        int code = failureCode([&] { files.closeAll(); });
         if (files.source().isOpen() || files.ansi().isOpen()) std::_Exit(101);
         std::_Exit(code);
     };

@@ -7,14 +7,15 @@
 
 #include "conversion/CopyLoop.h"
 #include "conversion/Sauce.h"
+#include "platform/Failure.h"
 #include "tests/conversion/ScratchDirectory.h"
 
 namespace vantrel {
 namespace {
 
 using namespace std::string_literals;
-using testing::readBytes;
-using testing::writeBytes;
+using test::readBytes;
+using test::writeBytes;
 
 class OutputShaperTest : public ::testing::Test {
 protected:
@@ -35,7 +36,7 @@ protected:
         return convert(sourceBytes, shaper);
     }
 
-    testing::ScratchDirectory scratch;
+    test::ScratchDirectory scratch;
     ConsoleDevices devices;
 };
 

@@ -1,8 +1,6 @@
 #pragma once
-// Test helpers: a fresh directory that is the current directory while a test runs, and the
-// failure code an operation raises.
-
-#include "platform/Failure.h"
+// Test helpers: a fresh directory that is the current directory while a test runs, and whole
+// files written and read.
 
 #include <unistd.h>
 
@@ -13,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vantrel::testing {
+namespace vantrel::test {
 
 class ScratchDirectory {
 public:
@@ -48,15 +46,4 @@ inline std::string readBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The code of the failure the operation raises; 0 when it completes.
-template <typename Operation>
-int failureOf(Operation&& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.code();
-    }
-    return 0;
-}
-
-}  // namespace vantrel::testing
+}  // namespace vantrel::test

@@ -2,6 +2,7 @@
 
 #include "tests/conversion/AllocationCount.h"
 #include "tests/conversion/ScratchDirectory.h"
+#include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ namespace vantrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::failureOf;
-using testing::readBytes;
-using testing::writeBytes;
+using test::failureCode;
+using test::readBytes;
+using test::writeBytes;
 using namespace std::string_literals;
 
 class TextFileTest : public ::testing::Test {
@@ -34,11 +35,11 @@ protected:
         source.openForReading(name);
         std::vector<std::string> lines;
         while (!source.atEnd()) lines.emplace_back(source.readLine());
-        EXPECT_EQ(failureOf([&] { source.readLine(); }), InputPastEnd) << name;
+        EXPECT_EQ(failureCode([&] { source.readLine(); }), InputPastEnd) << name;
         return lines;
     }
 
-    testing::ScratchDirectory scratch;
+    test::ScratchDirectory scratch;
     ConsoleDevices devices;
     TextFile closed{devices};
 };
@@ -135,7 +136,7 @@ TEST_F(TextFileTest, LineLongerThanTheLimitFails) {
     writeBytes("long.txt", bytes(32767, 'z') + "\r\n");
     TextFile source(devices);
     source.openForReading("long.txt");
-    EXPECT_EQ(failureOf([&] { source.readLine(); }), StringTooLong);
+    EXPECT_EQ(failureCode([&] { source.readLine(); }), StringTooLong);
     EXPECT_TRUE(source.isOpen());
 }
 
@@ -147,13 +148,13 @@ TEST_F(TextFileTest, LinesAreReadWithoutAllocating) {
     TextFile source(devices);
     source.openForReading("source.txt");
     const std::string_view expected[] = {"short", across, "NUL", "L\n\rF", longest, "last"};
-    const long before = testing::allocationCount();
+    const long before = test::allocationCount();
     for (std::string_view line : expected) {
         ASSERT_FALSE(source.atEnd());
         EXPECT_TRUE(source.readLine() == line);
     }
     EXPECT_TRUE(source.atEnd());
-    EXPECT_EQ(testing::allocationCount(), before);
+    EXPECT_EQ(test::allocationCount(), before);
 }
 
 TEST_F(TextFileTest, KeyboardIsReadUntilCtrlZAndNoFurther) {
@@ -247,7 +248,7 @@ TEST_F(TextFileTest, OpeningFailures) {
              Case{"pipe:", false, DeviceUnavailable},
          }) {
         TextFile file(devices);
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(failureCode([&] {
                       if (reading) {
                           file.openForReading(name);
                       } else {
@@ -265,15 +266,15 @@ TEST_F(TextFileTest, OpeningFailures) {
 TEST_F(TextFileTest, UseOutsideTheOpenDirectionFails) {
     writeBytes("data.txt", "data");
     TextFile file(devices);
-    EXPECT_EQ(failureOf([&] { file.atEnd(); }), BadFileMode);
-    EXPECT_EQ(failureOf([&] { file.write("x"); }), BadFileMode);
+    EXPECT_EQ(failureCode([&] { file.atEnd(); }), BadFileMode);
+    EXPECT_EQ(failureCode([&] { file.write("x"); }), BadFileMode);
     file.openForReading("data.txt");
-    EXPECT_EQ(failureOf([&] { file.writeLine("x"); }), BadFileMode);
-    EXPECT_EQ(failureOf([&] { file.openForReading("data.txt"); }), FileAlreadyOpen);
+    EXPECT_EQ(failureCode([&] { file.writeLine("x"); }), BadFileMode);
+    EXPECT_EQ(failureCode([&] { file.openForReading("data.txt"); }), FileAlreadyOpen);
     file.close();
     file.close();  // closing a closed file does nothing
     file.openForWriting("out.ans", closed);
-    EXPECT_EQ(failureOf([&] { file.readLine(); }), BadFileMode);
+    EXPECT_EQ(failureCode([&] { file.readLine(); }), BadFileMode);
 }
 
 // Permissions do not bind the superuser, so the attempt is made as nobody.
@@ -293,14 +294,14 @@ TEST_F(TextFileTest, UnreadableSourceAndReadOnlyTargetAreRefused) {
         {
             actAsOrdinaryUser(scratch.path());
             TextFile source(devices);
-            std::_Exit(failureOf([&] { source.openForReading("secret.txt"); }));
+            std::_Exit(failureCode([&] { source.openForReading("secret.txt"); }));
         },
         ::testing::ExitedWithCode(PermissionDenied), "");
     EXPECT_EXIT(
         {
             actAsOrdinaryUser(scratch.path());
             TextFile ansi(devices);
-            std::_Exit(failureOf([&] { ansi.openForWriting("readonly.ans", closed); }));
+            std::_Exit(failureCode([&] { ansi.openForWriting("readonly.ans", closed); }));
         },
         ::testing::ExitedWithCode(PermissionDenied), "");
     EXPECT_EQ(readBytes("readonly.ans"), "old");
@@ -321,7 +322,7 @@ TEST_F(TextFileTest, NamingTheSourceAgainFailsAndLeavesItUnchanged) {
             TextFile source(devices);
             source.openForReading(sourceName);
             TextFile ansi(devices);
-            EXPECT_EQ(failureOf([&] { ansi.openForWriting(target, source); }), FileAlreadyOpen)
+            EXPECT_EQ(failureCode([&] { ansi.openForWriting(target, source); }), FileAlreadyOpen)
                 << sourceName << " then " << target;
             EXPECT_FALSE(ansi.isOpen());
             EXPECT_EQ(readBytes("data.txt"), content) << target;
@@ -336,7 +337,7 @@ TEST_F(TextFileTest, NamingTheSourceAgainFailsAndLeavesItUnchanged) {
     ansi.close();
     // A source that no longer exists under its name is still known by that name.
     fs::remove("data.txt");
-    EXPECT_EQ(failureOf([&] { ansi.openForWriting("sub/../data.txt", source); }), FileAlreadyOpen);
+    EXPECT_EQ(failureCode([&] { ansi.openForWriting("sub/../data.txt", source); }), FileAlreadyOpen);
     EXPECT_FALSE(fs::exists("data.txt"));
     // Once the source is closed, its name may be the target.
     writeBytes("data.txt", content);
@@ -356,7 +357,7 @@ TEST_F(TextFileTest, FullDiskReleasesTheFileKeepingWhatWasStored) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(100);
         TextFile ansi(devices);
         ansi.openForWriting("out.ans", closed);
-        int code = failureOf([&] {
+        int code = failureCode([&] {
             for (char c : output) ansi.write(std::string_view(&c, 1));
         });
         if (ansi.isOpen()) std::_Exit(101);

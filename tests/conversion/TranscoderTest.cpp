@@ -121,13 +121,13 @@ TEST(Transcoder, TheLongestLineConvertsWholeBothWaysAndThenWithoutAllocating) {
     EXPECT_EQ(grown.size(), 3 * TextFile::maxLineLength);
     EXPECT_EQ(grown.substr(grown.size() - 6), "\u2500\u2500");
 
-    const long before = testing::allocationCount();
+    const long before = test::allocationCount();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(toCp437.convert(boxes).size(), TextFile::maxLineLength / 3);
         EXPECT_EQ(toUtf8.convert(bars).size(), 3 * TextFile::maxLineLength);
         EXPECT_EQ(toUtf8.convert("short \xc4"), "short \u2500");
     }
-    EXPECT_EQ(testing::allocationCount(), before);
+    EXPECT_EQ(test::allocationCount(), before);
     EXPECT_EQ(toCp437.replaced() + toUtf8.replaced(), 0U);
 }
 

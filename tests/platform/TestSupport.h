@@ -41,10 +41,11 @@ inline PseudoTerminal makePseudoTerminal() {
     return {std::move(master), std::move(slave)};
 }
 
-// The code of the Failure that action raises; 0 when it raises none.
-inline int failureCode(const std::function<void()>& action) {
+// The code of the Failure that the operation raises; 0 when it raises none.
+template <typename Operation>
+int failureCode(Operation&& operation) {
     try {
-        action();
+        operation();
     } catch (const Failure& failure) {
         return failure.code();
     }
