@@ -50,11 +50,4 @@ std::uint64_t copyLines(TextFile& source, TextFile& ansi, OutputShaper& shaper,
     return lines;
 }
 
-// The copy loop with no rule: the file as the dialogue has always written it.
-template <typename Progress>
-std::uint64_t copyLines(TextFile& source, TextFile& ansi, Progress&& progress) {
-    OutputShaper shaper({});
-    return copyLines(source, ansi, shaper, progress);
-}
-
 }  // namespace vantrel

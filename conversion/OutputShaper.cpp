@@ -13,13 +13,15 @@ void OutputShaper::startSource(std::string nameTitle) {
     textBytes_ = 0;
 }
 
-std::string_view OutputShaper::convert(std::string_view line) {
-    const std::string_view converted = transcoder_.convert(line);
+std::string_view OutputShaper::text(std::string_view line) {
+    const std::string_view converted =
+        transcoder_.passesBytes() ? line : transcoder_.convert(line);
     textBytes_ += converted.size();
-    if (rules_.strict && transcoder_.replaced() != 0) {
+    const std::optional<Replacement>& first = transcoder_.firstReplacement();
+    if (rules_.strict && first) {
         // A failure's reason lives as long as the program; one file fails at a time.
         static std::string reason;
-        reason = describe(transcoder_.firstReplacement().value());
+        reason = describe(*first);
         fail(TextReplaced, reason.c_str());
     }
     return converted;

@@ -27,13 +27,7 @@ public:
     void startSource(std::string nameTitle);
     // The line's text as the ANSI file takes it; valid until the next call. Under the strict
     // rule, the first character that has to be replaced fails.
-    std::string_view text(std::string_view line) {
-        if (transcoder_.passesBytes()) {
-            textBytes_ += line.size();
-            return line;
-        }
-        return convert(line);
-    }
+    std::string_view text(std::string_view line);
     // After the trailer of a file of `lines` records: the end-of-file byte and the SAUCE record,
     // when asked for.
     void finish(TextFile& ansi, std::uint64_t lines);
@@ -43,8 +37,6 @@ public:
     std::string replacementReport(std::string_view name) const;
 
 private:
-    std::string_view convert(std::string_view line);
-
     OutputRules rules_;
     Transcoder transcoder_;
     std::string nameTitle_;

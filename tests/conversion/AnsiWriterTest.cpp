@@ -27,7 +27,9 @@ protected:
         TextFile ansi(devices);
         source.openForReading("in.txt");
         ansi.openForWriting("out.ans", source);
-        copyLines(source, ansi, [this] { sizeBeforeClose = std::filesystem::file_size("out.ans"); });
+        OutputShaper plain({});
+        copyLines(source, ansi, plain,
+                  [this] { sizeBeforeClose = std::filesystem::file_size("out.ans"); });
         return readBytes("out.ans");
     }
 

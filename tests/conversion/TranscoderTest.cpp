@@ -96,7 +96,7 @@ TEST(Transcoder, ANewSourceCountsAfreshAndDropsItsByteOrderMark) {
     EXPECT_EQ(transcoder.replaced(), 0U);
     EXPECT_FALSE(transcoder.firstReplacement());
     EXPECT_EQ(transcoder.convert("\xef\xbb\xbf\u2603"), "?");
-    EXPECT_EQ(describe(transcoder.firstReplacement().value()),
+    EXPECT_EQ(describe(transcoder.firstReplacement().value_or(Replacement{})),
               "line 1, column 1: U+2603 has no code page 437 form");
     EXPECT_EQ(describeCount(transcoder.replaced(), cp437), "1 character replaced by '?'");
     EXPECT_EQ(describeCount(3, utf8), "3 characters replaced by U+FFFD");
