@@ -139,7 +139,7 @@ Ending runDialogue(const Command& command) {
             if (!screenFailure) logError(line);
         });
     }
-    const Ending ending = run.run();
+    Ending ending = run.run();
     if (screenFailure) {
         logError("vantrel: the screen cannot be written to standard output: " +
                  reasonOf(*screenFailure) + "\n");
