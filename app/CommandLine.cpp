@@ -130,7 +130,7 @@ const OptionSpec& findShort(char name) {
     for (const OptionSpec& option : options) {
         if (option.shortName != '\0' && option.shortName == name) return option;
     }
-    throw UsageError{"invalid option -- '"s + name + "'"};
+    throw UsageError{"invalid option -- '"s.append(1, name).append("'")};
 }
 
 // Reads one argument that begins with a hyphen; `next` is where the following arguments
@@ -168,7 +168,8 @@ void readOption(Command& command, std::string_view argument,
         } else if (next < arguments.size()) {
             option.apply(command, arguments[next++]);
         } else {
-            throw UsageError{"option requires an argument -- '"s + argument[at] + "'"};
+            throw UsageError{
+                "option requires an argument -- '"s.append(1, argument[at]).append("'")};
         }
         return;
     }

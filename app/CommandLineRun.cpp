@@ -53,7 +53,7 @@ int CommandLineRun::run() {
 }
 
 int CommandLineRun::convertAll() {
-    if (command_.targetDirectory && !targetDirectoryUsable()) return 1;
+    if (command_.targetDirectory && !isDirectory(*command_.targetDirectory)) return 1;
     const std::size_t sources = command_.targetDirectory ? command_.names.size() : 1;
     std::set<std::string> written;
     int status = 0;
@@ -61,11 +61,15 @@ int CommandLineRun::convertAll() {
         const std::string& source = command_.names[i];
         const std::string target = targetFor(command_, source);
         if (written.contains(target)) {
-            tell("vantrel: " + source + ": will not overwrite just-created '" + target + "'\n");
+            tell(std::string("vantrel: ")
+                     .append(source)
+                     .append(": will not overwrite just-created '")
+                     .append(target)
+                     .append("'\n"));
             status = 1;
             continue;
         }
-        if (command_.verbose) tell(source + " -> " + target + "\n");
+        if (command_.verbose) tell(std::string(source).append(" -> ").append(target).append("\n"));
         if (convert(source, target)) {
             written.insert(target);
         } else {
@@ -76,8 +80,7 @@ int CommandLineRun::convertAll() {
     return status;
 }
 
-bool CommandLineRun::targetDirectoryUsable() {
-    const std::string& directory = *command_.targetDirectory;
+bool CommandLineRun::isDirectory(const std::string& directory) {
     const auto status = HostFile::statusOf(directory);
     const int error = !status ? errno : status->kind != HostFile::Kind::Directory ? ENOTDIR : 0;
     if (error == 0) return true;

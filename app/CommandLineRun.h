@@ -25,8 +25,8 @@ public:
 
 private:
     int convertAll();
-    // The target directory, or a failure told; false when there is none to write into.
-    bool targetDirectoryUsable();
+    // Whether the target directory is one; when it is not, the reason has been told.
+    bool isDirectory(const std::string& directory);
     // One SOURCE into its target; false when it failed, which has been told.
     bool convert(const std::string& sourceName, const std::string& targetName);
     // A line to standard error, with the progress line taken off first.

@@ -82,7 +82,9 @@ void ConversionRun::converse() {
 void ConversionRun::reportFailure() {
     console_.printLine(joined("An Error has occoured in ", texts_.programName));
     console_.printLine(joined("Please Call Support BBS---->", texts_.supportContact));
-    if (log_ && trap_.failure()) log_(failureMessage(blamedName(), *trap_.failure(), lines_));
+    if (const std::optional<Failure>& failure = trap_.failure(); log_ && failure) {
+        log_(failureMessage(blamedName(), *failure, lines_));
+    }
 }
 
 std::string_view ConversionRun::blamed() const {

@@ -33,8 +33,8 @@ std::string followLinks(std::string path) {
         if (length < 0 || static_cast<std::size_t>(length) == sizeof link) {
             failSystem(PathFileAccessError, length < 0 ? errno : ENAMETOOLONG);
         }
-        std::string next(link, static_cast<std::size_t>(length));
-        path = next.starts_with('/') ? next : folderOf(path) + "/" + next;
+        const std::string_view next(link, static_cast<std::size_t>(length));
+        path = next.starts_with('/') ? std::string(next) : folderOf(path).append("/").append(next);
     }
 }
 

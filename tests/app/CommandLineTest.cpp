@@ -29,7 +29,7 @@ std::string summary(const Command& command) {
 
 struct Accepted {
     std::initializer_list<const char*> arguments;
-    const char* expected;
+    const char* expected = nullptr;
 };
 
 TEST(CommandLine, ReadsEachFormAndSpelling) {
@@ -81,7 +81,7 @@ TEST(CommandLine, ReadsEachFormAndSpelling) {
 
 struct Refused {
     std::initializer_list<const char*> arguments;
-    const char* message;
+    const char* message = nullptr;
 };
 
 TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
@@ -90,9 +90,11 @@ TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
         {{"--bogus=1"}, "unrecognized option '--bogus'"},
         {{"-x"}, "invalid option -- 'x'"},
         {{"-qx", "a"}, "invalid option -- 'x'"},
-        {{"--line-ends=sometimes"}, "invalid argument 'sometimes' for '--line-ends' (valid: 'any', 'dos')"},
+        {{"--line-ends=sometimes"},
+         "invalid argument 'sometimes' for '--line-ends' (valid: 'any', 'dos')"},
         {{"--line-ends="}, "invalid argument '' for '--line-ends' (valid: 'any', 'dos')"},
-        {{"--line-ends", "--", "x"}, "invalid argument '--' for '--line-ends' (valid: 'any', 'dos')"},
+        {{"--line-ends", "--", "x"},
+         "invalid argument '--' for '--line-ends' (valid: 'any', 'dos')"},
         {{"--line-ends"}, "option '--line-ends' requires an argument"},
         {{"a", "--target-directory"}, "option '--target-directory' requires an argument"},
         {{"a", "-t"}, "option requires an argument -- 't'"},
@@ -101,7 +103,8 @@ TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
         {{"--ver"}, "option '--ver' is ambiguous; possibilities: '--verbose' '--version'"},
         {{"a", "b", "c"}, "extra operand 'c'"},
         {{"-t", "dir"}, "missing file operand"},
-        {{"-t", "dir", "a", "-"}, "standard input ('-') cannot be a SOURCE with a target directory"},
+        {{"-t", "dir", "a", "-"},
+         "standard input ('-') cannot be a SOURCE with a target directory"},
         {{"-t", "one", "-t", "two", "a"}, "multiple target directories specified"},
         {{"--", "--bogus", "b", "c"}, "extra operand 'c'"},
     };
@@ -123,7 +126,9 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const OptionSpec& option : optionTable()) {
         std::string spelled = "--" + std::string(option.longName);
         if (!option.valueName.empty()) spelled += "=" + std::string(option.valueName);
-        if (option.shortName != '\0') spelled = std::string("-") + option.shortName + ", " + spelled;
+        if (option.shortName != '\0') {
+            spelled = std::string("-").append(1, option.shortName).append(", ").append(spelled);
+        }
         EXPECT_NE(help.find("  " + spelled + "  "), std::string::npos) << spelled;
     }
     for (const char* part : {"Usage: vantrel [OPTION]... SOURCE [TARGET]", "-t DIR SOURCE...",

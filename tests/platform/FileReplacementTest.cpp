@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "tests/conversion/ScratchDirectory.h"
 #include "platform/Failure.h"
 
 namespace vantrel {
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 
 class FileReplacementTest : public ::testing::Test {
 protected:
-    FileReplacementTest() {
-        std::string pattern = (fs::temp_directory_path() / "vantrel-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    ~FileReplacementTest() override { fs::remove_all(dir_); }
-
     std::string path(const char* name) const { return (dir_ / name).string(); }
     static void put(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
@@ -55,7 +49,8 @@ protected:
         return text;
     }
 
-    fs::path dir_;
+    testing::ScratchDirectory scratch_;
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FileReplacementTest, ANewTargetAppearsOnlyWhenCommittedWithTheUsualMode) {
