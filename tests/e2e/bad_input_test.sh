@@ -20,23 +20,23 @@ snapshot() { (cd "$E2E_DIR" && find . -type f -not -name log -not -name errors -
 # decoy that the reply as the editor would leave it names. `..` after a link leads where the
 # link leads, so the target in the last case is the source itself and is refused.
 # Each case: a name, the setup, the replies and what the log shows before the failure message
-# (both printf %b).
+# (both printf %b), and the cause told on standard error.
 replies_that_are_refused() {
     local source="Name of file to transfer to ANSI>" target="Name of file to be created (ANSI)>"
     local long
     long="long/$(printf '%*s' 246 '' | tr ' ' a)"
     # The first 255 characters of the long reply end the fourth row of its echo.
     local cases=(
-        "259 characters|mkdir long && printf 'decoy' > $long.ans|in.txt\n$long.ans.new\n|${long:206}.ans\n"
-        "a tab|printf 'decoy' > ab.ans|in.txt\na\tb.ans\n|${target}a"
-        "an escape|printf 'decoy' > xyz.ans|in.txt\n\033xyz.ans\n|$target"
-        "outside the code page|printf 'decoy' > uro.ans|in.txt\n\xe2\x82\xacuro.ans\n|$target"
-        "a source outside the code page|printf 'decoy' > in.ans|\xe2\x82\xacin.txt\nin.ans\n|$source"
-        "two dots after a link|mkdir -p real/sub && ln -s real/sub lnk && printf 'decoy\r\n' > data.txt && printf 'meant\r\n' > real/data.txt|lnk/../data.txt\nreal/data.txt\n|Writing real/data.txt"
+        "259 characters|mkdir long && printf 'decoy' > $long.ans|in.txt\n$long.ans.new\n|${long:206}.ans\n|the reply is longer than 255 characters"
+        "a tab|printf 'decoy' > ab.ans|in.txt\na\tb.ans\n|${target}a|the reply holds a control character"
+        "an escape|printf 'decoy' > xyz.ans|in.txt\n\033xyz.ans\n|$target|the reply holds a control character"
+        "outside the code page|printf 'decoy' > uro.ans|in.txt\n\xe2\x82\xacuro.ans\n|$target|a character of the reply is not in code page 437"
+        "a source outside the code page|printf 'decoy' > in.ans|\xe2\x82\xacin.txt\nin.ans\n|$source|a character of the reply is not in code page 437"
+        "two dots after a link|mkdir -p real/sub && ln -s real/sub lnk && printf 'decoy\r\n' > data.txt && printf 'meant\r\n' > real/data.txt|lnk/../data.txt\nreal/data.txt\n|Writing real/data.txt|real/data.txt: is the same file as the source"
     )
-    local case name setup input row before status
+    local case name setup input row cause before status
     for case in "${cases[@]}"; do
-        IFS='|' read -r name setup input row <<< "$case"
+        IFS='|' read -r name setup input row cause <<< "$case"
         find "$E2E_DIR" -mindepth 1 -delete
         source_file in.txt "x"
         (cd "$E2E_DIR" && eval "$setup")
@@ -48,6 +48,7 @@ replies_that_are_refused() {
         printf -v row '%b' "$row"
         expect_eq "$name: the log's end" "$row$ERROR_LINE
 $CALL_LINE" "$(tail -n $(($(wc -l <<< "$row") + 1)) "$E2E_DIR/log")"
+        expect_eq "$name: standard error" "vantrel: $cause" "$(cat "$E2E_DIR/errors")"
     done
 }
 
@@ -112,6 +113,8 @@ a_target_whose_reader_leaves() {
     expect_eq "reader leaves: status" 0 "$status"
     expect_eq "reader leaves: the log's end" "$CALL_LINE" "$(tail -n 1 "$E2E_DIR/log")"
     grep -qF "$ERROR_LINE" "$E2E_DIR/log" || e2e_fail "reader leaves: no failure message"
+    expect_eq "reader leaves: standard error" "vantrel: reader.ans: Broken pipe" \
+        "$(cat "$E2E_DIR/errors")"
     expect_file "reader leaves: what the reader got" "$E2E_DIR/got" \
         <(expected_ansi "${lines[@]}" | head -c 3000)
 
