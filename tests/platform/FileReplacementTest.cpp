@@ -49,7 +49,7 @@ protected:
         return text;
     }
 
-    testing::ScratchDirectory scratch_;
+    test::ScratchDirectory scratch_;
     const fs::path& dir_ = scratch_.path();
 };
 
