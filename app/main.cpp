@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
 #include "console/LineDisplay.h"
+#include "console/LiveTerminal.h"
 #include "console/TerminalDisplay.h"
 #include "console/TextConsole.h"
 #include "conversion/ConversionRun.h"
@@ -47,6 +49,7 @@ Layout askTerminal(PosixTerminal& terminal) {
 
 // The display of the screen on standard output, and where the screen's cursor starts.
 struct Shown {
+    std::unique_ptr<LiveTerminal> terminal;  // behind a terminal's display, which outlives it
     std::unique_ptr<Display> display;
     int startRow;
     int startColumn;
@@ -56,7 +59,7 @@ struct Shown {
 // terminal, or else the controlling terminal, answers; line mode otherwise.
 Shown pickDisplay(std::optional<PosixTerminal>& keyTerminal, const Display::Output& output) {
     if (!PosixTerminal::isTerminal(STDOUT_FILENO)) {
-        return {std::make_unique<LineDisplay>(output), Screen::windowRows, 1};
+        return {nullptr, std::make_unique<LineDisplay>(output), Screen::windowRows, 1};
     }
     Layout layout{{Screen::rows, 0, Screen::windowRows}, 1, Screen::columns};
     if (keyTerminal) {
@@ -65,8 +68,13 @@ Shown pickDisplay(std::optional<PosixTerminal>& keyTerminal, const Display::Outp
         PosixTerminal queried(controlling->get());
         layout = askTerminal(queried);
     }
-    return {std::make_unique<TerminalDisplay>(output, layout.placement, layout.terminalColumns),
-            layout.placement.startRow, layout.startColumn};
+    auto terminal =
+        std::make_unique<LiveTerminal>(keyTerminal ? &*keyTerminal : nullptr, STDOUT_FILENO);
+    auto display = std::make_unique<TerminalDisplay>(output, layout.placement,
+                                                     layout.terminalColumns,
+                                                     std::chrono::steady_clock::now, terminal.get());
+    return {std::move(terminal), std::move(display), layout.placement.startRow,
+            layout.startColumn};
 }
 
 // Keys from the terminal in raw mode, or else one reply per line of standard input.
@@ -75,12 +83,12 @@ std::unique_ptr<Keyboard> pickKeyboard(std::optional<PosixTerminal>& keyTerminal
     return std::make_unique<LineKeyboard>(STDIN_FILENO);
 }
 
-ConsoleDevices wireDevices(TextConsole& console, Keyboard& keyboard) {
+ConsoleDevices wireDevices(TextConsole& console) {
     return {
         .writeScreen = [&console](std::string_view bytes) { console.writeBytes(bytes); },
         .showScreen = [&console] { console.flush(); },
-        .readKeyboard = [&keyboard] { return keyboard.readByte(); },
-        .consoleOutputFd = STDOUT_FILENO,
+        .readKeyboard = [&console] { return console.readRawByte(); },
+        .writeConsole = [&console](std::string_view bytes) { console.writeThrough(bytes); },
     };
 }
 
@@ -128,7 +136,11 @@ Ending runDialogue(const Command& command) {
     const Shown shown = pickDisplay(keyTerminal, output);
     const std::unique_ptr<Keyboard> keyboard = pickKeyboard(keyTerminal);
     TextConsole console(*shown.display, *keyboard, shown.startRow, shown.startColumn);
-    const ConsoleDevices devices = wireDevices(console, *keyboard);
+    // A resize or a stop that comes while a key is awaited is acted on at once.
+    if (auto* keys = dynamic_cast<TerminalKeyboard*>(keyboard.get()); keys && shown.terminal) {
+        keys->onTerminalSignal([&console] { console.refresh(); });
+    }
+    const ConsoleDevices devices = wireDevices(console);
     OpenFiles files(devices);
     files.source().setLineEnds(command.lineEnds.value_or(LineEnds::Dos));
     const bool interactive = keyTerminal && PosixTerminal::isTerminal(STDOUT_FILENO);

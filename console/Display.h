@@ -44,6 +44,9 @@ public:
     // Called while a key is awaited when the terminal may have changed (a resize, a stop):
     // shows the screen again as the last batch did.
     virtual void refresh(Screen& /*screen*/) {}
+    // Sends bytes to the output as they are (a file written to the console), after what the
+    // screen holds so far.
+    virtual void writeThrough(Screen& screen, std::string_view bytes) = 0;
     // Sends the last batch and leaves the output ready for whatever comes after the program.
     virtual void finish(Screen& screen) = 0;
 

@@ -46,6 +46,11 @@ void LineDisplay::awaitKey(Screen& screen, CursorShape) {
     flush(screen);
 }
 
+void LineDisplay::writeThrough(Screen& screen, std::string_view bytes) {
+    awaitKey(screen, CursorShape::Hidden);
+    output_(bytes);
+}
+
 void LineDisplay::finish(Screen& screen) {
     int row = screen.row();
     int sent = sentColumns(row);

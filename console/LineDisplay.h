@@ -17,6 +17,8 @@ public:
     void flush(Screen& screen) override;
     // Also sends the cursor's row up to the cursor, so that a question shows before the reply.
     void awaitKey(Screen& screen, CursorShape cursor) override;
+    // Sends the cursor's row up to the cursor first, as before a key.
+    void writeThrough(Screen& screen, std::string_view bytes) override;
     // Ends the text with the cursor's row, when any of it is left to send or already begun.
     // What it sent counts as sent, so more output after it carries on from there.
     void finish(Screen& screen) override;

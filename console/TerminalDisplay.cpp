@@ -43,6 +43,9 @@ TerminalDisplay::TerminalDisplay(Output output, Placement placement, int termina
 }
 
 void TerminalDisplay::flush(Screen& screen) {
+    // While bytes pass through, the screen waits for the next key or the end: drawn between
+    // them, it would break up the text.
+    if (passedThrough_) return;
     if (render(screen, CursorShape::Hidden)) output_(batch_);
 }
 
@@ -54,6 +57,20 @@ void TerminalDisplay::refresh(Screen& screen) {
     if (render(screen, shown_.shape)) output_(batch_);
 }
 
+void TerminalDisplay::writeThrough(Screen& screen, std::string_view bytes) {
+    if (!passedThrough_) {
+        render(screen, CursorShape::Hidden);  // leaves nothing in batch_ when nothing changed
+        // The region keeps the status row in place while the bytes scroll the terminal;
+        // setting it puts the cursor home.
+        if (!regionSet_ && setRegion()) moveTo(shown_.row, shown_.column);
+        if (!batch_.empty()) output_(batch_);
+        passedThrough_ = true;
+        passedRow_ = screen.row();
+    }
+    output_(bytes);
+    colours_ = Colours::Unknown;  // the bytes may have set their own
+}
+
 void TerminalDisplay::finish(Screen& screen) {
     render(screen, CursorShape::Hidden);
     giveBack(screen);
@@ -62,7 +79,10 @@ void TerminalDisplay::finish(Screen& screen) {
 
 bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
     batch_.clear();
-    const bool redraw = host_ != nullptr && followHost(screen);
+    int redrawFrom = Screen::rows + 1;  // the first row drawn in full, and those above not
+    if (passedThrough_) redrawFrom = followText(screen);
+    if (host_ != nullptr && followHost(screen)) redrawFrom = 1;
+    const bool redraw = redrawFrom <= Screen::rows;
     Cursor cursor{std::clamp(terminalRow(screen.row()), 1, placement_.terminalRows),
                   std::min(screen.shownColumn(), terminalColumns_), shape};
     if (!redraw) {
@@ -79,7 +99,7 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
         colours_ = Colours::Unknown;
         if (screen.scrolledLines() > 0) scroll(screen.scrolledLines());
     }
-    for (int row = 1; row <= Screen::rows; ++row) {
+    for (int row = redraw ? redrawFrom : 1; row <= Screen::rows; ++row) {
         const Screen::Span span = redraw ? Screen::Span{1, Screen::columns}
                                          : screen.changedColumns(row);
         if (!redraw && row <= foreignRows_ && !span.empty()) foreignRows_ = row - 1;
@@ -126,6 +146,35 @@ bool TerminalDisplay::followHost(Screen& screen) {
     return true;
 }
 
+int TerminalDisplay::followText(const Screen& screen) {
+    passedThrough_ = false;
+    const int rows = placement_.terminalRows;
+    const Position fallback{std::min(shown_.row + 1, rows), 1};
+    const Position at = host_ != nullptr ? host_->cursor().value_or(fallback) : fallback;
+    // The row the bytes began on is theirs now, with everything above it, wherever the window
+    // has scrolled it since; the rows after it go on below what they printed, the status row
+    // no lower than the terminal's last row, what is above going up for it.
+    const int first = std::max(passedRow_ - screen.scrolledLines() + 1, 1);
+    int below = at.row + (at.column > 1 ? 1 : 0);
+    int offset = below - first;
+    batch_ += "\x1b[?25l";  // DECTCEM reset
+    batch_ += "\x1b[r";     // DECSTBM without margins
+    regionSet_ = false;
+    defaultColours();
+    const int excess = Screen::rows + offset - rows;
+    if (excess > 0) {
+        moveTo(rows, 1);
+        batch_.append(static_cast<std::size_t>(excess), '\n');
+        offset -= excess;
+        below -= excess;
+    }
+    placement_.offset = offset;
+    eraseFrom(below);
+    foreignRows_ = first - 1;
+    shown_ = Cursor{};
+    return first;
+}
+
 void TerminalDisplay::relayout(Position size, int ownTop, int foreignRows) {
     const int rows = std::max(size.row, 1);
     // The status row as low as it can be: the terminal's last row.
@@ -136,16 +185,7 @@ void TerminalDisplay::relayout(Position size, int ownTop, int foreignRows) {
     batch_ += "\x1b[r";     // DECSTBM without margins: the region is set anew when it scrolls
     regionSet_ = false;
     defaultColours();
-    if (ownTop <= rows) {
-        // EL, then ED below: what was drawn here before goes. Not ED from the top row, which
-        // some terminals take as clearing the screen and copy into their scrollback.
-        moveTo(ownTop, 1);
-        batch_ += "\x1b[K";
-        if (ownTop < rows) {
-            moveTo(ownTop + 1, 1);
-            batch_ += "\x1b[J";
-        }
-    }
+    eraseFrom(ownTop);  // what was drawn here before
     // What the terminal shows above goes up into its scrollback as far as the 25 rows need
     // its room.
     const int pushed = ownTop - 1 - std::max(placement_.offset, 0);
@@ -159,18 +199,38 @@ void TerminalDisplay::relayout(Position size, int ownTop, int foreignRows) {
     shown_ = Cursor{};
 }
 
-void TerminalDisplay::scroll(int lines) {
+void TerminalDisplay::eraseFrom(int terminalRow) {
+    if (terminalRow > placement_.terminalRows) return;
+    // EL, then ED below. Not ED from the top row, which some terminals take as clearing the
+    // screen and copy into their scrollback.
+    moveTo(std::max(terminalRow, 1), 1);
+    batch_ += "\x1b[K";
+    if (terminalRow < placement_.terminalRows) {
+        moveTo(std::max(terminalRow, 1) + 1, 1);
+        batch_ += "\x1b[J";
+    }
+}
+
+bool TerminalDisplay::setRegion() {
     const int bottom = terminalRow(Screen::windowRows);
-    // A region of one row cannot be set; the rows that scroll in are drawn in full anyway.
-    if (bottom < 2) return;
+    // A region of one row cannot be set.
+    if (bottom < 2) return false;
     if (!regionSet_) {
         // DECSTBM from the terminal's first row: the rows above the screen go up with the
         // window, and what leaves the top reaches the scrollback. The status row stays.
+        // It also puts the cursor home.
         batch_ += "\x1b[1;";
         appendNumber(batch_, bottom);
         batch_ += 'r';
         regionSet_ = true;
     }
+    return true;
+}
+
+void TerminalDisplay::scroll(int lines) {
+    // The rows that scroll in are drawn in full anyway.
+    if (!setRegion()) return;
+    const int bottom = terminalRow(Screen::windowRows);
     defaultColours();  // the rows that come in are blank in the terminal's own colours
     moveTo(bottom, 1);
     // LF at the bottom margin; past the region's height only blank rows would go up.

@@ -55,6 +55,10 @@ public:
     void flush(Screen& screen) override;
     void awaitKey(Screen& screen, CursorShape cursor) override;
     void refresh(Screen& screen) override;
+    // Brings the terminal up to date, cursor hidden, and sends the bytes after it as they are;
+    // from then on the display no longer knows where the terminal's rows stand, and lays the
+    // screen anew below what the bytes printed at the next key or at the end.
+    void writeThrough(Screen& screen, std::string_view bytes) override;
     // Gives the terminal back: full scrolling region, default colours and cursor, and the
     // cursor at column 1 of the line below the last row that holds text.
     void finish(Screen& screen) override;
@@ -71,10 +75,16 @@ private:
     bool render(Screen& screen, CursorShape shape);
     // Acts on a resize or a stop; true when the whole screen has to be drawn.
     bool followHost(Screen& screen);
+    // After bytes passed through: the rows after the one they began on go on below what they
+    // printed. Returns the first of those rows, from which every row is to be drawn.
+    int followText(const Screen& screen);
     // Lays the rows anew at the bottom of a terminal of that size, where rows of this display
     // are still shown from terminal row ownTop down; the screen's first foreignRows rows were
     // never drawn.
     void relayout(Position size, int ownTop, int foreignRows);
+    void eraseFrom(int terminalRow);
+    // Sets the text window's scrolling region; false when the window shows fewer than 2 rows.
+    bool setRegion();
     void scroll(int lines);
     void drawRow(const Screen& screen, int row, Screen::Span span);
     void giveBack(const Screen& screen);
@@ -92,6 +102,8 @@ private:
     // are blank in the screen and never drawn.
     int foreignRows_;
     bool regionSet_ = false;
+    bool passedThrough_ = false;  // bytes went to the terminal since the last batch
+    int passedRow_ = 0;           // the screen row they began on
     enum class Colours { Unknown, Cells, Default } colours_ = Colours::Unknown;
     Cursor shown_;
 };

@@ -66,6 +66,11 @@ void TextConsole::writeBytes(std::string_view bytes) {
     display_.itemWritten(screen_);
 }
 
+std::optional<unsigned char> TextConsole::readRawByte() {
+    display_.awaitKey(screen_, CursorShape::Overtype);
+    return keyboard_.readByte();
+}
+
 void TextConsole::awaitAnyKey() {
     display_.awaitKey(screen_, CursorShape::Overtype);
     keyboard_.awaitAnyKey();

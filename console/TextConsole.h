@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,13 @@ public:
 
     // Writes bytes at the cursor by the byte rules alone, without the fit rule.
     void writeBytes(std::string_view bytes);
+
+    // Sends bytes to the console's output as they are, after what the screen holds so far.
+    void writeThrough(std::string_view bytes) { display_.writeThrough(screen_, bytes); }
+
+    // The keyboard read as a file: its next raw byte, the screen shown with the cursor while it
+    // is awaited; nothing when the input has ended.
+    std::optional<unsigned char> readRawByte();
 
     // Shows the screen with the cursor and waits for one key of any kind, without echo.
     void awaitAnyKey();

@@ -31,4 +31,17 @@ private:
     const ConsoleDevices& devices_;
 };
 
+// CONS: standard output, each piece as it comes, through the console; Ctrl+Z is a byte.
+class ConsoleChannel final : public ByteChannel {
+public:
+    explicit ConsoleChannel(const ConsoleDevices& devices)
+        : ByteChannel({.blocked = false, .endsAtCtrlZ = false, .mayWait = true}),
+          devices_(devices) {}
+
+    void write(std::string_view bytes) override { devices_.writeConsole(bytes); }
+
+private:
+    const ConsoleDevices& devices_;
+};
+
 }  // namespace vantrel

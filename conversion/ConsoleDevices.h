@@ -15,8 +15,9 @@ struct ConsoleDevices {
     std::function<void()> showScreen;
     // KYBD: the next raw byte from the keyboard; nothing when the input has ended.
     std::function<std::optional<unsigned char>()> readKeyboard;
-    // CONS: standard output, raw and unbuffered, so the terminal itself acts on ANSI sequences.
-    int consoleOutputFd = 1;
+    // CONS: standard output, raw and unbuffered, so the terminal itself acts on ANSI sequences;
+    // the console shows what it holds first.
+    std::function<void(std::string_view)> writeConsole;
 };
 
 }  // namespace vantrel

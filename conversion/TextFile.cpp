@@ -57,7 +57,7 @@ std::unique_ptr<ByteChannel> TextFile::openChannel(const FileName& name,
         return std::make_unique<ScreenChannel>(devices_);
     case Device::Console:
         if (reading) fail(BadFileMode);
-        return std::make_unique<DescriptorChannel>(devices_.consoleOutputFd);
+        return std::make_unique<ConsoleChannel>(devices_);
     case Device::Printer:
         if (reading) fail(BadFileMode);
         break;

@@ -69,9 +69,11 @@ std::optional<FileDescriptor> PosixTerminal::openControllingTerminal() {
 
 bool PosixTerminal::isTerminal(int fd) { return ::isatty(fd) == 1; }
 
-PosixTerminal::PosixTerminal(int fd) : fd_(fd), saved_(std::make_unique<termios>()) {
+PosixTerminal::PosixTerminal(int fd)
+    : fd_(fd), saved_(std::make_unique<termios>()), raw_(std::make_unique<termios>()) {
     if (::tcgetattr(fd_, saved_.get()) != 0) fail(DeviceIoError);
-    termios raw = *saved_;
+    *raw_ = *saved_;
+    termios& raw = *raw_;
     // ICRNL and the like off, so Enter arrives as the CR it sends; ISTRIP off, for UTF-8;
     // BRKINT off, so a line break is no SIGINT.
     raw.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
@@ -83,6 +85,16 @@ PosixTerminal::PosixTerminal(int fd) : fd_(fd), saved_(std::make_unique<termios>
 }
 
 PosixTerminal::~PosixTerminal() { setModes(fd_, *saved_); }
+
+void PosixTerminal::suspend() {
+    setModes(fd_, *saved_);
+    stopProcess();
+    retake();
+}
+
+void PosixTerminal::retake() {
+    if (!setModes(fd_, *raw_)) fail(DeviceIoError);
+}
 
 std::optional<PosixTerminal::Size> PosixTerminal::windowSize() const { return sizeOf(fd_); }
 

@@ -42,6 +42,12 @@ public:
 
     int fd() const { return fd_; }
 
+    // Gives the modes back, stops the process (stopProcess), and sets raw mode again once it is
+    // continued, whatever the shell left meanwhile.
+    void suspend();
+    // Sets raw mode again, after a stop and continue that changed the modes behind our back.
+    void retake();
+
     // Nothing when the terminal does not know its size.
     std::optional<Size> windowSize() const;
 
@@ -56,6 +62,7 @@ public:
 private:
     int fd_;
     std::unique_ptr<termios> saved_;
+    std::unique_ptr<termios> raw_;
     std::string earlyInput_;
 };
 

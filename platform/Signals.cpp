@@ -44,6 +44,71 @@ SignalGuard::~SignalGuard() {
     for (int signal : terminating) sigaction(signal, &previous_[slot++], nullptr);
 }
 
+namespace {
+
+constexpr std::array terminalSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+
+volatile sig_atomic_t windowChanged = 0;
+volatile sig_atomic_t stopAsked = 0;
+volatile sig_atomic_t continued = 0;
+
+extern "C" void recordTerminalSignal(int signal) {
+    if (signal == SIGWINCH) windowChanged = 1;
+    if (signal == SIGTSTP) stopAsked = 1;
+    if (signal == SIGCONT) continued = 1;
+}
+
+}  // namespace
+
+TerminalSignalGuard::TerminalSignalGuard()
+    : previous_(std::make_unique<struct sigaction[]>(terminalSignals.size())) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = recordTerminalSignal;  // without SA_RESTART, as above
+    std::size_t slot = 0;
+    for (int signal : terminalSignals) sigaction(signal, &action, &previous_[slot++]);
+}
+
+TerminalSignalGuard::~TerminalSignalGuard() {
+    std::size_t slot = 0;
+    for (int signal : terminalSignals) sigaction(signal, &previous_[slot++], nullptr);
+}
+
+bool terminalSignalPending() { return (windowChanged | stopAsked | continued) != 0; }
+
+TerminalSignal takeTerminalSignal() {
+    if (stopAsked != 0) {
+        stopAsked = 0;
+        return TerminalSignal::Stop;
+    }
+    if (continued != 0) {
+        continued = 0;
+        windowChanged = 0;
+        return TerminalSignal::Continued;
+    }
+    if (windowChanged != 0) {
+        windowChanged = 0;
+        return TerminalSignal::WindowChanged;
+    }
+    return TerminalSignal::None;
+}
+
+void stopProcess() {
+    struct sigaction action {};
+    struct sigaction previous {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &action, &previous);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);  // stops here until continued
+    sigaction(SIGTSTP, &previous, nullptr);
+    continued = 0;
+    windowChanged = 0;
+}
+
 int pendingSignal() { return recorded; }
 
 void throwIfSignalled() {

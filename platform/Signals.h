@@ -42,6 +42,35 @@ void throwIfSignalled();
 // taken as a write failure instead.
 void forgetBrokenPipe();
 
+// What happened to the terminal: a changed window size (SIGWINCH), a stop asked for (SIGTSTP),
+// or a continue after a stop the program did not take itself (SIGCONT).
+enum class TerminalSignal { None, WindowChanged, Stop, Continued };
+
+// For its whole life: SIGWINCH, SIGTSTP and SIGCONT are only recorded, and interrupt a blocked
+// read, so that the terminal's owner acts on them where the program waits. The destructor puts
+// back the dispositions it found.
+class TerminalSignalGuard {
+public:
+    TerminalSignalGuard();
+    ~TerminalSignalGuard();
+    TerminalSignalGuard(const TerminalSignalGuard&) = delete;
+    TerminalSignalGuard& operator=(const TerminalSignalGuard&) = delete;
+
+private:
+    std::unique_ptr<struct sigaction[]> previous_;
+};
+
+// True when a terminal signal has been recorded and not yet taken; a flag test.
+bool terminalSignalPending();
+
+// The recorded terminal signal to act on first, taken: a stop before a continue, a continue
+// (which also covers a resize meanwhile) before a resize.
+TerminalSignal takeTerminalSignal();
+
+// Stops the process as SIGTSTP's default action does; returns once it is continued, with the
+// continue and any resize meanwhile taken, as the caller shows everything anew.
+void stopProcess();
+
 // Dies of the signal with its default action. Called last, after the files are closed and
 // the terminal is given back.
 [[noreturn]] void dieOf(int signal);

@@ -63,8 +63,15 @@ bool TerminalKeyboard::readInto(std::string& bytes, int waitMs) {
         const int polled = ::poll(&ready, 1, waitMs);
         if (polled == 0) return false;
         if (polled < 0) {
-            if (errno == EINTR) continue;
-            fail(DeviceIoError);
+            if (errno != EINTR) fail(DeviceIoError);
+            throwIfSignalled();
+            if (actOnSignal_ && terminalSignalPending()) {
+                actOnSignal_();
+                // Keys that came with an answer the terminal was asked for meanwhile.
+                bytes += terminal_.takeEarlyInput();
+                if (!bytes.empty()) return true;
+            }
+            continue;
         }
         char block[4096];
         const ssize_t count = ::read(terminal_.fd(), block, sizeof block);

@@ -515,5 +515,34 @@ TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBel
     }
 }
 
+TEST_F(TerminalDisplayTest, BytesPassedThroughFollowTheScreenAndTheScreenGoesOnBelowThem) {
+    startBelowShell(25, 80, 30);
+    converse();
+    console_->lineEnd();
+    console_->print("Writing CONS:");
+    console_->writeThrough("\x1b[0;1m");  // what a file's bytes are is the terminal's business
+    for (int line = 1; line <= 3; ++line) {
+        console_->print(".");
+        console_->writeThrough("file line " + std::to_string(line) + "\r\n");
+    }
+    console_->flush();
+    EXPECT_EQ(terminal().row(terminal().cursorRow() - 1), "file line 3")
+        << "nothing drawn between the bytes";
+    console_->printLine(" ");
+    console_->printLine("Done");
+    console_->finish();
+
+    std::vector<std::string> lines = terminal().lines();
+    auto writing = std::find(lines.begin(), lines.end(), "Writing CONS:file line 1");
+    ASSERT_NE(writing, lines.end());
+    EXPECT_EQ(*(writing + 1), "file line 2");
+    EXPECT_EQ(*(writing + 2), "file line 3");
+    EXPECT_EQ(*(writing + 3), "Done");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "BANNER"), 1);
+    EXPECT_EQ(terminal().row(24), "BANNER") << "the status row kept its place till the end";
+    EXPECT_EQ(terminal().row(25), "");
+    EXPECT_EQ(terminal().cursorRow(), 25);
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -379,18 +379,13 @@ TEST_F(TextFileTest, ScreenAndConsoleTakeEachWriteAtOnce) {
     ansi.close();
     EXPECT_EQ(screen, "\x1b[31mred\r\n");  // nothing appended
 
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
-    devices.consoleOutputFd = pipeEnds[1];
+    std::string console;
+    devices.writeConsole = [&](std::string_view bytes) { console += bytes; };
     ansi.openForWriting("CONS:", closed);
     ansi.writeLine("\x1A\x1b[0m");
-    char got[16] = {};
-    EXPECT_EQ(::read(pipeEnds[0], got, sizeof got), 7);
-    EXPECT_EQ(std::string(got, 7), "\x1A\x1b[0m\r\n");
+    EXPECT_EQ(console, "\x1A\x1b[0m\r\n");  // Ctrl+Z is a byte like any other
     ansi.close();
-    EXPECT_EQ(::fcntl(pipeEnds[1], F_GETFD), 0);  // the console's descriptor stays open
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
+    EXPECT_EQ(console, "\x1A\x1b[0m\r\n");
 }
 
 TEST_F(TextFileTest, HostCharacterDeviceIsNeverCut) {

@@ -12,10 +12,11 @@ trap 'tmux -L "$E2E_SERVER" kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
 
 tm() { tmux -L "$E2E_SERVER" "$@"; }
 
-# e2e_start [BEFORE [WRAPPER]]: a fresh 80x25 pane in $E2E_DIR running vantrel, after the shell
-# command BEFORE and under the command WRAPPER. The pane outlives vantrel so that its last
-# screen can be read; the exit status and the terminal's modes before and after go to files.
-# After vantrel, the pane's shell waits for Enter and then prints 40 lines (terminal_given_back).
+# e2e_start [BEFORE [WRAPPER]]: a fresh 80x25 pane (E2E_SIZE=COLUMNSxROWS for another size) in
+# $E2E_DIR running vantrel, after the shell command BEFORE and under the command WRAPPER. The
+# pane outlives vantrel so that its last screen can be read; the exit status and the terminal's
+# modes before and after go to files. After vantrel, the pane's shell waits for Enter and then
+# prints 40 lines (terminal_given_back).
 e2e_start() {
     local before=${1:-} wrapper=${2:-}
     # A server of its own for every run: a killed server takes a moment to go, and a new
@@ -24,7 +25,8 @@ e2e_start() {
     E2E_RUNS=$((E2E_RUNS + 1))
     E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
     find "$E2E_DIR" -mindepth 1 -delete
-    tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
+    local size=${E2E_SIZE:-80x25}
+    tm -f /dev/null new-session -d -x "${size%x*}" -y "${size#*x}" -c "$E2E_DIR" \
         "${before:+$before; }stty -g > .stty.before; $wrapper '$VANTREL'; echo \$? > .status;
          stty -g > .stty.after; read _; seq 1 40; exec sleep 600"
     tm set-option -g status off
@@ -39,8 +41,9 @@ terminal_given_back() {
         e2e_fail "$1: terminal modes not restored: $(cat "$E2E_DIR/.stty.before") vs $(cat "$E2E_DIR/.stty.after")"
     tm send-keys -t 0 Enter
     wait_for 40 || return
+    local last=$(($(tm display -p -t 0 '#{pane_height}') - 1))
     expect_eq "$1: last rows after the shell's output" "40" \
-        "$(tm capture-pane -p -t 0 -S 23 -E 24 | tr '\n' ' ' | sed 's/ *$//')"
+        "$(tm capture-pane -p -t 0 -S $((last - 1)) -E "$last" | tr '\n' ' ' | sed 's/ *$//')"
 }
 
 e2e_fail() {

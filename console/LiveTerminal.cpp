@@ -1,0 +1,49 @@
+#include "console/LiveTerminal.h"
+
+namespace vantrel {
+
+LiveTerminal::LiveTerminal(PosixTerminal* keys, int outputFd) : keys_(keys), outputFd_(outputFd) {
+    if (!keys_) controlling_ = PosixTerminal::openControllingTerminal();
+}
+
+TerminalDisplay::Host::Change LiveTerminal::takeChange() {
+    if (!terminalSignalPending()) return Change::None;
+    switch (takeTerminalSignal()) {
+    case TerminalSignal::WindowChanged: return Change::Resized;
+    case TerminalSignal::Stop: return Change::Stopping;
+    case TerminalSignal::Continued:
+        // Stopped by a signal that cannot be caught: the shell may have set its own modes.
+        if (keys_) keys_->retake();
+        return Change::Continued;
+    case TerminalSignal::None: break;
+    }
+    return Change::None;
+}
+
+std::optional<TerminalDisplay::Position> LiveTerminal::size() {
+    const std::optional<PosixTerminal::Size> size = PosixTerminal::sizeOf(outputFd_);
+    if (!size) return std::nullopt;
+    return TerminalDisplay::Position{size->rows, size->columns};
+}
+
+std::optional<TerminalDisplay::Position> LiveTerminal::cursor() {
+    std::optional<PosixTerminal::Position> at;
+    if (keys_) {
+        at = keys_->cursorPosition();
+    } else if (controlling_) {
+        PosixTerminal asked(controlling_->get());
+        at = asked.cursorPosition();
+    }
+    if (!at) return std::nullopt;
+    return TerminalDisplay::Position{at->row, at->column};
+}
+
+void LiveTerminal::stop() {
+    if (keys_) {
+        keys_->suspend();
+    } else {
+        stopProcess();
+    }
+}
+
+}  // namespace vantrel
