@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
 # Runs fed with input that is hard to take: replies the editor would change, names through
-# symbolic links, standard input shared between the replies and the source.
+# symbolic links, standard input shared between the replies and the source, sources that never
+# end a line, readers that go away, a screen that cannot be written.
 VANTREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$2"
-
-HEAD="$BANNER
-Vantrel - V4.0
-$NOTICE
-$SUPPORT_LINE"
 
 # Every file under $E2E_DIR with a checksum of its bytes, so that nothing created, changed or
 # removed goes unseen.
