@@ -150,8 +150,32 @@ vantrel: in.txt: 1 character replaced by '?'"
     expect_eq "dialogue: title" "Menu" "$(tail -c 121 "$E2E_DIR/out.ans" | head -c 4)"
 }
 
+# In a terminal the screen stays exactly as ever: the warning goes to standard error only when
+# that is not the screen's terminal.
+dialogue_on_a_terminal() {
+    local redirect
+    for redirect in "" " 2>errors.log"; do
+        e2e_start "" "sh -c 'exec \"\$0\" --from=utf-8$redirect'"
+        printf 'caf\xc3\xa9 \xe2\x82\xac\r\n' > "$E2E_DIR/in.txt"
+        dialogue in.txt out.ans
+        expect_eq "terminal${redirect}: status" 0 "$(wait_exit)"
+        expect_screen "terminal${redirect}" <<SCREEN
+$SUPPORT_LINE
+Name of file to transfer to ANSI>in.txt
+Name of file to be created (ANSI)>out.ans
+Writing out.ans..
+Done writing ANSI file - out.ans
+SCREEN
+        expect_file "terminal${redirect}: file" "$E2E_DIR/out.ans" <(expected_ansi $'caf\x82 ?')
+    done
+    expect_eq "terminal, errors redirected" "vantrel: in.txt: line 1, column 6: U+20AC has no code page 437 form, written as '?'
+vantrel: in.txt: 1 character replaced by '?'" "$(cat "$E2E_DIR/errors.log")"
+    tm kill-server
+}
+
 box_drawn_by_a_viewer
 glyphs_in_a_terminal
+dialogue_on_a_terminal
 sauce_read_by_a_viewer
 replacements_reported
 usage_errors
