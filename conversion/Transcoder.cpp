@@ -118,12 +118,10 @@ void Transcoder::fromUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!decoder.pending()) {
             // A run of ASCII stands as it is in either target.
-            const auto run = static_cast<std::size_t>(
-                std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
-                             [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }) -
-                text.begin()) - i;
-            put(text.substr(i, run));
-            i += run;
+            std::size_t end = i;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+            put(text.substr(i, end - i));
+            i = end;
             if (i == text.size()) break;
         }
         const utf8::Decoder::Result result = decoder.feed(static_cast<unsigned char>(text[i]));
