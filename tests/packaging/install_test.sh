@@ -1,31 +1,48 @@
 #!/usr/bin/env bash
-# The bash completion as a user meets it: an interactive bash in tmux with bash-completion
-# loaded, a line typed, Tab pressed, and what bash then shows or completes.
-# Usage: completion_test.sh VANTREL COMPLETION_FILE
-VANTREL=$1
-COMPLETION=$2
+# The installed tree as a user meets it: `cmake --install --prefix ~/.local` into a home of its
+# own, then the program, its sample, its manual page found by man, and its bash completion
+# loaded on demand by bash-completion in an interactive bash in tmux, with lines typed, Tab
+# pressed, and what bash then shows or completes.
+# Usage: install_test.sh BUILD_DIR
+BUILD=$1
+VANTREL=$BUILD/vantrel
 source "$(dirname "$0")/../e2e/lib.sh"
 
 BASH_COMPLETION=/usr/share/bash-completion/bash_completion
 [ -r "$BASH_COMPLETION" ] || { echo "bash-completion is not installed" >&2; exit 1; }
 
+home="$E2E_DIR/home"
+local_dir="$home/.local"
+cmake --install "$BUILD" --prefix "$local_dir" >/dev/null || { e2e_fail "install"; e2e_finish; }
+user_path="$local_dir/bin:/usr/bin:/bin"
+
+"$local_dir/bin/vantrel" "$local_dir/share/doc/vantrel/examples/sample.txt" "$E2E_DIR/sample.ans"
+"$VANTREL" "$(dirname "$0")/../../examples/sample.txt" "$E2E_DIR/built-sample.ans"
+expect_file "the installed program and sample" "$E2E_DIR/sample.ans" "$E2E_DIR/built-sample.ans"
+for doc in copyright changelog.gz README.md.gz; do
+    [ -s "$local_dir/share/doc/vantrel/$doc" ] || e2e_fail "no $doc in share/doc/vantrel"
+done
+zcat "$local_dir/share/doc/vantrel/changelog.gz" | head -n 1 | grep -q '^vantrel (' ||
+    e2e_fail "the changelog does not begin with an entry"
+# man finds the pages of ~/.local/share/man through ~/.local/bin on the PATH.
+expect_eq "man -w" "$local_dir/share/man/man1/vantrel.1.gz" \
+    "$(env -i HOME="$home" PATH="$user_path" man -w vantrel 2>&1)"
+
 # One bash for all cases, in a folder holding two texts and a folder. Every ambiguous Tab lists
 # its matches at once, below the line.
-mkdir -p "$E2E_DIR/bin" "$E2E_DIR/work/out"
-ln -s "$VANTREL" "$E2E_DIR/bin/vantrel"
+mkdir -p "$E2E_DIR/work/out"
 : > "$E2E_DIR/work/notes.txt"
 : > "$E2E_DIR/work/news.txt"
 cat > "$E2E_DIR/bashrc" <<RC
 PS1='$ '
-PATH="$E2E_DIR/bin:\$PATH"
 bind 'set show-all-if-ambiguous on'
 bind 'set completion-query-items 0'
 bind 'set page-completions off'
 source $BASH_COMPLETION
-source '$COMPLETION'
 RC
 tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR/work" \
-    "exec env -i HOME='$E2E_DIR' TERM=screen bash --noprofile --rcfile '$E2E_DIR/bashrc' -i"
+    "exec env -i HOME='$home' PATH='$user_path' TERM=screen \
+     bash --noprofile --rcfile '$E2E_DIR/bashrc' -i"
 tm set-option -g status off
 wait_for '$' || e2e_finish
 
