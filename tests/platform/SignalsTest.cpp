@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
 #include "platform/Output.h"
 #include "platform/PosixTerminal.h"
@@ -111,6 +112,27 @@ TEST(Signals, SigtermEndsABlockedTerminalKeyboardRead) {
         },
         interruptThenTerminate);
     expectExit(status, terminatedBySigterm);
+}
+
+// A read that never waits is never interrupted: the signal is looked at before every read, so
+// a source whose bytes are all skipped still ends the run.
+TEST(Signals, ASignalEndsTheNextReadOfASourceThatNeverWaits) {
+    for (const char* path : {"/dev/zero", "/proc/self/exe"}) {
+        const int status = statusOfChild([path] {
+            HostFile file = HostFile::open(path, HostFile::Access::Read);
+            char block[512];
+            if (file.read(block, sizeof block) != sizeof block) return 1;
+            ::raise(SIGTERM);
+            try {
+                file.read(block, sizeof block);
+                return 2;
+            } catch (const Terminated& terminated) {
+                return terminated.signal == SIGTERM ? terminatedBySigterm : 3;
+            }
+        });
+        SCOPED_TRACE(path);
+        expectExit(status, terminatedBySigterm);
+    }
 }
 
 TEST(Signals, IgnoredSignalsLeaveTheRunAlone) {
