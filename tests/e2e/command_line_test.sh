@@ -301,9 +301,15 @@ shrinking_source() {
     mkfifo target
     exec 4<> target  # opened both ways, so that vantrel's opening does not wait for a reader
     timeout 20 "$VANTREL" source.txt target 2> "$E2E_DIR/err" &
-    local pid=$! i
-    for ((i = 0; i < 100; i++)); do
-        [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2> /dev/null)" = S ] && break
+    local pid=$! i converter fd
+    # Asleep after reading part of the source, it is waiting for the pipe to drain.
+    for ((i = 0; i < 200; i++)); do
+        converter=$(pgrep -P "$pid" vantrel)
+        fd=$(find "/proc/$converter/fd" -lname "*/source.txt" -printf '%f\n' 2> /dev/null)
+        if [ -n "$fd" ] && [ "$(awk '{ print $3 }' "/proc/$converter/stat")" = S ] &&
+            [ "$(awk '/^pos:/ { print $2 }' "/proc/$converter/fdinfo/$fd")" -gt 0 ]; then
+            break
+        fi
         sleep 0.05
     done
     truncate -s 1000 source.txt
