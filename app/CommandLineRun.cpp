@@ -117,17 +117,16 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
 
         // A regular file that is the source is refused before anything is written to it; a
         // terminal may well be both.
-        const std::optional<HostFile::Status> targetStatus =
-            targetName == "-" ? HostFile::statusOf(STDOUT_FILENO) : HostFile::statusOf(targetName);
-        if (targetName == "-" && !targetStatus) failSystem(DeviceIoError, errno);
-        if (targetStatus && targetStatus->kind == HostFile::Kind::Regular &&
-            targetStatus->identity == sourceStatus.identity) {
-            fail(FileAlreadyOpen);
-        }
         if (targetName == "-") {
+            const std::optional<HostFile::Status> output = HostFile::statusOf(STDOUT_FILENO);
+            if (!output) failSystem(DeviceIoError, errno);
+            if (output->kind == HostFile::Kind::Regular &&
+                output->identity == sourceStatus.identity) {
+                fail(FileAlreadyOpen);
+            }
             ansi.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
         } else {
-            replacement.emplace(targetName);
+            replacement.emplace(targetName, sourceStatus.identity);
             ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
         }
         shaper_.startSource(sourceName == "-" ? "" : titleFromName(sourceName, Encoding::Utf8));

@@ -56,7 +56,7 @@ public:
           replacement_(replacement) {}
 
     void write(std::string_view bytes) override { replacement_.file().write(bytes); }
-    void close() override { replacement_.file().close(); }
+    void close() override { replacement_.finishWriting(); }
 
 private:
     FileReplacement& replacement_;

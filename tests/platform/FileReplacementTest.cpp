@@ -67,6 +67,32 @@ TEST_F(FileReplacementTest, ANewTargetAppearsOnlyWhenCommittedWithTheUsualMode) 
     EXPECT_EQ(listing(), "new.ans ");
 }
 
+// Where the folder's file system makes files without a name, a new target takes no other entry
+// in the folder at any time; elsewhere a named temporary file stands in.
+TEST_F(FileReplacementTest, ANewTargetIsWrittenWithoutANameWhereTheHostCan) {
+    const int probe = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe >= 0) ::close(probe);
+    FileReplacement target(path("new.ans"));
+    target.file().write("bytes");
+    target.finishWriting();
+    EXPECT_EQ(listing().empty(), probe >= 0) << listing();
+    target.commit();
+    EXPECT_EQ(listing(), "new.ans ");
+    EXPECT_EQ(bytesOf(path("new.ans")), "bytes");
+}
+
+// A target that another program makes while the new one is written is replaced, as one that
+// was there from the start would be.
+TEST_F(FileReplacementTest, ATargetMadeMeanwhileIsReplaced) {
+    FileReplacement target(path("new.ans"));
+    target.file().write("ours");
+    target.finishWriting();
+    put(path("new.ans"), "theirs");
+    target.commit();
+    EXPECT_EQ(bytesOf(path("new.ans")), "ours");
+    EXPECT_EQ(listing(), "new.ans ");
+}
+
 TEST_F(FileReplacementTest, AnExistingTargetStaysAsItWasUntilCommittedAndKeepsItsMode) {
     put(path("old.ans"), "old contents, longer than the new");
     ::chmod(path("old.ans").c_str(), 0604);
@@ -114,6 +140,27 @@ TEST_F(FileReplacementTest, ALinkedTargetReplacesTheFileItNamesAndTheLinkStays) 
     }
     EXPECT_TRUE(fs::is_symlink(dir_ / "dangling"));
     EXPECT_EQ(bytesOf(path("made.ans")), "made");
+}
+
+TEST_F(FileReplacementTest, TheSourceItselfIsRefusedThroughAnyNameAndNothingIsMade) {
+    put(path("source.txt"), "text");
+    fs::create_symlink("source.txt", dir_ / "link.ans");
+    const auto source = HostFile::statusOf(path("source.txt"));
+    ASSERT_TRUE(source);
+    for (const std::string& target : {path("source.txt"), path("link.ans"), path("./source.txt")}) {
+        int code = 0;
+        try {
+            FileReplacement replacement(target, source->identity);
+        } catch (const Failure& failure) {
+            code = failure.code();
+        }
+        EXPECT_EQ(code, FileAlreadyOpen) << target;
+    }
+    EXPECT_EQ(listing(), "link.ans source.txt ");
+    EXPECT_EQ(bytesOf(path("source.txt")), "text");
+    FileReplacement other(path("other.ans"), source->identity);  // any other target is taken
+    other.commit();
+    EXPECT_EQ(listing(), "link.ans other.ans source.txt ");
 }
 
 TEST_F(FileReplacementTest, WhatCannotBeReplacedIsWrittenDirectly) {
