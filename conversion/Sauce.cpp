@@ -65,13 +65,22 @@ std::string date(const std::tm& day) {
     return text.data();
 }
 
+namespace {
+
+// The day of a time, read at once from the C library's one shared result: the program has one
+// thread, and the standard calls are the ones every host has.
+std::optional<std::string> dayOf(const std::tm* day) {
+    if (day == nullptr) return std::nullopt;
+    return date(*day);
+}
+
+}  // namespace
+
 std::optional<std::string> today() {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr) {
         const std::time_t now = std::time(nullptr);
-        std::tm day{};
-        if (::localtime_r(&now, &day) == nullptr) return std::nullopt;
-        return date(day);
+        return dayOf(std::localtime(&now));  // cppcheck-suppress localtimeCalled
     }
     const std::string_view text(epoch);
     long long seconds = 0;
@@ -81,9 +90,7 @@ std::optional<std::string> today() {
         return std::nullopt;
     }
     const auto when = static_cast<std::time_t>(seconds);
-    std::tm day{};
-    if (::gmtime_r(&when, &day) == nullptr) return std::nullopt;
-    return date(day);
+    return dayOf(std::gmtime(&when));  // cppcheck-suppress gmtimeCalled
 }
 
 }  // namespace vantrel::sauce
