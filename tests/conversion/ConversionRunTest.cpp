@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -38,7 +40,9 @@ protected:
     void run(const std::string& source, const std::string& target) {
         keyboard_.type(source).press(Key::Kind::Enter).type(target).press(Key::Kind::Enter);
         ErrorTrap trap(console_, files_, keyboard_, false);
-        ending_ = ConversionRun(fullBanner, console_, files_, trap).run();
+        ConversionRun conversion(fullBanner, console_, files_, trap);
+        conversion.logFailuresTo([this](std::string_view line) { logged_ += line; });
+        ending_ = conversion.run();
     }
     // What line mode showed in the rows after the reply naming the target, one row a string.
     std::vector<std::string> rowsAfterTheNames() const {
@@ -63,6 +67,7 @@ protected:
     ConsoleDevices devices_;
     OpenFiles files_{devices_};
     Ending ending_;
+    std::string logged_;  // what the run told standard error
 };
 
 std::string lines(int count) {
@@ -135,6 +140,33 @@ TEST_F(ConversionRunTest, FailureIsReportedWithTheProgramsName) {
     EXPECT_EQ(rowsAfterTheNames(), (std::vector<std::string>{
                                        "Writing out.ansAn Error has occoured in Vantrel4.0",
                                        "Please Call Support BBS---->555-0100"}));
+}
+
+// Beside the screen's two lines, a failure is told with the name of the file it concerns: the
+// source's while it is opened or read, the target's while it is opened or written.
+TEST_F(ConversionRunTest, FailureIsToldWithTheNameOfTheFileItConcerns) {
+    writeBytes("in.txt", lines(3));
+    writeBytes("long.txt", lines(2) + std::string(32767, 'x') + "\r\n");
+    ::mkdir("folder", 0700);
+    const struct {
+        const char* source;
+        const char* target;
+        const char* told;
+    } cases[] = {
+        {"in.txt", "out.ans", ""},
+        {"missing.txt", "out.ans", "vantrel: missing.txt: No such file or directory\n"},
+        {"folder", "out.ans", "vantrel: folder: Is a directory\n"},
+        {"", "out.ans", "vantrel: '': Bad file name\n"},
+        {"in.txt", "none/out.ans", "vantrel: none/out.ans: No such file or directory\n"},
+        {"in.txt", "./in.txt", "vantrel: ./in.txt: is the same file as the source\n"},
+        {"long.txt", "out.ans", "vantrel: long.txt: line 3 is longer than 32766 bytes\n"},
+        {"in.txt", "folder", "vantrel: folder: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        logged_.clear();
+        run(c.source, c.target);
+        EXPECT_EQ(logged_, c.told) << c.source << " -> " << c.target;
+    }
 }
 
 }  // namespace
