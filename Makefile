@@ -1,4 +1,6 @@
-# Thin wrapper over CMake and CTest; see README.md.
+# Thin wrapper over CMake and CTest; see README.md. PRESET names a configure preset of
+# CMakePresets.json, BUILD the folder it configures.
+PRESET ?= default
 BUILD ?= build
 CMAKE_FLAGS ?=
 
@@ -10,7 +12,7 @@ all: configure
 	cmake --build $(BUILD)
 
 configure:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(REQUIRED_FLAGS)
+	cmake --preset $(PRESET) -B $(BUILD) $(CMAKE_FLAGS) $(REQUIRED_FLAGS)
 
 run: configure
 	cmake --build $(BUILD) --target vantrel

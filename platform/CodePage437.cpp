@@ -47,9 +47,13 @@ char32_t codePointOf(unsigned char byte) { return utf8::decode(glyphs[byte]).cod
 
 std::map<char32_t, unsigned char> buildReverse() {
     std::map<char32_t, unsigned char> reverse;
-    for (int b = 0x80; b <= 0xFF; ++b) reverse.emplace(codePointOf(b), b);
+    const auto add = [&](int b) {
+        const auto byte = static_cast<unsigned char>(b);
+        reverse.emplace(codePointOf(byte), byte);
+    };
+    for (int b = 0x80; b <= 0xFF; ++b) add(b);
     // The glyphs of the control bytes are accepted too, so they can be typed.
-    for (int b = 0x01; b < 0x20; ++b) reverse.emplace(codePointOf(b), b);
+    for (int b = 0x01; b < 0x20; ++b) add(b);
     reverse.emplace(codePointOf(0x7F), 0x7F);
     return reverse;
 }

@@ -125,8 +125,10 @@ TEST(Screen, FitRuleMovesAnItemThatDoesNotFitTheRestOfTheRow) {
 }
 
 TEST(Screen, CursorCodesMoveWithinTheirLimitsAndNeverScroll) {
-    constexpr char left = control::cursorLeft, right = control::cursorRight;
-    constexpr char up = control::cursorUp, down = control::cursorDown;
+    constexpr char left = control::cursorLeft;
+    constexpr char right = control::cursorRight;
+    constexpr char up = control::cursorUp;
+    constexpr char down = control::cursorDown;
     struct Case {
         char code;
         Position from;  // column 81: the pending wrap

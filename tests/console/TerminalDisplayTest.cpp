@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ScriptedKeyboard.h"
-#include "VirtualTerminal.h"
+#include "tests/console/ScriptedKeyboard.h"
+#include "tests/console/VirtualTerminal.h"
 #include "tests/console/ShownText.h"
 #include "console/TextConsole.h"
 

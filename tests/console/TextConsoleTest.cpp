@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptedKeyboard.h"
+#include "tests/console/ScriptedKeyboard.h"
 #include "console/ControlCodes.h"
 #include "console/LineDisplay.h"
 #include "console/TerminalDisplay.h"

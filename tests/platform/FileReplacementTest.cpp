@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "TestSupport.h"
 #include "tests/conversion/ScratchDirectory.h"
+#include "tests/platform/TestSupport.h"
 #include "platform/Failure.h"
 
 namespace vantrel {

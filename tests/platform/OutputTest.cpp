@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "TestSupport.h"
+#include "tests/platform/TestSupport.h"
 
 namespace vantrel {
 namespace {

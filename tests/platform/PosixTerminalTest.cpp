@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "TestSupport.h"
+#include "tests/platform/TestSupport.h"
 #include "platform/Output.h"
 #include "platform/TerminalKeyboard.h"
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <thread>
 
-#include "TestSupport.h"
 #include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
 #include "platform/Output.h"
 #include "platform/PosixTerminal.h"
 #include "platform/TerminalKeyboard.h"
+#include "tests/platform/TestSupport.h"
 
 namespace vantrel {
 namespace {
