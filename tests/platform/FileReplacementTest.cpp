@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/Failure.h"
 #include "tests/conversion/ScratchDirectory.h"
 #include "tests/platform/TestSupport.h"
-#include "platform/Failure.h"
 
 namespace vantrel {
 namespace {
