@@ -398,8 +398,8 @@ dialogue_tells_standard_error() {
         "$(cat "$E2E_DIR/errors")"
 }
 
-for spec in "TERM 143" "INT 130" "HUP 129"; do
-    signal_during_a_conversion $spec
+for signal_case in "TERM 143" "INT 130" "HUP 129"; do
+    signal_during_a_conversion $signal_case
 done
 shrinking_source
 same_file_as_the_dialogue
