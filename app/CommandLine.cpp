@@ -187,7 +187,7 @@ void checkNames(const Command& command) {
             throw UsageError{"standard input ('-') cannot be a SOURCE with a target directory"};
         }
     } else if (command.names.size() > 2) {
-        throw UsageError{"extra operand '" + command.names[2] + "'"};
+        throw UsageError{"extra operand '" + std::string(command.names[2]) + "'"};
     }
 }
 

@@ -25,8 +25,9 @@ struct Command {
     std::optional<std::string> targetDirectory;
     bool quiet = false;
     bool verbose = false;
-    // The SOURCE and TARGET names, or with a target directory every SOURCE.
-    std::vector<std::string> names;
+    // The SOURCE and TARGET names, or with a target directory every SOURCE: views of the
+    // arguments, which last as long as the program, so that a folder of sources is not copied.
+    std::vector<std::string_view> names;
 };
 
 // A command line that asks for nothing the program can do; the message follows "vantrel: ".

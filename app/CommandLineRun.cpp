@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <set>
+#include <numeric>
+#include <vector>
 
 #include "app/TargetName.h"
 #include "conversion/CopyLoop.h"
@@ -20,10 +23,25 @@
 namespace vantrel {
 namespace {
 
-std::string targetFor(const Command& command, const std::string& source) {
+std::string targetFor(const Command& command, std::string_view source) {
     if (command.targetDirectory) return targetNameIn(*command.targetDirectory, source);
-    if (command.names.size() == 2) return command.names[1];
+    if (command.names.size() == 2) return std::string(command.names[1]);
     return source == "-" ? "-" : defaultTargetName(source);
+}
+
+// For each source, the first of the sources that give the same target in a target directory:
+// the sources in the order of their stems, which alone tell those targets apart. No copy of a
+// name is made, so a folder of sources needs a few bytes more for each.
+std::vector<std::uint32_t> firstWithTheSameTarget(const std::vector<std::string_view>& sources) {
+    std::vector<std::uint32_t> order(sources.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, {}, [&](std::uint32_t i) { return targetStem(sources[i]); });
+    std::vector<std::uint32_t> first(sources.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const bool same = k > 0 && targetStem(sources[order[k]]) == targetStem(sources[order[k - 1]]);
+        first[order[k]] = same ? first[order[k - 1]] : order[k];
+    }
+    return first;
 }
 
 }  // namespace
@@ -55,12 +73,15 @@ int CommandLineRun::run() {
 int CommandLineRun::convertAll() {
     if (command_.targetDirectory && !isDirectory(*command_.targetDirectory)) return 1;
     const std::size_t sources = command_.targetDirectory ? command_.names.size() : 1;
-    std::set<std::string> written;
+    // A target is never written twice in one run: once a source has been converted, a later
+    // one with the same target is refused.
+    const std::vector<std::uint32_t> first = firstWithTheSameTarget(command_.names);
+    std::vector<bool> written(sources);
     int status = 0;
     for (std::size_t i = 0; i < sources; ++i) {
-        const std::string& source = command_.names[i];
+        const std::string source(command_.names[i]);
         const std::string target = targetFor(command_, source);
-        if (written.contains(target)) {
+        if (written[first[i]]) {
             tell(std::string("vantrel: ")
                      .append(source)
                      .append(": will not overwrite just-created '")
@@ -71,7 +92,7 @@ int CommandLineRun::convertAll() {
         }
         if (command_.verbose) tell(std::string(source).append(" -> ").append(target).append("\n"));
         if (convert(source, target)) {
-            written.insert(target);
+            written[first[i]] = true;
         } else {
             status = 1;
         }

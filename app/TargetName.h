@@ -12,5 +12,7 @@ std::string defaultTargetName(std::string_view source);
 
 // DIR/<base name of SOURCE with ".ans">, for a target directory.
 std::string targetNameIn(std::string_view directory, std::string_view source);
+// What tells targets in one directory apart: the base name of SOURCE without its extension.
+std::string_view targetStem(std::string_view source);
 
 }  // namespace vantrel

@@ -23,7 +23,7 @@ std::string summary(const Command& command) {
     if (command.targetDirectory) text += " -t[" + *command.targetDirectory + "]";
     if (command.quiet) text += " quiet";
     if (command.verbose) text += " verbose";
-    for (const std::string& name : command.names) text += " <" + name + ">";
+    for (std::string_view name : command.names) text.append(" <").append(name).append(">");
     return text;
 }
 

@@ -160,6 +160,11 @@ row "-t: a second source giving the same target is refused" \
     "--target-directory=out a.txt sub/a.txt" 1 \
     "vantrel: sub/a.txt: will not overwrite just-created 'out/a.ans'$NL" "" \
     "same out/a.ans ansi one; only a.txt sub sub/a.txt out out/a.ans"
+row "-t: a source that failed holds no target, so the next one with it is written" \
+    "mkdir out sub; crlf a.txt one; crlf sub/a.txt two" \
+    "-t out missing/a.txt a.txt sub/a.txt" 1 \
+    "vantrel: missing/a.txt: No such file or directory${NL}vantrel: sub/a.txt: will not overwrite just-created 'out/a.ans'$NL" "" \
+    "same out/a.ans ansi one; only a.txt sub sub/a.txt out out/a.ans"
 row "-t: a failing source leaves the others converted" "mkdir out; crlf b.txt two" \
     "-t out missing.txt b.txt" 1 "vantrel: missing.txt: No such file or directory$NL" "" \
     "same out/b.ans ansi two; only b.txt out out/b.ans"
