@@ -89,7 +89,7 @@ protected:
         console_->printLine(wide);
         console_->printLine("Subtitle");
         console_->print("Question>");
-        display_->awaitKey(const_cast<Screen&>(console_->screen()), CursorShape::Overtype);
+        console_->readRawByte();  // shows the cursor as while a key is awaited
     }
     const std::string wide = "Wide" + std::string(66, 'w');
     const std::vector<std::string> dialogueLines{"Title", wide, "Subtitle", "Question>"};
@@ -102,7 +102,7 @@ protected:
         std::vector<std::size_t> places;
         for (const std::string& line : wanted) {
             std::string cut = line.substr(0, static_cast<std::size_t>(columns));
-            std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), cut));
+            auto count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), cut));
             EXPECT_EQ(count, 1u) << what << ": '" << cut << "' once";
             places.push_back(static_cast<std::size_t>(
                 std::find(lines.begin(), lines.end(), cut) - lines.begin()));
@@ -498,7 +498,8 @@ TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBel
                 terminal().feed(shell);
             };
         } else {
-            terminal().feed("\r\n" + shell);  // a stop the program was not told of
+            // A stop the program was not told of; the shell's text in its own colours.
+            terminal().feed("\x1b[0m\r\n" + shell);
         }
         host_.change = change;
         console_->refresh();

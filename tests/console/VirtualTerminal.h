@@ -133,7 +133,7 @@ public:
     bool cursorVisible = true;
     int cursorShape = 0;
     int bells = 0;
-    std::string lastSgr;
+    std::string lastSgr = "0";
     // Characters drawn in other colours than the cells' light grey on black: a shell's text.
     int textInOtherColours = 0;
 
@@ -146,8 +146,14 @@ private:
         return test::withoutTrailingBlanks(text);
     }
 
+    bool backgroundSet() {
+        std::vector<int> n = numbers(lastSgr);
+        return std::any_of(n.begin(), n.end(), [](int p) { return p >= 40 && p <= 48; });
+    }
+
     void lineFeed() {
         if (row_ == bottom_) {
+            EXPECT_FALSE(backgroundSet()) << "rows scroll in with the terminal's own background";
             if (top_ == 1) history_.push_back(row(1));
             scrollUp(top_, 1);
         } else if (row_ < rows_) {

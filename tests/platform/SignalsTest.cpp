@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
@@ -216,6 +217,79 @@ TEST(Signals, ABrokenPipeEndsTheProgramOnlyOnItsOwnOutput) {
         });
         expectExit(status, c.expected);
     }
+}
+
+// Each terminal signal is only recorded, the process goes on, and the one to act on first is
+// taken first: a stop, then a continue, which also covers a resize.
+TEST(Signals, TerminalSignalsAreRecordedAndTakenInTheirOrder) {
+    struct Case {
+        std::vector<int> raised;
+        std::vector<TerminalSignal> taken;
+    };
+    using S = TerminalSignal;
+    for (const Case& c : {Case{{SIGWINCH}, {S::WindowChanged, S::None}},
+                          Case{{SIGTSTP}, {S::Stop, S::None}},
+                          Case{{SIGCONT}, {S::Continued, S::None}},
+                          Case{{SIGWINCH, SIGTSTP}, {S::Stop, S::WindowChanged, S::None}},
+                          Case{{SIGWINCH, SIGCONT}, {S::Continued, S::None}}}) {
+        const int status = statusOfChild([&c] {
+            TerminalSignalGuard guard;
+            for (int signal : c.raised) ::raise(signal);
+            if (!terminalSignalPending()) return 1;
+            for (TerminalSignal expected : c.taken) {
+                if (takeTerminalSignal() != expected) return 2;
+            }
+            return terminalSignalPending() ? 3 : 0;
+        });
+        expectExit(status, 0);
+    }
+}
+
+// stopProcess stops the process for real, and returns once it is continued, with the
+// continue taken.
+TEST(Signals, StopProcessStopsUntilContinued) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TerminalSignalGuard guard;
+        stopProcess();
+        ::_exit(takeTerminalSignal() == TerminalSignal::None ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    expectExit(status, 0);
+}
+
+// A resize while a key is awaited is acted on there, and the wait goes on for the key.
+TEST(Signals, TerminalSignalDuringAKeyWaitIsActedOnAndTheKeyStillCounts) {
+    test::PseudoTerminal pty = test::makePseudoTerminal();
+    const int master = pty.master.get();
+    const int status = statusOfChild(
+        [&] {
+            TerminalSignalGuard guard;
+            PosixTerminal terminal(pty.slave.get());
+            TerminalKeyboard keyboard(terminal);
+            int acted = 0;
+            keyboard.onTerminalSignal([&] {
+                ++acted;
+                takeTerminalSignal();
+            });
+            const Key key = keyboard.nextKey();
+            return key.kind == Key::Kind::Character && key.byte == 'x' && acted == 1 ? 0 : 1;
+        },
+        [master, resized = false](pid_t child) mutable {
+            if (!sleeping(child)) return;
+            if (!resized) {
+                ::kill(child, SIGWINCH);
+                resized = true;
+            } else {
+                writeAll(master, "x");
+            }
+        });
+    expectExit(status, 0);
 }
 
 TEST(Signals, NothingIsPendingWithoutASignal) {
