@@ -53,10 +53,11 @@ expect_adjacent() {
 $actual"
 }
 
-# No row holds the banner and anything else: the shell never writes on the banner's row.
+# The banner is on a row of its own, whole: the shell never writes on the banner's row.
 expect_banner_alone() {
+    expect_eq "$1: rows that are the banner" 1 "$(all_lines | grep -cxF -- "$BANNER")"
     local shared
-    shared=$(all_lines | grep -F "Vantrel v4.0" | grep -vxF -- "$BANNER")
+    shared=$(all_lines | grep -F "${BANNER:4}" | grep -vxF -- "$BANNER")
     [ -z "$shared" ] || e2e_fail "$1: the banner shares a row: $shared"
 }
 
@@ -107,6 +108,26 @@ for start in "bottom of 80x25:80x25" "bottom of 80x24:80x24" "middle of 200x60:2
         way_out "${start%%:*}" "${start#*:}" "$action"
     done
 done
+
+# A window that scrolls far: what leaves its top goes up into the scrollback with everything
+# above it, never destroyed, from the bottom of a terminal or from the middle of a tall one.
+scrolled_window() {
+    local name="$1, scrolled window" i
+    E2E_SIZE=$2 e2e_start "clear; $PRINTED"
+    for ((i = 0; i < 12; i++)); do
+        wait_for ">" || return
+        type_line "a,b"
+    done
+    type_line "missing.txt"
+    wait_for "Name of file to be created (ANSI)>" && type_line out.ans
+    wait_exit > /dev/null
+    expect_once_in_order "$name" "${BEFORE[@]}" "${TITLE[@]}" \
+        "Name of file to transfer to ANSI>a,b" "Name of file to be created (ANSI)>out.ans"
+    expect_eq "$name: every refusal shown" 12 "$(all_lines | grep -cxF "Redo from start")"
+    expect_banner_alone "$name"
+}
+scrolled_window "bottom of 80x25" 80x25
+scrolled_window "middle of 200x60" 200x60
 
 # A resize at the first prompt, from the bottom of 80x25: the 25 rows at the bottom of the new
 # size, the first reply typed after it accepted, and the run ending on the second-to-last row.
@@ -187,6 +208,9 @@ stop_and_continue() {
     wait_for "ANSI>inp" || return
     kill -TSTP "$(vantrel_pid)"
     wait_for "Stopped" || return
+    # Given back as at the end of a run: the whole terminal scrolls, the cursor shows.
+    expect_eq "$name: while stopped" "1 0-24" \
+        "$(tm display -p -t 0 '#{cursor_flag} #{scroll_region_upper}-#{scroll_region_lower}')"
     type_line "stty -g > .stty.stopped; seq 101 103"
     wait_for "103" || return
     cmp -s "$E2E_DIR/.stty.before" "$E2E_DIR/.stty.stopped" ||

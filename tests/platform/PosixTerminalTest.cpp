@@ -1,8 +1,11 @@
 #include "platform/PosixTerminal.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 
 #include "tests/platform/TestSupport.h"
 #include "platform/Output.h"
+#include "platform/Signals.h"
 #include "platform/TerminalKeyboard.h"
 
 namespace vantrel {
@@ -90,6 +94,33 @@ TEST_F(OverPseudoTerminal, RawModeIsEnteredAndTheModesFoundRestoredExactly) {
         EXPECT_EQ(raw.c_cc[VTIME], 0);
     }
     EXPECT_TRUE(sameModes(modesOf(pty_.slave.get()), before));
+}
+
+// While stopped, the terminal has the modes found; once continued, raw mode again, whatever
+// the shell set meanwhile.
+TEST_F(OverPseudoTerminal, SuspendGivesTheModesBackWhileStoppedAndTakesRawModeAfter) {
+    const int slave = pty_.slave.get();
+    const termios before = modesOf(slave);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TerminalSignalGuard guard;
+        PosixTerminal terminal(slave);
+        terminal.suspend();
+        termios after{};
+        ::tcgetattr(slave, &after);
+        ::_exit((after.c_lflag & (ECHO | ICANON)) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(sameModes(modesOf(slave), before));
+    termios cooked = before;
+    cooked.c_lflag |= ECHO | ICANON;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &cooked), 0);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode after the continue";
 }
 
 TEST_F(OverPseudoTerminal, AFileThatIsNoTerminalFails) {
