@@ -1,16 +1,13 @@
 #include "conversion/ProgressDots.h"
 
 #include "console/ControlCodes.h"
-#include "console/TextConsole.h"
 
 namespace vantrel {
 
 // Every dot and cursor code is an item of its own, and the wipe does what cursor-left, blank,
 // cursor-left items would, so the console's fit rule and pending wrap carry the stretch across
 // the row's edge and scroll the window when they must.
-void ProgressDots::advance() {
-    console_.print(".");
-    if (++counter_ <= stretch) return;
+void ProgressDots::wipe() {
     console_.blankBack(counter_);
     console_.print(control::item(control::cursorRight));
     counter_ = 1;

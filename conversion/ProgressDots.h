@@ -1,8 +1,8 @@
 #pragma once
 
-namespace vantrel {
+#include "console/TextConsole.h"
 
-class TextConsole;
+namespace vantrel {
 
 // The running row of dots behind "Writing <name>": a stretch of dots that wipes itself and
 // starts again, so the row never fills up however long the source is.
@@ -10,9 +10,15 @@ class ProgressDots {
 public:
     explicit ProgressDots(TextConsole& console) : console_(console) {}
 
-    void advance();
+    // Inline for the copy loop's sake, which calls it for every line.
+    void advance() {
+        console_.print(".");
+        if (++counter_ > stretch) wipe();
+    }
 
 private:
+    void wipe();
+
     // The first stretch grows to 14 dots; after each wipe the cursor steps over one blank cell,
     // so every later stretch holds 13.
     static constexpr int stretch = 13;
