@@ -17,7 +17,7 @@
 #include "platform/FileReplacement.h"
 #include "platform/HostChannel.h"
 #include "platform/Output.h"
-#include "platform/PosixTerminal.h"
+#include "platform/StandardTerminal.h"
 #include "platform/StreamChannels.h"
 
 namespace vantrel {
@@ -50,11 +50,11 @@ CommandLineRun::CommandLineRun(const Command& command)
     : command_(command), shaper_(command.output) {}
 
 int CommandLineRun::run() {
-    if (!command_.quiet && PosixTerminal::isTerminal(STDERR_FILENO)) {
-        const auto size = PosixTerminal::sizeOf(STDERR_FILENO);
+    if (!command_.quiet && standardTerminal::takesEscapes(STDERR_FILENO)) {
+        const auto columns = standardTerminal::columns(STDERR_FILENO);
         const int files = command_.targetDirectory ? static_cast<int>(command_.names.size()) : 1;
         progress_.emplace([](std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }, files,
-                          size ? size->columns : 80, ProgressLine::Clock::now());
+                          columns.value_or(80), ProgressLine::Clock::now());
     }
     try {
         const int status = convertAll();

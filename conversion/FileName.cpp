@@ -3,10 +3,10 @@
 #include "platform/CodePage437.h"
 #include "platform/Failure.h"
 #include "platform/HostFile.h"
+#include "platform/HostPaths.h"
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <vector>
 
 namespace vantrel {
@@ -15,18 +15,17 @@ namespace {
 struct DeviceForm {
     std::string_view word;
     FileName::Device device;
-    std::string_view hostPath;
 };
 
 constexpr std::array deviceForms{
-    DeviceForm{"KYBD", FileName::Device::Keyboard, ""},
-    DeviceForm{"SCRN", FileName::Device::Screen, ""},
-    DeviceForm{"CONS", FileName::Device::Console, ""},
-    DeviceForm{"LPT1", FileName::Device::Printer, "/dev/lp0"},
-    DeviceForm{"LPT2", FileName::Device::Printer, "/dev/lp1"},
-    DeviceForm{"LPT3", FileName::Device::Printer, "/dev/lp2"},
-    DeviceForm{"COM1", FileName::Device::SerialPort, "/dev/ttyS0"},
-    DeviceForm{"COM2", FileName::Device::SerialPort, "/dev/ttyS1"},
+    DeviceForm{"KYBD", FileName::Device::Keyboard},
+    DeviceForm{"SCRN", FileName::Device::Screen},
+    DeviceForm{"CONS", FileName::Device::Console},
+    DeviceForm{"LPT1", FileName::Device::Printer},
+    DeviceForm{"LPT2", FileName::Device::Printer},
+    DeviceForm{"LPT3", FileName::Device::Printer},
+    DeviceForm{"COM1", FileName::Device::SerialPort},
+    DeviceForm{"COM2", FileName::Device::SerialPort},
 };
 
 // Besides these, bytes below 20h are refused; a colon is taken apart, as a drive letter's.
@@ -83,7 +82,7 @@ FileName::FileName(std::string_view typed) {
         for (const DeviceForm& form : deviceForms) {
             if (sameLetters(typed, form.word)) {
                 device_ = form.device;
-                hostPath_ = form.hostPath;
+                hostPath_ = hostPaths::devicePath(form.word);
                 return;
             }
         }
@@ -108,7 +107,9 @@ FileName::FileName(std::string_view typed) {
     std::vector<bool> named;
     if (separators.find(typed.front()) == std::string_view::npos) {
         hostPath_ = HostFile::currentDirectory();
-        for (const std::string& part : split(hostPath_, "/")) named.push_back(hasWildcard(part));
+        for (const std::string& part : split(hostPath_, {&hostPaths::separator, 1})) {
+            named.push_back(hasWildcard(part));
+        }
     }
     for (const std::string& part : split(typed, separators)) {
         if (part == "..") {
@@ -118,12 +119,14 @@ FileName::FileName(std::string_view typed) {
             if (part.find_first_not_of('.') == std::string::npos) fail(BadFileName);
             named.push_back(hasWildcard(part));
         }
-        if (hostPath_.empty() || hostPath_.back() != '/') hostPath_.push_back('/');
+        if (hostPath_.empty() || hostPath_.back() != hostPaths::separator) {
+            hostPath_.push_back(hostPaths::separator);
+        }
         hostPath_.append(hostText(part));
     }
     // "wild*/." names wild* itself.
     if (!named.empty() && named.back()) fail(BadFileName);
-    if (hostPath_.size() >= PATH_MAX) fail(BadFileName);
+    if (hostPath_.size() > hostPaths::maxLength) fail(BadFileName);
 }
 
 }  // namespace vantrel

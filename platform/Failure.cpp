@@ -1,5 +1,7 @@
 #include "platform/Failure.h"
 
+#include <cstring>
+
 namespace vantrel {
 
 const char* Failure::what() const noexcept {
@@ -34,6 +36,10 @@ void fail(int code, const char* reason, std::source_location where) {
 
 void failSystem(int code, int systemError, std::source_location where) {
     throw Failure(code, where, nullptr, systemError);
+}
+
+std::string reasonOf(const Failure& failure) {
+    return failure.systemError() != 0 ? std::strerror(failure.systemError()) : failure.what();
 }
 
 std::string describe(const Failure& failure) {

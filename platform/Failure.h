@@ -64,6 +64,9 @@ private:
 [[noreturn]] void failSystem(int code, int systemError,
                              std::source_location where = std::source_location::current());
 
+// The host's reason for a failure where it gave one (strerror), else the failure's own name.
+std::string reasonOf(const Failure& failure);
+
 // "Illegal function call (code 5) in Screen.cpp line 120": the untrapped end's message.
 std::string describe(const Failure& failure);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Failure.h"
 #include "platform/Signals.h"
+#include "platform/SystemError.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,31 +16,7 @@
 namespace vantrel {
 namespace {
 
-// The failure that fits errno, carrying it.
-[[noreturn]] void failForErrno(int otherwise) {
-    const int error = errno;
-    switch (error) {
-    case ENOENT: failSystem(FileNotFound, error);
-    case ENOTDIR: failSystem(PathNotFound, error);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-    case EBUSY: failSystem(PermissionDenied, error);
-    case EMFILE:
-    case ENFILE: failSystem(TooManyFiles, error);
-    case ENAMETOOLONG: failSystem(BadFileName, error);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: failSystem(DiskFull, error);
-    case ENXIO:
-    case ENODEV: failSystem(DeviceUnavailable, error);
-    case EIO: failSystem(DeviceIoError, error);
-    case ENOMEM: failSystem(OutOfMemory, error);
-    default: failSystem(otherwise, error);
-    }
-}
+[[noreturn]] void failForErrno(int otherwise) { failForError(errno, otherwise); }
 
 // No descriptor leaks into programs started later, and opening a terminal never makes it ours.
 constexpr int commonFlags = O_CLOEXEC | O_NOCTTY;

@@ -2,8 +2,6 @@
 // The host's file calls. A refusal of the host becomes the failure that fits it; nothing here
 // returns an error value.
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,9 +19,10 @@ public:
     enum class Kind { Regular, Directory, CharacterDevice, Other };
 
     // Two names denote the same file when they lead to the same identity.
+    // The device and inode on POSIX; the volume's serial number and the file's index on Windows.
     struct Identity {
-        dev_t device;
-        ino_t inode;
+        std::uint64_t device;
+        std::uint64_t file;
         bool operator==(const Identity&) const = default;
     };
 

@@ -1,6 +1,8 @@
 #include "platform/LineKeyboard.h"
 
+#ifndef _WIN32
 #include <poll.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,12 +90,14 @@ bool LineKeyboard::readBlock() {
         }
         if (count == 0) return false;
         if (errno == EINTR) continue;
+#ifndef _WIN32
         if (errno == EAGAIN) {
             // Another program may have left the shared input non-blocking.
             pollfd ready{fd_, POLLIN, 0};
             ::poll(&ready, 1, -1);
             continue;
         }
+#endif
         fail(DeviceIoError);
     }
 }

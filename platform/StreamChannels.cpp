@@ -49,6 +49,7 @@ std::size_t SourceChannel::read(char* into, std::size_t size) {
     return got;
 }
 
+#ifndef _WIN32
 void holdClosedStandardStreams() {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
@@ -57,5 +58,6 @@ void holdClosedStandardStreams() {
         if (held >= 0 && held != fd) ::close(held);
     }
 }
+#endif
 
 }  // namespace vantrel

@@ -1,0 +1,121 @@
+#include "console/ConsoleDisplay.h"
+
+#include <algorithm>
+
+#include "platform/CodePage437.h"
+#include "platform/Utf8.h"
+
+namespace vantrel {
+namespace {
+
+// The glyph of a code page 437 byte as one UTF-16 unit: every glyph lies in the BMP.
+char16_t glyphUnit(unsigned char byte) {
+    return static_cast<char16_t>(utf8::decode(cp437::glyph(byte)).codePoint);
+}
+
+ConsoleCells::Cursor cursorFor(CursorShape shape) {
+    switch (shape) {
+    case CursorShape::Insert: return ConsoleCells::Cursor::Block;
+    case CursorShape::Overtype: return ConsoleCells::Cursor::Underline;
+    case CursorShape::Hidden: break;
+    }
+    return ConsoleCells::Cursor::Hidden;
+}
+
+}  // namespace
+
+ConsoleDisplay::ConsoleDisplay(ConsoleCells& console, TerminalDisplay::Placement placement,
+                               Clock clock)
+    : Display(std::move(clock)), console_(console), placement_(placement) {}
+
+void ConsoleDisplay::flush(Screen& screen) { render(screen, CursorShape::Hidden); }
+
+void ConsoleDisplay::awaitKey(Screen& screen, CursorShape cursor) { render(screen, cursor); }
+
+void ConsoleDisplay::writeThrough(Screen& screen, std::string_view bytes) {
+    render(screen, CursorShape::Hidden);
+    console_.print(bytes);
+    passedThrough_ = true;
+}
+
+void ConsoleDisplay::followPassedBytes(Screen& screen) {
+    passedThrough_ = false;
+    shownOnce_ = false;
+    const auto [row, column] = console_.cursor();
+    const int rows = placement_.terminalRows;
+    // The screen goes on at the start of the row after the bytes, as a line end would.
+    int wanted = row + (column > 1 ? 1 : 0);
+    if (const int over = wanted - screen.row() + Screen::rows - rows; over > 0) {
+        console_.scrollUp(1, rows, over);
+        wanted -= over;
+    }
+    placement_.offset = wanted - screen.row();
+    text_.clear();
+    for (int column = 1; column <= Screen::columns; ++column) {
+        text_ += glyphUnit(screen.cell(Screen::statusRow, column).byte);
+    }
+    const int statusRow = consoleRow(Screen::statusRow);
+    if (statusRow >= 1) {
+        text_.resize(static_cast<std::size_t>(std::min(Screen::columns, console_.columns())));
+        console_.write(statusRow, 1, text_);
+    }
+}
+
+void ConsoleDisplay::render(Screen& screen, CursorShape shape) {
+    if (passedThrough_) followPassedBytes(screen);
+    const int rows = placement_.terminalRows;
+    const int columns = console_.columns();
+    if (const int lines = screen.scrolledLines(); lines > 0) {
+        const int top = std::max(consoleRow(1), 1);
+        const int bottom = consoleRow(Screen::windowRows);
+        if (bottom >= top) console_.scrollUp(top, bottom, std::min(lines, bottom - top + 1));
+    }
+    for (int row = 1; row <= Screen::rows; ++row) {
+        const Screen::Span span = screen.changedColumns(row);
+        const int shownRow = consoleRow(row);
+        const int last = std::min(span.last, columns);
+        if (span.first > last || shownRow < 1 || shownRow > rows) continue;
+        text_.clear();
+        for (int column = span.first; column <= last; ++column) {
+            text_ += glyphUnit(screen.cell(row, column).byte);
+        }
+        console_.write(shownRow, span.first, text_);
+    }
+    if (screen.bells() > 0) console_.bell();
+    const int cursorRow = std::clamp(consoleRow(screen.row()), 1, rows);
+    const int cursorColumn = std::min(screen.shownColumn(), columns);
+    if (!shownOnce_ || shape != shownShape_ || cursorRow != shownRow_ ||
+        cursorColumn != shownColumn_) {
+        console_.placeCursor(cursorRow, cursorColumn, cursorFor(shape));
+        shownOnce_ = true;
+        shownShape_ = shape;
+        shownRow_ = cursorRow;
+        shownColumn_ = cursorColumn;
+    }
+    screen.clearChanges();
+}
+
+void ConsoleDisplay::finish(Screen& screen) {
+    render(screen, CursorShape::Hidden);
+    int row = screen.row() + (screen.column() == 1 ? 0 : 1);
+    for (int below = Screen::rows; below >= row; --below) {
+        bool text = false;
+        for (int column = 1; column <= Screen::columns && !text; ++column) {
+            const unsigned char byte = screen.cell(below, column).byte;
+            text = byte != ' ' && byte != 0;
+        }
+        if (text) {
+            row = below + 1;
+            break;
+        }
+    }
+    row = std::max(consoleRow(row), 1);
+    if (row > placement_.terminalRows) {
+        console_.scrollUp(1, placement_.terminalRows, 1);
+        row = placement_.terminalRows;
+    }
+    // The shape the console had is put back when its modes are; here it only has to show.
+    console_.placeCursor(row, 1, ConsoleCells::Cursor::Underline);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "console/Display.h"
+#include "console/TerminalDisplay.h"
+#include "platform/ConsoleCells.h"
+
+namespace vantrel {
+
+// Shows the Screen on a console drawn cell by cell, laid over it as on a terminal: screen row r
+// is console row r + offset. Each batch draws the changed span of each row in one call.
+class ConsoleDisplay : public Display {
+public:
+    ConsoleDisplay(ConsoleCells& console, TerminalDisplay::Placement placement,
+                   Clock clock = std::chrono::steady_clock::now);
+
+    void flush(Screen& screen) override;
+    void awaitKey(Screen& screen, CursorShape cursor) override;
+    // The bytes go to the console after what the screen holds; the screen then goes on below
+    // them, laid anew from the row they left the cursor on.
+    void writeThrough(Screen& screen, std::string_view bytes) override;
+    // Leaves the cursor at column 1 of the line below the cursor and below every row that holds
+    // text, scrolling the console when that is below its last row.
+    void finish(Screen& screen) override;
+
+private:
+    void render(Screen& screen, CursorShape shape);
+    // After bytes passed through: the screen's cursor row on the console's cursor row, the
+    // status row at most the console's last, and the status row drawn again.
+    void followPassedBytes(Screen& screen);
+    int consoleRow(int screenRow) const { return screenRow + placement_.offset; }
+
+    ConsoleCells& console_;
+    TerminalDisplay::Placement placement_;
+    std::u16string text_;
+    bool shownOnce_ = false;
+    bool passedThrough_ = false;
+    CursorShape shownShape_ = CursorShape::Hidden;
+    int shownRow_ = 0;
+    int shownColumn_ = 0;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,19 @@
+#include "platform/HostPaths.h"
+
+#include <climits>
+
+namespace vantrel::hostPaths {
+
+const char separator = '/';
+const std::size_t maxLength = PATH_MAX - 1;  // PATH_MAX counts the NUL
+
+// The PC's printers and serial ports are Linux's first ones.
+std::string devicePath(std::string_view word) {
+    if (word.size() != 4 || word[3] < '1' || word[3] > '3') return {};
+    const int index = word[3] - '1';
+    if (word.starts_with("LPT")) return "/dev/lp" + std::to_string(index);
+    if (word.starts_with("COM") && index < 2) return "/dev/ttyS" + std::to_string(index);
+    return {};
+}
+
+}  // namespace vantrel::hostPaths

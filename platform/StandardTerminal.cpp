@@ -1,0 +1,15 @@
+#include "platform/StandardTerminal.h"
+
+#include "platform/PosixTerminal.h"
+
+namespace vantrel::standardTerminal {
+
+bool takesEscapes(int fd) { return PosixTerminal::isTerminal(fd); }
+
+std::optional<int> columns(int fd) {
+    const auto size = PosixTerminal::sizeOf(fd);
+    if (!size) return std::nullopt;
+    return size->columns;
+}
+
+}  // namespace vantrel::standardTerminal

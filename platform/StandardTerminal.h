@@ -1,0 +1,15 @@
+#pragma once
+// What the command line asks of the terminal behind a standard stream.
+
+#include <optional>
+
+namespace vantrel::standardTerminal {
+
+// The stream is a terminal that acts on escape sequences (on Windows, a console that takes
+// them once asked to).
+bool takesEscapes(int fd);
+
+// Its width; nothing when it does not tell.
+std::optional<int> columns(int fd);
+
+}  // namespace vantrel::standardTerminal

@@ -1,0 +1,85 @@
+// Windows has no signals to speak of: the console's control events stand for them. Ctrl+C and
+// Ctrl+Break become the break key where a break is only a key (in the dialogue), and end the
+// run like SIGINT where a break ends the program (the command line); closing the console,
+// logging off and shutting down end it like SIGTERM. The handler runs on a thread of its own,
+// so it only records the event and wakes a wait for a key.
+
+#include "platform/Signals.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+
+// The POSIX dispositions SignalGuard keeps have no counterpart here.
+struct sigaction {};
+
+namespace vantrel {
+namespace {
+
+std::atomic<int> recorded{0};
+std::atomic<bool> breakEnds{false};
+
+void record(int signal) {
+    int none = 0;
+    recorded.compare_exchange_strong(none, signal);
+}
+
+// A key record for the keyboard's wait: Ctrl+C itself, or a released key that wakes it.
+void putKey(wchar_t character, bool down) {
+    INPUT_RECORD input{};
+    input.EventType = KEY_EVENT;
+    input.Event.KeyEvent.bKeyDown = down;
+    input.Event.KeyEvent.wRepeatCount = 1;
+    input.Event.KeyEvent.wVirtualKeyCode = 'C';
+    input.Event.KeyEvent.uChar.UnicodeChar = character;
+    input.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+    DWORD written = 0;
+    WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &input, 1, &written);
+}
+
+BOOL WINAPI onControlEvent(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        if (breakEnds) {
+            record(SIGINT);
+            putKey(0, false);
+        } else {
+            putKey(3, true);
+        }
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        record(SIGTERM);
+        putKey(0, false);
+        // Windows ends the process once this returns: the run ends it first, closing its files.
+        Sleep(INFINITE);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+}  // namespace
+
+SignalGuard::SignalGuard(Break onBreak) {
+    breakEnds = onBreak == Break::Terminates;
+    SetConsoleCtrlHandler(onControlEvent, TRUE);
+}
+
+SignalGuard::~SignalGuard() { SetConsoleCtrlHandler(onControlEvent, FALSE); }
+
+int pendingSignal() { return recorded; }
+
+void throwIfSignalled() {
+    if (const int signal = recorded.load(std::memory_order_relaxed); signal != 0) {
+        throw Terminated{signal};
+    }
+}
+
+// The status a shell shows for a program ended by the signal.
+void dieOf(int signal) { std::_Exit(128 + signal); }
+
+}  // namespace vantrel
