@@ -50,8 +50,8 @@ CommandLineRun::CommandLineRun(const Command& command)
     : command_(command), shaper_(command.output) {}
 
 int CommandLineRun::run() {
-    if (!command_.quiet && standardTerminal::takesEscapes(STDERR_FILENO)) {
-        const auto columns = standardTerminal::columns(STDERR_FILENO);
+    if (!command_.quiet && terminal::takesEscapes(STDERR_FILENO)) {
+        const auto columns = terminal::columns(STDERR_FILENO);
         const int files = command_.targetDirectory ? static_cast<int>(command_.names.size()) : 1;
         progress_.emplace([](std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }, files,
                           columns.value_or(80), ProgressLine::Clock::now());

@@ -66,9 +66,10 @@ void ConsoleDisplay::render(Screen& screen, CursorShape shape) {
     const int rows = placement_.terminalRows;
     const int columns = console_.columns();
     if (const int lines = screen.scrolledLines(); lines > 0) {
-        const int top = std::max(consoleRow(1), 1);
+        // What the console showed above the screen moves up with the text window, as on a
+        // terminal; the status row stays.
         const int bottom = consoleRow(Screen::windowRows);
-        if (bottom >= top) console_.scrollUp(top, bottom, std::min(lines, bottom - top + 1));
+        if (bottom >= 1) console_.scrollUp(1, bottom, std::min(lines, bottom));
     }
     for (int row = 1; row <= Screen::rows; ++row) {
         const Screen::Span span = screen.changedColumns(row);

@@ -9,7 +9,8 @@
 namespace vantrel {
 
 // Shows the Screen on a console drawn cell by cell, laid over it as on a terminal: screen row r
-// is console row r + offset. Each batch draws the changed span of each row in one call.
+// is console row r + offset, and the rows above the screen scroll with its text window. Each
+// batch draws the changed span of each row in one call.
 class ConsoleDisplay : public Display {
 public:
     ConsoleDisplay(ConsoleCells& console, TerminalDisplay::Placement placement,

@@ -82,7 +82,7 @@ FileName::FileName(std::string_view typed) {
         for (const DeviceForm& form : deviceForms) {
             if (sameLetters(typed, form.word)) {
                 device_ = form.device;
-                hostPath_ = hostPaths::devicePath(form.word);
+                hostPath_ = paths::devicePath(form.word);
                 return;
             }
         }
@@ -107,7 +107,7 @@ FileName::FileName(std::string_view typed) {
     std::vector<bool> named;
     if (separators.find(typed.front()) == std::string_view::npos) {
         hostPath_ = HostFile::currentDirectory();
-        for (const std::string& part : split(hostPath_, {&hostPaths::separator, 1})) {
+        for (const std::string& part : split(hostPath_, {&paths::separator, 1})) {
             named.push_back(hasWildcard(part));
         }
     }
@@ -119,14 +119,14 @@ FileName::FileName(std::string_view typed) {
             if (part.find_first_not_of('.') == std::string::npos) fail(BadFileName);
             named.push_back(hasWildcard(part));
         }
-        if (hostPath_.empty() || hostPath_.back() != hostPaths::separator) {
-            hostPath_.push_back(hostPaths::separator);
+        if (hostPath_.empty() || hostPath_.back() != paths::separator) {
+            hostPath_.push_back(paths::separator);
         }
         hostPath_.append(hostText(part));
     }
     // "wild*/." names wild* itself.
     if (!named.empty() && named.back()) fail(BadFileName);
-    if (hostPath_.size() > hostPaths::maxLength) fail(BadFileName);
+    if (hostPath_.size() > paths::maxLength) fail(BadFileName);
 }
 
 }  // namespace vantrel

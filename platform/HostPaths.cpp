@@ -2,7 +2,7 @@
 
 #include <climits>
 
-namespace vantrel::hostPaths {
+namespace vantrel::paths {
 
 const char separator = '/';
 const std::size_t maxLength = PATH_MAX - 1;  // PATH_MAX counts the NUL
@@ -16,4 +16,4 @@ std::string devicePath(std::string_view word) {
     return {};
 }
 
-}  // namespace vantrel::hostPaths
+}  // namespace vantrel::paths

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantrel::hostPaths {
+namespace vantrel::paths {
 
 // What joins the components of a path: '/' on POSIX, '\' on Windows (which takes '/' too).
 extern const char separator;
@@ -16,4 +16,4 @@ extern const std::size_t maxLength;
 // PC's device word names it ("LPT2"); empty for any other word.
 std::string devicePath(std::string_view word);
 
-}  // namespace vantrel::hostPaths
+}  // namespace vantrel::paths

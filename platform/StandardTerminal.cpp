@@ -2,7 +2,7 @@
 
 #include "platform/PosixTerminal.h"
 
-namespace vantrel::standardTerminal {
+namespace vantrel::terminal {
 
 bool takesEscapes(int fd) { return PosixTerminal::isTerminal(fd); }
 
@@ -12,4 +12,4 @@ std::optional<int> columns(int fd) {
     return size->columns;
 }
 
-}  // namespace vantrel::standardTerminal
+}  // namespace vantrel::terminal

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace vantrel::standardTerminal {
+namespace vantrel::terminal {
 
 // The stream is a terminal that acts on escape sequences (on Windows, a console that takes
 // them once asked to).
@@ -12,4 +12,4 @@ bool takesEscapes(int fd);
 // Its width; nothing when it does not tell.
 std::optional<int> columns(int fd);
 
-}  // namespace vantrel::standardTerminal
+}  // namespace vantrel::terminal

@@ -1,6 +1,6 @@
 #include "platform/HostPaths.h"
 
-namespace vantrel::hostPaths {
+namespace vantrel::paths {
 
 const char separator = '\\';
 // Long paths (\\?\ and the long path setting) are not used: 260 UTF-16 units with the NUL is
@@ -16,4 +16,4 @@ std::string devicePath(std::string_view word) {
     return {};
 }
 
-}  // namespace vantrel::hostPaths
+}  // namespace vantrel::paths

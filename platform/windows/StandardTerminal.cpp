@@ -3,7 +3,7 @@
 #include <io.h>
 #include <windows.h>
 
-namespace vantrel::standardTerminal {
+namespace vantrel::terminal {
 namespace {
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -26,4 +26,4 @@ std::optional<int> columns(int fd) {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-}  // namespace vantrel::standardTerminal
+}  // namespace vantrel::terminal

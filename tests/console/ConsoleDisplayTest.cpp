@@ -1,0 +1,183 @@
+#include "console/ConsoleDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScriptedKeyboard.h"
+#include "VirtualTerminal.h"
+#include "console/TerminalDisplay.h"
+#include "console/TextConsole.h"
+#include "platform/ConsoleCells.h"
+
+namespace vantrel {
+namespace {
+
+// A console's cells as the console API leaves them, each shown as UTF-8.
+class FakeConsole : public ConsoleCells {
+public:
+    FakeConsole(int rows, int columns)
+        : rows_(rows), columns_(columns), cells_(rows, std::u16string(columns, u' ')) {}
+
+    int rows() const override { return rows_; }
+    int columns() const override { return columns_; }
+    void write(int row, int column, std::u16string_view text) override {
+        ASSERT_GE(row, 1);
+        ASSERT_LE(row, rows_);
+        ASSERT_LE(column - 1 + static_cast<int>(text.size()), columns_) << "past the last column";
+        cells_[row - 1].replace(column - 1, text.size(), text);
+    }
+    void scrollUp(int top, int bottom, int lines) override {
+        ASSERT_TRUE(top >= 1 && top <= bottom && bottom <= rows_ && lines >= 1);
+        for (int row = top; row <= bottom; ++row) {
+            cells_[row - 1] = row + lines <= bottom ? cells_[row + lines - 1]
+                                                    : std::u16string(columns_, u' ');
+        }
+    }
+    void placeCursor(int row, int column, Cursor shape) override {
+        cursorRow = row;
+        cursorColumn = column;
+        cursor = shape;
+    }
+    void bell() override { ++bells; }
+
+    std::string row(int row) const {
+        std::string text;
+        for (char16_t unit : cells_[row - 1]) appendUtf8(text, unit);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+
+    int cursorRow = 0;
+    int cursorColumn = 0;
+    Cursor cursor = Cursor::Hidden;
+    int bells = 0;
+
+private:
+    static void appendUtf8(std::string& text, char16_t unit) {
+        if (unit < 0x80) {
+            text += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            text += static_cast<char>(0xC0 | unit >> 6);
+            text += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | unit >> 12);
+            text += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+
+    int rows_;
+    int columns_;
+    std::vector<std::u16string> cells_;
+};
+
+// The same run shown on a terminal by escape sequences and on a console by its cells.
+class SideBySide {
+public:
+    SideBySide(int rows, int columns, int cursorRow)
+        : terminal_(rows, columns), console_(rows, columns) {
+        for (int row = 1; row <= rows; ++row) {
+            const std::string old = "old" + std::to_string(row);
+            terminal_.write(old, row);
+            console_.write(row, 1, std::u16string(old.begin(), old.end()));
+        }
+        const TerminalDisplay::Placement placement = TerminalDisplay::place(rows, cursorRow);
+        terminalDisplay_ = std::make_unique<TerminalDisplay>(
+            [this](std::string_view batch) { terminal_.feed(batch); }, placement, columns);
+        consoleDisplay_ = std::make_unique<ConsoleDisplay>(console_, placement);
+        onTerminal_ = std::make_unique<TextConsole>(*terminalDisplay_, keys_, placement.startRow, 1);
+        onConsole_ = std::make_unique<TextConsole>(*consoleDisplay_, keys_, placement.startRow, 1);
+    }
+
+    template <typename Steps> void run(Steps steps) {
+        steps(*onTerminal_);
+        steps(*onConsole_);
+    }
+
+    // Every row of the window alike, and the cursor in the same place.
+    void expectAlike(const std::string& what) {
+        for (int row = 1; row <= console_.rows(); ++row) {
+            EXPECT_EQ(console_.row(row), terminal_.row(row)) << what << ", row " << row;
+        }
+        EXPECT_EQ(console_.cursorRow, terminal_.cursorRow()) << what;
+        EXPECT_EQ(console_.cursorColumn, terminal_.cursorColumn()) << what;
+    }
+
+    FakeConsole& console() { return console_; }
+
+private:
+    ScriptedKeyboard keys_;
+    VirtualTerminal terminal_;
+    FakeConsole console_;
+    std::unique_ptr<TerminalDisplay> terminalDisplay_;
+    std::unique_ptr<ConsoleDisplay> consoleDisplay_;
+    std::unique_ptr<TextConsole> onTerminal_;
+    std::unique_ptr<TextConsole> onConsole_;
+};
+
+// The dialogue's shape: a banner on the status row, lines that scroll the window, a row of 80,
+// code page glyphs and a question, then the end's blanking of the banner.
+void dialogue(TextConsole& console) {
+    const int saved = console.cursorRow();
+    console.locate(Screen::statusRow, 1);
+    console.printLine("BANNER \xb0\xb1\xb2\xc9");
+    console.locate(saved, 1);
+    for (int line = 1; line <= 30; ++line) console.printLine("line " + std::to_string(line));
+    console.printLine(std::string(80, 'w'));
+    console.print("Name\x82>");
+    console.flush();
+}
+
+// The normal end blanks the banner; a trapped failure leaves it, and the cursor goes below it.
+void end(TextConsole& console) {
+    console.locate(Screen::statusRow, 1);
+    console.printLine(std::string(74, ' '));
+    console.printLine("");
+    console.finish();
+}
+
+void endWithTheBanner(TextConsole& console) {
+    console.printLine("");
+    console.finish();
+}
+
+TEST(ConsoleDisplay, ShowsWhatTheTerminalDisplayShows) {
+    struct Case {
+        int rows, columns, cursorRow;
+    };
+    for (Case c : {Case{25, 80, 1}, Case{25, 80, 25}, Case{25, 80, 12}, Case{40, 80, 40},
+                   Case{40, 80, 3}, Case{24, 80, 24}, Case{25, 60, 25}}) {
+        const std::string what = std::to_string(c.rows) + "x" + std::to_string(c.columns) +
+                                 ", cursor on " + std::to_string(c.cursorRow);
+        SideBySide shown(c.rows, c.columns, c.cursorRow);
+        shown.run(dialogue);
+        shown.expectAlike(what + ", at the question");
+        shown.run(end);
+        shown.expectAlike(what + ", at the end");
+
+        SideBySide trapped(c.rows, c.columns, c.cursorRow);
+        trapped.run(dialogue);
+        trapped.run(endWithTheBanner);
+        trapped.expectAlike(what + ", at the end with the banner");
+    }
+}
+
+TEST(ConsoleDisplay, CursorTakesTheReplyShapeAndHidesWhileWriting) {
+    FakeConsole console(25, 80);
+    ConsoleDisplay display(console, TerminalDisplay::place(25, 25));
+    Screen screen(25, 1);
+    screen.print("Question>");
+    display.awaitKey(screen, CursorShape::Insert);
+    EXPECT_EQ(console.cursor, ConsoleCells::Cursor::Block);
+    display.awaitKey(screen, CursorShape::Overtype);
+    EXPECT_EQ(console.cursor, ConsoleCells::Cursor::Underline);
+    screen.print("\a");
+    display.flush(screen);
+    EXPECT_EQ(console.cursor, ConsoleCells::Cursor::Hidden);
+    EXPECT_EQ(console.bells, 1);
+}
+
+}  // namespace
+}  // namespace vantrel
