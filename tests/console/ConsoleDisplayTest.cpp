@@ -7,6 +7,7 @@
 
 #include "ScriptedKeyboard.h"
 #include "VirtualTerminal.h"
+#include "tests/console/ShownText.h"
 #include "console/TerminalDisplay.h"
 #include "console/TextConsole.h"
 #include "platform/ConsoleCells.h"
@@ -45,8 +46,7 @@ public:
     std::string row(int row) const {
         std::string text;
         for (char16_t unit : cells_[row - 1]) appendUtf8(text, unit);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
+        return test::withoutTrailingBlanks(text);
     }
 
     int cursorRow = 0;
@@ -77,7 +77,9 @@ private:
 class SideBySide {
 public:
     SideBySide(int rows, int columns, int cursorRow)
-        : terminal_(rows, columns), console_(rows, columns) {
+        : terminal_(rows, columns,
+                    [](std::string_view promise) { ADD_FAILURE() << "terminal: " << promise; }),
+          console_(rows, columns) {
         for (int row = 1; row <= rows; ++row) {
             const std::string old = "old" + std::to_string(row);
             terminal_.write(old, row);
