@@ -26,11 +26,22 @@ ConsoleCells::Cursor cursorFor(CursorShape shape) {
 
 ConsoleDisplay::ConsoleDisplay(ConsoleCells& console, TerminalDisplay::Placement placement,
                                Clock clock)
-    : Display(std::move(clock)), console_(console), placement_(placement) {}
+    : Display(std::move(clock)),
+      console_(console),
+      placement_(placement),
+      columns_(console.columns()) {}
 
 void ConsoleDisplay::flush(Screen& screen) { render(screen, CursorShape::Hidden); }
 
-void ConsoleDisplay::awaitKey(Screen& screen, CursorShape cursor) { render(screen, cursor); }
+void ConsoleDisplay::awaitKey(Screen& screen, CursorShape cursor) {
+    const int rows = console_.rows();
+    const bool resized = rows != placement_.terminalRows || console_.columns() != columns_;
+    if (resized) {
+        placement_ = {rows, rows - Screen::rows, placement_.startRow};
+        columns_ = console_.columns();
+    }
+    render(screen, cursor, resized);
+}
 
 void ConsoleDisplay::writeThrough(Screen& screen, std::string_view bytes) {
     render(screen, CursorShape::Hidden);
@@ -41,7 +52,7 @@ void ConsoleDisplay::writeThrough(Screen& screen, std::string_view bytes) {
 void ConsoleDisplay::followPassedBytes(Screen& screen) {
     passedThrough_ = false;
     shownOnce_ = false;
-    const auto [row, column] = console_.cursor();
+    const auto [row, column] = console_.cursorPosition();
     const int rows = placement_.terminalRows;
     // The screen goes on at the start of the row after the bytes, as a line end would.
     int wanted = row + (column > 1 ? 1 : 0);
@@ -61,18 +72,18 @@ void ConsoleDisplay::followPassedBytes(Screen& screen) {
     }
 }
 
-void ConsoleDisplay::render(Screen& screen, CursorShape shape) {
+void ConsoleDisplay::render(Screen& screen, CursorShape shape, bool whole) {
     if (passedThrough_) followPassedBytes(screen);
     const int rows = placement_.terminalRows;
-    const int columns = console_.columns();
-    if (const int lines = screen.scrolledLines(); lines > 0) {
+    const int columns = columns_;
+    if (const int lines = screen.scrolledLines(); lines > 0 && !whole) {
         // What the console showed above the screen moves up with the text window, as on a
         // terminal; the status row stays.
         const int bottom = consoleRow(Screen::windowRows);
         if (bottom >= 1) console_.scrollUp(1, bottom, std::min(lines, bottom));
     }
     for (int row = 1; row <= Screen::rows; ++row) {
-        const Screen::Span span = screen.changedColumns(row);
+        const Screen::Span span = whole ? Screen::Span{1, Screen::columns} : screen.changedColumns(row);
         const int shownRow = consoleRow(row);
         const int last = std::min(span.last, columns);
         if (span.first > last || shownRow < 1 || shownRow > rows) continue;
@@ -85,7 +96,7 @@ void ConsoleDisplay::render(Screen& screen, CursorShape shape) {
     if (screen.bells() > 0) console_.bell();
     const int cursorRow = std::clamp(consoleRow(screen.row()), 1, rows);
     const int cursorColumn = std::min(screen.shownColumn(), columns);
-    if (!shownOnce_ || shape != shownShape_ || cursorRow != shownRow_ ||
+    if (!shownOnce_ || whole || shape != shownShape_ || cursorRow != shownRow_ ||
         cursorColumn != shownColumn_) {
         console_.placeCursor(cursorRow, cursorColumn, cursorFor(shape));
         shownOnce_ = true;

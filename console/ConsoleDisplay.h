@@ -17,6 +17,8 @@ public:
                    Clock clock = std::chrono::steady_clock::now);
 
     void flush(Screen& screen) override;
+    // Looks at the console's size first: a console that was resized (which it does not report)
+    // has the screen laid anew at its bottom and drawn whole.
     void awaitKey(Screen& screen, CursorShape cursor) override;
     // The bytes go to the console after what the screen holds; the screen then goes on below
     // them, laid anew from the row they left the cursor on.
@@ -26,7 +28,7 @@ public:
     void finish(Screen& screen) override;
 
 private:
-    void render(Screen& screen, CursorShape shape);
+    void render(Screen& screen, CursorShape shape, bool whole = false);
     // After bytes passed through: the screen's cursor row on the console's cursor row, the
     // status row at most the console's last, and the status row drawn again.
     void followPassedBytes(Screen& screen);
@@ -34,6 +36,7 @@ private:
 
     ConsoleCells& console_;
     TerminalDisplay::Placement placement_;
+    int columns_;
     std::u16string text_;
     bool shownOnce_ = false;
     bool passedThrough_ = false;

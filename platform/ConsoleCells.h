@@ -26,7 +26,7 @@ public:
     // scrolls the console at its bottom.
     virtual void print(std::string_view bytes) = 0;
     // Where the cursor stands: {row, column}.
-    virtual std::pair<int, int> cursor() const = 0;
+    virtual std::pair<int, int> cursorPosition() const = 0;
 };
 
 }  // namespace vantrel

@@ -19,7 +19,7 @@ public:
     explicit WindowsDialogueHost(const Display::Output& output) {
         if (WindowsConsole::isConsole(1)) {
             console_.emplace();
-            const auto [row, column] = console_->cursor();
+            const auto [row, column] = console_->cursorPosition();
             const auto placement = TerminalDisplay::place(console_->rows(), row);
             display_ = std::make_unique<ConsoleDisplay>(*console_, placement);
             startRow_ = placement.startRow;

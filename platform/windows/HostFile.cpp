@@ -47,7 +47,14 @@ std::optional<HostFile::Status> statusOfHandle(HANDLE handle) {
     default: return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    if (!GetFileInformationByHandle(handle, &info)) {
+        // A standard stream redirected to a file may be a handle that can only write (as wine
+        // gives it): a regular file, whose identity is not known.
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handle, &size)) size.QuadPart = 0;
+        return HostFile::Status{HostFile::Kind::Regular, {0, 0},
+                                static_cast<std::uint64_t>(size.QuadPart)};
+    }
     const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const auto high = [](DWORD upper, DWORD lower) {
         return static_cast<std::uint64_t>(upper) << 32 | lower;

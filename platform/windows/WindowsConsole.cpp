@@ -44,7 +44,7 @@ CONSOLE_SCREEN_BUFFER_INFO WindowsConsole::info() const {
     return buffer;
 }
 
-std::pair<int, int> WindowsConsole::cursor() const {
+std::pair<int, int> WindowsConsole::cursorPosition() const {
     const CONSOLE_SCREEN_BUFFER_INFO buffer = info();
     return {buffer.dwCursorPosition.Y - buffer.srWindow.Top + 1,
             buffer.dwCursorPosition.X - buffer.srWindow.Left + 1};

@@ -30,7 +30,7 @@ public:
     void placeCursor(int row, int column, Cursor cursor) override;
     void bell() override;
     void print(std::string_view bytes) override;
-    std::pair<int, int> cursor() const override;
+    std::pair<int, int> cursorPosition() const override;
 
 private:
     CONSOLE_SCREEN_BUFFER_INFO info() const;

@@ -42,6 +42,33 @@ public:
         cursor = shape;
     }
     void bell() override { ++bells; }
+    // Text and line ends only, which is what the tests pass through.
+    void print(std::string_view bytes) override {
+        for (char byte : bytes) {
+            if (byte == '\r') {
+                cursorColumn = 1;
+            } else if (byte == '\n') {
+                if (cursorRow == rows_) {
+                    scrollUp(1, rows_, 1);
+                } else {
+                    ++cursorRow;
+                }
+            } else {
+                cells_[cursorRow - 1][cursorColumn - 1] = static_cast<char16_t>(byte);
+                ++cursorColumn;
+            }
+        }
+    }
+    std::pair<int, int> cursorPosition() const override { return {cursorRow, cursorColumn}; }
+
+    // As a console window that is made taller or shorter: its bottom rows stay.
+    void resize(int rows, int columns) {
+        while (static_cast<int>(cells_.size()) > rows) cells_.erase(cells_.begin());
+        while (static_cast<int>(cells_.size()) < rows) cells_.insert(cells_.begin(), std::u16string());
+        for (std::u16string& row : cells_) row.resize(static_cast<std::size_t>(columns), u' ');
+        rows_ = rows;
+        columns_ = columns;
+    }
 
     std::string row(int row) const {
         std::string text;
@@ -179,6 +206,72 @@ TEST(ConsoleDisplay, CursorTakesTheReplyShapeAndHidesWhileWriting) {
     display.flush(screen);
     EXPECT_EQ(console.cursor, ConsoleCells::Cursor::Hidden);
     EXPECT_EQ(console.bells, 1);
+}
+
+// Bytes passed through to the console stay where it printed them; the screen goes on below
+// them, its status row drawn again, no lower than the console's last row.
+TEST(ConsoleDisplay, ScreenGoesOnBelowBytesPassedThrough) {
+    struct Case {
+        int consoleRows, cursorRow;
+        std::string bytes;
+        int lastBytesRow;  // where the console shows the bytes' last row in the end
+        int afterRow;      // where the screen's next text goes
+        int bannerRow;
+    };
+    for (const Case& c : {Case{40, 10, "AB\r\nCD", 11, 12, 35}, Case{40, 10, "AB\r\n", 10, 11, 34},
+                          Case{25, 10, "AB\r\nCD", 10, 11, 25}}) {
+        FakeConsole console(c.consoleRows, 80);
+        ConsoleDisplay display(console, TerminalDisplay::place(c.consoleRows, c.cursorRow));
+        ScriptedKeyboard keys;
+        TextConsole text(display, keys, TerminalDisplay::place(c.consoleRows, c.cursorRow).startRow, 1);
+        const int saved = text.cursorRow();
+        text.locate(Screen::statusRow, 1);
+        text.printLine("BANNER");
+        text.locate(saved, 1);
+        text.print("Writing");
+        text.writeThrough(c.bytes);
+        text.lineEnd();
+        text.print("after");
+        text.flush();
+        const std::string what = std::to_string(c.consoleRows) + " rows, '" + c.bytes + "'";
+        const std::string last = c.bytes.substr(c.bytes.rfind('\n') + 1);
+        EXPECT_EQ(console.row(c.lastBytesRow), last.empty() ? "WritingAB" : last) << what;
+        EXPECT_EQ(console.row(c.afterRow), "after") << what;
+        EXPECT_EQ(console.row(c.bannerRow), "BANNER") << what;
+        EXPECT_EQ(console.cursorRow, c.afterRow) << what;
+    }
+}
+
+// The console says nothing of a resize: the display finds it when a key is next awaited, and
+// lays the screen anew at the bottom of the window, drawn whole.
+TEST(ConsoleDisplay, ResizeFoundAtTheNextKeyRedrawsAtTheBottom) {
+    struct Case {
+        int rows, columns;
+    };
+    for (Case c : {Case{30, 80}, Case{20, 60}, Case{25, 100}}) {
+        FakeConsole console(25, 80);
+        ConsoleDisplay display(console, TerminalDisplay::place(25, 25));
+        ScriptedKeyboard keys;
+        TextConsole text(display, keys, 25, 1);
+        text.locate(Screen::statusRow, 1);
+        text.printLine("BANNER");
+        text.locate(24, 1);
+        for (int line = 1; line <= 26; ++line) text.printLine("line " + std::to_string(line));
+        text.print(std::string(70, 'w'));
+        text.flush();
+        console.resize(c.rows, c.columns);
+        text.readRawByte();  // shows the screen for a key, which the keyboard does not have
+        const Screen& screen = text.screen();
+        const std::string what = std::to_string(c.rows) + "x" + std::to_string(c.columns);
+        const int offset = c.rows - Screen::rows;
+        for (int row = std::max(1, 1 - offset); row <= Screen::rows; ++row) {
+            EXPECT_EQ(console.row(row + offset),
+                      test::shownRow(screen, row).substr(0, static_cast<std::size_t>(c.columns)))
+                << what << ", screen row " << row;
+        }
+        EXPECT_EQ(console.cursorRow, screen.row() + offset) << what;
+        EXPECT_EQ(console.cursorColumn, std::min(screen.column(), c.columns)) << what;
+    }
 }
 
 }  // namespace
