@@ -62,8 +62,8 @@ void ConsoleDisplay::followPassedBytes(Screen& screen) {
     }
     placement_.offset = wanted - screen.row();
     text_.clear();
-    for (int column = 1; column <= Screen::columns; ++column) {
-        text_ += glyphUnit(screen.cell(Screen::statusRow, column).byte);
+    for (int cell = 1; cell <= Screen::columns; ++cell) {
+        text_ += glyphUnit(screen.cell(Screen::statusRow, cell).byte);
     }
     const int statusRow = consoleRow(Screen::statusRow);
     if (statusRow >= 1) {

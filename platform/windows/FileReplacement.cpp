@@ -22,9 +22,15 @@ std::string folderOf(const std::string& path) {
 
 // A symbolic link is replaced itself, not the file it names: Windows' links are rare, and
 // MoveFileExW gives no way to follow one.
-FileReplacement::FileReplacement(const std::string& path) : target_(path) {
+FileReplacement::FileReplacement(const std::string& path,
+                                 std::optional<HostFile::Identity> source)
+    : target_(path) {
     const std::optional<HostFile::Status> status = HostFile::statusOf(target_);
     if (status && status->kind == HostFile::Kind::Directory) failSystem(PermissionDenied, EISDIR);
+    if (status && status->kind == HostFile::Kind::Regular && source &&
+        *source == status->identity) {
+        fail(FileAlreadyOpen);
+    }
     if (status && status->kind != HostFile::Kind::Regular) {
         file_ = HostFile::open(target_, HostFile::Access::Write);
         return;
@@ -66,6 +72,10 @@ FileReplacement::~FileReplacement() {
     file_ = HostFile();
     DeleteFileW(windows::wide(temporary_).c_str());
 }
+
+// Windows has no file without a name to give one later: every target goes through a named
+// temporary file.
+void FileReplacement::finishWriting() { file_.close(); }
 
 void FileReplacement::commit() {
     file_.close();
