@@ -323,9 +323,9 @@ TEST(TextConsoleBlankBack, DoesWhatTheCursorLeftBlankCursorLeftItemsDo) {
         }
         one.console.blankBack(cells);
         for (int i = 0; i < cells; ++i) {
-            items.console.print("\x1D");
+            items.console.print(control::item(control::cursorLeft));
             items.console.print(" ");
-            items.console.print("\x1D");
+            items.console.print(control::item(control::cursorLeft));
         }
         const Screen& a = one.console.screen();
         const Screen& b = items.console.screen();
