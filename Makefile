@@ -23,13 +23,13 @@ test: REQUIRED_FLAGS = -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure
 
-# The Debian package is built the way Debian builds its own: optimised, with the hardening flags
-# of dpkg-buildflags, in a build directory of its own, under umask 022 (the package's folders
-# take their modes from the staging tree).
+# The Debian package is built the way Debian builds its own: optimised (the package preset),
+# with the hardening flags of dpkg-buildflags, under umask 022 (the package's folders take their
+# modes from the staging tree).
 PACKAGE_BUILD ?= build-package
 package:
 	umask 022 && eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
-	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	cmake --preset package -B $(PACKAGE_BUILD) \
 	    -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" $(CMAKE_FLAGS)
 	umask 022 && cmake --build $(PACKAGE_BUILD) --target package
 
