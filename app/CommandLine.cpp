@@ -208,6 +208,7 @@ std::span<const OptionSpec> optionTable() { return options; }
 
 Command parseCommandLine(std::span<const char* const> arguments) {
     Command command;
+    command.names.reserve(arguments.size());
     bool optionsEnded = false;
     for (std::size_t next = 0; next < arguments.size();) {
         const std::string_view argument = arguments[next++];
