@@ -50,6 +50,7 @@ TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
     using Lines = std::vector<std::string>;
     struct Case { std::string name; std::string bytes; Lines lines; };
     const std::string x511 = bytes(511, 'x');
+    // clang-format off
     for (const auto& [name, content, lines] : {
              Case{"empty", "", {}},
              Case{"CR LF", "A\r\n", {"A"}},
@@ -81,6 +82,7 @@ TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
              Case{"600 bytes", bytes(600, 'y') + "\r\n", {bytes(600, 'y')}},
              Case{"longest line", bytes(32766, 'z') + "\r\nB", {bytes(32766, 'z'), "B"}},
          }) {
+    // clang-format on
         writeBytes("source.txt", content);
         EXPECT_EQ(readAll("source.txt"), lines) << name;
     }
@@ -109,6 +111,7 @@ TEST_F(TextFileTest, LinesByTheAnyRule) {
     using Lines = std::vector<std::string>;
     struct Case { std::string name; std::string bytes; Lines lines; };
     const std::string x511 = bytes(511, 'x');
+    // clang-format off
     for (const auto& [name, content, lines] : {
              Case{"LF-ended lines", "one\ntwo\n", {"one", "two"}},
              Case{"lone LF then text", "A\nB", {"A", "B"}},
@@ -127,6 +130,7 @@ TEST_F(TextFileTest, LinesByTheAnyRule) {
                   {bytes(600, 'x'), "", "B"}},
              Case{"longest line", bytes(32766, 'z') + "\nB", {bytes(32766, 'z'), "B"}},
          }) {
+    // clang-format on
         writeBytes("source.txt", content);
         EXPECT_EQ(readAll("source.txt", LineEnds::Any), lines) << name;
     }

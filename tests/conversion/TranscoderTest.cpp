@@ -25,6 +25,7 @@ struct Case {
     std::string firstWarning;  // empty when nothing is replaced
 };
 
+// clang-format off
 const std::vector<Case> cases = {
     {"ASCII and the controls stay", utf8, cp437, {"Hi,\tyou\x1b[1m\x7f\n\r"},
      {"Hi,\tyou\x1b[1m\x7f\n\r"}, 0, ""},
@@ -65,6 +66,7 @@ const std::vector<Case> cases = {
     {"invalid UTF-8 to UTF-8", utf8, utf8, {"a\xff" "b\xe2\x82"}, {"a\ufffd" "b\ufffd\ufffd"}, 3,
      "line 1, column 2: byte FFh is not valid UTF-8, written as U+FFFD"},
 };
+// clang-format on
 
 TEST(Transcoder, WritesEachCaseAndReportsTheFirstReplacement) {
     for (const Case& c : cases) {

@@ -49,6 +49,7 @@ struct Case {
     std::vector<Key> keys;
 };
 
+// clang-format off
 const std::vector<Case> cases = {
     // xterm, normal cursor mode
     {"xterm arrows", {"\x1b[D\x1b[C"}, {key(Kind::Left), key(Kind::Right)}},
@@ -114,6 +115,7 @@ const std::vector<Case> cases = {
     {"mixed", {"a\x1b[Db\xc3\xa9\r"}, {ch('a'), key(Kind::Left), ch('b'), ch(0x82),
                                      key(Kind::Enter)}},
 };
+// clang-format on
 
 TEST(KeyDecoder, DecodesEachTerminalsFormsWholeOrByteByByte) {
     for (const Case& c : cases) {

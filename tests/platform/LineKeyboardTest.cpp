@@ -42,6 +42,7 @@ FileDescriptor fileHolding(std::string_view bytes) {
 }
 
 TEST(LineKeyboard, EachLineGivesItsCharactersThenEnter) {
+    // clang-format off
     PipedInput input("in.txt\r\n"
                      "\xc3\xa9\xe2\x98\xba\xe2\x82\xac\xe9 \xe2\x82" "a\rb\n"
                      "\n");
@@ -53,6 +54,7 @@ TEST(LineKeyboard, EachLineGivesItsCharactersThenEnter) {
         ch('\r'), ch('b'), enter,
         enter,
     };
+    // clang-format on
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(input.keyboard.nextKey(), expected[i]) << "key " << i;
     }
