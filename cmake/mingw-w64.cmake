@@ -16,8 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# localtime_r and gmtime_r, which the C library has under this POSIX name.
-set(CMAKE_CXX_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS=200112L")
 
 # The wine prefix lives in the build tree, made on first use.
 set(CMAKE_CROSSCOMPILING_EMULATOR

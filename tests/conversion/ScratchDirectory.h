@@ -2,12 +2,11 @@
 // Test helpers: a fresh directory that is the current directory while a test runs, and whole
 // files written and read.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -16,9 +15,16 @@ namespace vantrel::test {
 class ScratchDirectory {
 public:
     ScratchDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = std::filesystem::canonical(pattern);
+        // A name no other directory has: create_directory is false for one that exists.
+        std::random_device random;
+        std::filesystem::path made;
+        for (int attempt = 0;; ++attempt) {
+            made = std::filesystem::temp_directory_path() /
+                   ("vantrel-" + std::to_string(random()) + std::to_string(attempt));
+            if (std::filesystem::create_directory(made)) break;
+            if (attempt == 100) throw std::runtime_error("no scratch directory");
+        }
+        path_ = std::filesystem::canonical(made);
         std::filesystem::current_path(path_);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;

@@ -1,5 +1,5 @@
 #pragma once
-// Pipes, pseudo-terminals and failure codes for the tests of the platform layer.
+// Pipes and pseudo-terminals for the tests of the platform layer, and failure codes.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -12,6 +12,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/Failure.h"
+#include "tests/platform/FailureCode.h"
 
 namespace vantrel::test {
 
@@ -39,17 +40,6 @@ inline PseudoTerminal makePseudoTerminal() {
     FileDescriptor slave(::open(::ptsname(master.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
     EXPECT_TRUE(slave);
     return {std::move(master), std::move(slave)};
-}
-
-// The code of the Failure that the operation raises; 0 when it raises none.
-template <typename Operation>
-int failureCode(Operation&& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.code();
-    }
-    return 0;
 }
 
 }  // namespace vantrel::test
