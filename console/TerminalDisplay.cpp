@@ -184,6 +184,7 @@ void TerminalDisplay::relayout(Position size, int ownTop, int foreignRows) {
     batch_ += "\x1b[?25l";  // DECTCEM reset
     batch_ += "\x1b[r";     // DECSTBM without margins: the region is set anew when it scrolls
     regionSet_ = false;
+    colours_ = Colours::Unknown;  // a shell may have had the terminal meanwhile
     defaultColours();
     eraseFrom(ownTop);  // what was drawn here before
     // What the terminal shows above goes up into its scrollback as far as the 25 rows need

@@ -85,5 +85,18 @@ TEST_F(LineDisplayTest, LongRowsAreCutAtTheScreenWidth) {
     EXPECT_EQ(all(), std::string(80, 'w') + "\n" + "wwwww\n");
 }
 
+// Bytes for the console's output follow the text shown so far, and the rows go on after them.
+TEST_F(LineDisplayTest, BytesPassedThroughFollowTheTextSoFar) {
+    console_.printLine("Title");
+    console_.print("Writing CONS:");
+    console_.print(".");
+    console_.writeThrough("file text\r\n");
+    console_.print(".");
+    console_.printLine(" ");
+    console_.printLine("Done");
+    console_.finish();
+    EXPECT_EQ(all(), "Title\nWriting CONS:.file text\r\n.\nDone\n");
+}
+
 }  // namespace
 }  // namespace vantrel

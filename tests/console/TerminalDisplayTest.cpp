@@ -534,11 +534,12 @@ TEST_F(TerminalDisplayTest, BytesPassedThroughFollowTheScreenAndTheScreenGoesOnB
     console_->finish();
 
     std::vector<std::string> lines = terminal().lines();
-    auto writing = std::find(lines.begin(), lines.end(), "Writing CONS:file line 1");
-    ASSERT_NE(writing, lines.end());
-    EXPECT_EQ(*(writing + 1), "file line 2");
-    EXPECT_EQ(*(writing + 2), "file line 3");
-    EXPECT_EQ(*(writing + 3), "Done");
+    const auto writing = static_cast<std::size_t>(
+        std::find(lines.begin(), lines.end(), "Writing CONS:file line 1") - lines.begin());
+    ASSERT_LE(writing + 4, lines.size());
+    EXPECT_EQ(lines[writing + 1], "file line 2");
+    EXPECT_EQ(lines[writing + 2], "file line 3");
+    EXPECT_EQ(lines[writing + 3], "Done");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "BANNER"), 1);
     EXPECT_EQ(terminal().row(24), "BANNER") << "the status row kept its place till the end";
     EXPECT_EQ(terminal().row(25), "");

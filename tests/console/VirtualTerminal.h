@@ -153,7 +153,7 @@ private:
 
     void lineFeed() {
         if (row_ == bottom_) {
-            EXPECT_FALSE(backgroundSet()) << "rows scroll in with the terminal's own background";
+            if (backgroundSet()) broken_("rows scroll in with the terminal's own background");
             if (top_ == 1) history_.push_back(row(1));
             scrollUp(top_, 1);
         } else if (row_ < rows_) {

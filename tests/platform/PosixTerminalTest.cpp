@@ -103,6 +103,8 @@ TEST_F(OverPseudoTerminal, SuspendGivesTheModesBackWhileStoppedAndTakesRawModeAf
     const termios before = modesOf(slave);
     const pid_t child = ::fork();
     if (child == 0) {
+        // A group of its own under this process: a stop in an orphaned group is discarded.
+        ::setpgid(0, 0);
         TerminalSignalGuard guard;
         PosixTerminal terminal(slave);
         terminal.suspend();

@@ -250,6 +250,8 @@ TEST(Signals, TerminalSignalsAreRecordedAndTakenInTheirOrder) {
 TEST(Signals, StopProcessStopsUntilContinued) {
     const pid_t child = ::fork();
     if (child == 0) {
+        // A group of its own under this process: a stop in an orphaned group is discarded.
+        ::setpgid(0, 0);
         TerminalSignalGuard guard;
         stopProcess();
         ::_exit(takeTerminalSignal() == TerminalSignal::None ? 0 : 1);
