@@ -140,17 +140,7 @@ void FileReplacement::finishWriting() {
 void FileReplacement::commit() {
     if (unnamed_) {
         unnamed_ = false;
-        if (!link(file_.fd_, target_)) {
-            if (errno != EEXIST) failSystem(errno == ENOSPC ? DiskFull : PathFileAccessError, errno);
-            // The target was made meanwhile: it is replaced as one that was there would be.
-            std::string temporary;
-            if (!nameTemporary(target_, temporary, [this](const std::string& name) {
-                    return link(file_.fd_, name);
-                })) {
-                failSystem(PathFileAccessError, errno);
-            }
-            temporary_ = std::move(temporary);
-        } else {
+        if (link(file_.fd_, target_)) {
             try {
                 file_.close();
             } catch (...) {
@@ -159,6 +149,14 @@ void FileReplacement::commit() {
             }
             return;
         }
+        if (errno != EEXIST) failSystem(errno == ENOSPC ? DiskFull : PathFileAccessError, errno);
+        // The target was made meanwhile: it is replaced as one that was there would be.
+        std::string temporary;
+        if (!nameTemporary(target_, temporary,
+                           [this](const std::string& name) { return link(file_.fd_, name); })) {
+            failSystem(PathFileAccessError, errno);
+        }
+        temporary_ = std::move(temporary);
     }
     file_.close();
     if (temporary_.empty()) return;
