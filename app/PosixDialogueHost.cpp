@@ -97,17 +97,17 @@ public:
         return keyTerminal_ && PosixTerminal::isTerminal(STDOUT_FILENO);
     }
     bool errorsShowOnTheScreen() const override { return vantrel::errorsShowOnTheScreen(); }
-    // A resize or a stop that comes while a key is awaited is acted on at once.
+    // A resize or a stop that comes while a key or a source's bytes are awaited is acted on
+    // at once.
     void attach(TextConsole& console) override {
-        if (auto* keys = dynamic_cast<TerminalKeyboard*>(keyboard_.get()); keys && shown_.terminal) {
-            keys->onTerminalSignal([&console] { console.refresh(); });
-        }
+        if (shown_.terminal) followTerminal_.emplace([&console] { console.refresh(); });
     }
 
 private:
     std::optional<PosixTerminal> keyTerminal_;
     Shown shown_;
     std::unique_ptr<Keyboard> keyboard_;
+    std::optional<TerminalSignalAction> followTerminal_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <array>
+#include <functional>
 #include <cstdlib>
 
 namespace vantrel {
@@ -91,6 +92,25 @@ TerminalSignal takeTerminalSignal() {
         return TerminalSignal::WindowChanged;
     }
     return TerminalSignal::None;
+}
+
+namespace {
+
+std::function<void()>& terminalSignalAction() {
+    static std::function<void()> act;
+    return act;
+}
+
+}  // namespace
+
+TerminalSignalAction::TerminalSignalAction(std::function<void()> act) {
+    terminalSignalAction() = std::move(act);
+}
+
+TerminalSignalAction::~TerminalSignalAction() { terminalSignalAction() = nullptr; }
+
+void actOnTerminalSignal() {
+    if (terminalSignalPending() && terminalSignalAction()) terminalSignalAction()();
 }
 
 void stopProcess() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 struct sigaction;
@@ -66,6 +67,20 @@ bool terminalSignalPending();
 // The recorded terminal signal to act on first, taken: a stop before a continue, a continue
 // (which also covers a resize meanwhile) before a resize.
 TerminalSignal takeTerminalSignal();
+
+// For its whole life, act is what a read waiting for a key or for a source does when a
+// terminal signal interrupts it: the terminal's owner shows the screen anew there, and the
+// read goes on.
+class TerminalSignalAction {
+public:
+    explicit TerminalSignalAction(std::function<void()> act);
+    ~TerminalSignalAction();
+    TerminalSignalAction(const TerminalSignalAction&) = delete;
+    TerminalSignalAction& operator=(const TerminalSignalAction&) = delete;
+};
+
+// Runs the action in place when a terminal signal is pending; a flag test otherwise.
+void actOnTerminalSignal();
 
 // Stops the process as SIGTSTP's default action does; returns once it is continued, with the
 // continue and any resize meanwhile taken, as the caller shows everything anew.

@@ -65,12 +65,10 @@ bool TerminalKeyboard::readInto(std::string& bytes, int waitMs) {
         if (polled < 0) {
             if (errno != EINTR) fail(DeviceIoError);
             throwIfSignalled();
-            if (actOnSignal_ && terminalSignalPending()) {
-                actOnSignal_();
-                // Keys that came with an answer the terminal was asked for meanwhile.
-                bytes += terminal_.takeEarlyInput();
-                if (!bytes.empty()) return true;
-            }
+            actOnTerminalSignal();
+            // Keys that came with an answer the terminal was asked for meanwhile.
+            bytes += terminal_.takeEarlyInput();
+            if (!bytes.empty()) return true;
             continue;
         }
         char block[4096];

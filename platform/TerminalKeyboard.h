@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/KeyDecoder.h"
@@ -25,10 +24,6 @@ public:
     // wait for a new one.
     void awaitAnyKey() override;
 
-    // Called when a terminal signal (a resize, a stop) interrupts a wait for a key; the wait
-    // goes on afterwards, with whatever the terminal sent meanwhile.
-    void onTerminalSignal(std::function<void()> act) { actOnSignal_ = std::move(act); }
-
 private:
     // Reads what the terminal has, waiting at most waitMs (-1: as long as it takes); false
     // when nothing came.
@@ -39,7 +34,6 @@ private:
     PosixTerminal& terminal_;
     KeyDecoder decoder_;
     std::string rawInput_;  // bytes read for readByte and not yet taken
-    std::function<void()> actOnSignal_;
 };
 
 }  // namespace vantrel

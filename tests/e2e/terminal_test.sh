@@ -171,6 +171,9 @@ resize_during_the_copy() {
     wait_for "Writing out.ans......" || return
     tm resize-window -t 0 -x "$columns" -y "$rows"
     sleep 0.3
+    # Laid anew while the copy still waits for the FIFO, and kept so as the copy goes on.
+    expect_eq "$name: banner on the last row" "$(cut_to "$columns" "$BANNER")" \
+        "$(tm capture-pane -p -t 0 -S $((rows - 1)) -E $((rows - 1)) | sed 's/ *$//')"
     fifo_lines 6 8
     wait_for "Writing out.ans........." || return
     expect_eq "$name: banner on the last row" "$(cut_to "$columns" "$BANNER")" \

@@ -265,33 +265,44 @@ TEST(Signals, StopProcessStopsUntilContinued) {
     expectExit(status, 0);
 }
 
-// A resize while a key is awaited is acted on there, and the wait goes on for the key.
-TEST(Signals, TerminalSignalDuringAKeyWaitIsActedOnAndTheKeyStillCounts) {
+// A resize while a key or a source's bytes are awaited is acted on there, and the wait goes
+// on for them.
+TEST(Signals, TerminalSignalDuringAWaitIsActedOnAndTheWaitGoesOn) {
     test::PseudoTerminal pty = test::makePseudoTerminal();
-    const int master = pty.master.get();
-    const int status = statusOfChild(
-        [&] {
-            TerminalSignalGuard guard;
-            PosixTerminal terminal(pty.slave.get());
-            TerminalKeyboard keyboard(terminal);
-            int acted = 0;
-            keyboard.onTerminalSignal([&] {
-                ++acted;
-                takeTerminalSignal();
+    test::Pipe pipe = test::makePipe();
+    for (const bool fromKeyboard : {true, false}) {
+        SCOPED_TRACE(fromKeyboard ? "a key" : "a source");
+        const int writer = fromKeyboard ? pty.master.get() : pipe.write.get();
+        const int status = statusOfChild(
+            [&] {
+                TerminalSignalGuard guard;
+                int acted = 0;
+                const TerminalSignalAction action([&] {
+                    ++acted;
+                    takeTerminalSignal();
+                });
+                char byte = 0;
+                if (fromKeyboard) {
+                    PosixTerminal terminal(pty.slave.get());
+                    TerminalKeyboard keyboard(terminal);
+                    byte = static_cast<char>(keyboard.nextKey().byte);
+                } else {
+                    HostFile source = HostFile::duplicate(pipe.read.get());
+                    if (source.read(&byte, 1) != 1) return 2;
+                }
+                return byte == 'x' && acted == 1 ? 0 : 1;
+            },
+            [writer, resized = false](pid_t child) mutable {
+                if (!sleeping(child)) return;
+                if (!resized) {
+                    ::kill(child, SIGWINCH);
+                    resized = true;
+                } else {
+                    writeAll(writer, "x");
+                }
             });
-            const Key key = keyboard.nextKey();
-            return key.kind == Key::Kind::Character && key.byte == 'x' && acted == 1 ? 0 : 1;
-        },
-        [master, resized = false](pid_t child) mutable {
-            if (!sleeping(child)) return;
-            if (!resized) {
-                ::kill(child, SIGWINCH);
-                resized = true;
-            } else {
-                writeAll(master, "x");
-            }
-        });
-    expectExit(status, 0);
+        expectExit(status, 0);
+    }
 }
 
 TEST(Signals, NothingIsPendingWithoutASignal) {
