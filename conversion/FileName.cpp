@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -87,31 +88,38 @@ FileName::FileName(std::string_view typed) {
             }
         }
     }
-    for (std::size_t i = 0; i < typed.size(); ++i) {
+    // A drive letter names one of the host's drives where it has them (Windows); a PC's drive
+    // does not exist on a host without them, which names no drive here.
+    const std::size_t drive = paths::driveLength(typed);
+    for (std::size_t i = drive; i < typed.size(); ++i) {
         char c = typed[i];
-        // No drive of a PC exists on the host.
         if (c == ':') fail(i == 1 && isAsciiLetter(typed[0]) ? DeviceUnavailable : BadFileName);
         if (static_cast<unsigned char>(c) < 0x20 || forbidden.find(c) != std::string_view::npos) {
             fail(BadFileName);
         }
     }
-    std::size_t lastStart = typed.find_last_of(separators) + 1;  // 0 when there is none
-    std::string_view last = typed.substr(lastStart);
-    // A name ending in a separator names a folder, never a file.
-    if (last.empty()) fail(BadFileName);
+    const std::string_view path = typed.substr(drive);
+    std::size_t lastStart = path.find_last_of(separators) + 1;  // 0 when there is none
+    // A name ending in a separator names a folder, never a file; so does a drive alone.
+    if (path.substr(lastStart).empty()) fail(BadFileName);
 
     // The components go to the host as they are, `.` and `..` included: after a symbolic link
     // `..` leads elsewhere than the text says, and the file opened must be the one any other
     // program opens for the name. The text only tells whether a `..` climbs above the root and
     // whether the component named last holds a wildcard.
     std::vector<bool> named;
-    if (separators.find(typed.front()) == std::string_view::npos) {
+    const bool fromRoot = separators.find(path.front()) != std::string_view::npos;
+    hostPath_ = typed.substr(0, drive);
+    if (drive == 0 && !fromRoot) {
         hostPath_ = HostFile::currentDirectory();
-        for (const std::string& part : split(hostPath_, {&paths::separator, 1})) {
+        const std::string_view folders = std::string_view(hostPath_).substr(paths::driveLength(hostPath_));
+        for (const std::string& part : split(folders, {&paths::separator, 1})) {
             named.push_back(hasWildcard(part));
         }
     }
-    for (const std::string& part : split(typed, separators)) {
+    // "C:name" names a file in the drive's own current folder, which the host knows.
+    bool onDrive = drive > 0 && !fromRoot;
+    for (const std::string& part : split(path, separators)) {
         if (part == "..") {
             if (named.empty()) fail(BadFileName);
             named.pop_back();
@@ -119,7 +127,8 @@ FileName::FileName(std::string_view typed) {
             if (part.find_first_not_of('.') == std::string::npos) fail(BadFileName);
             named.push_back(hasWildcard(part));
         }
-        if (hostPath_.empty() || hostPath_.back() != paths::separator) {
+        if (!std::exchange(onDrive, false) &&
+            (hostPath_.empty() || hostPath_.back() != paths::separator)) {
             hostPath_.push_back(paths::separator);
         }
         hostPath_.append(hostText(part));

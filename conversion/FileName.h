@@ -12,7 +12,7 @@ public:
     enum class Device { None, Keyboard, Screen, Console, Printer, SerialPort };
 
     // Fails with BadFileName when the name is empty or malformed, DeviceUnavailable for PIPE:
-    // and for a drive letter.
+    // and for a drive letter on a host without drives.
     explicit FileName(std::string_view typed);
 
     Device device() const { return device_; }

@@ -7,6 +7,9 @@ namespace vantrel::paths {
 const char separator = '/';
 const std::size_t maxLength = PATH_MAX - 1;  // PATH_MAX counts the NUL
 
+// POSIX has no drives.
+std::size_t driveLength(std::string_view /*path*/) { return 0; }
+
 // The PC's printers and serial ports are Linux's first ones.
 std::string devicePath(std::string_view word) {
     if (word.size() != 4 || word[3] < '1' || word[3] > '3') return {};

@@ -7,6 +7,12 @@ const char separator = '\\';
 // what every Windows program takes, and a UTF-8 byte never stands for less than one unit.
 const std::size_t maxLength = 259;
 
+std::size_t driveLength(std::string_view path) {
+    const bool letter = !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') ||
+                                          (path[0] >= 'a' && path[0] <= 'z'));
+    return letter && path.size() >= 2 && path[1] == ':' ? 2 : 0;
+}
+
 // Windows has the PC's device names itself; \\.\ opens the device, whatever the folder.
 std::string devicePath(std::string_view word) {
     if (word.size() != 4 || word[3] < '1' || word[3] > '3') return {};
