@@ -17,7 +17,8 @@ namespace vantrel {
 // erasing in a row or below, colours, cursor visibility and shape, the bell, and UTF-8 text of
 // printable characters. Anything else (another sequence, a control byte, a C1 control or a
 // byte that is not UTF-8 in the text, text past the last column, which would leave the picture
-// to the terminal's own wrapping) breaks a promise of the display and goes to `broken`. A
+// to the terminal's own wrapping) breaks a promise of the display and goes to `broken`, never
+// to a GoogleTest macro: the fuzz targets, which have no GoogleTest, share this terminal. A
 // cell that was erased is told from one that holds a drawn blank. A resize keeps the cursor
 // with the text around it, as tmux does.
 class VirtualTerminal {
