@@ -58,7 +58,7 @@ public:
     void awaitAnyKey();
 
     void flush();
-    // Shows the screen again after the terminal may have changed while a key is awaited.
+    // Shows the screen again after the terminal may have changed while the program waits.
     void refresh();
     void finish();
 

@@ -3,8 +3,8 @@
 #include <signal.h>
 
 #include <array>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 
 namespace vantrel {
 namespace {

@@ -79,6 +79,17 @@ wait_exit() {
     echo none
 }
 
+# press_any_key: at "Hit any key to return to system". A key typed during the short pause after
+# the prompt is thrown away: presses until one counts, or 10 s have passed.
+press_any_key() {
+    local i
+    for ((i = 0; i < 20; i++)); do
+        [ -s "$E2E_DIR/.status" ] && return
+        tm send-keys -t 0 F1
+        sleep 0.5
+    done
+}
+
 type_line() { tm send-keys -t 0 -l -- "$1"; tm send-keys -t 0 Enter; }
 
 # dialogue SOURCE TARGET: answers both questions as typed.

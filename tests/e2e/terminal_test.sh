@@ -80,12 +80,7 @@ way_out() {
         wait_for "Name of file to transfer to ANSI>" || return
         tm send-keys -t 0 C-c
         wait_for "Hit any key to return to system" || return
-        local i
-        for ((i = 0; i < 20; i++)); do
-            [ -s "$E2E_DIR/.status" ] && break
-            tm send-keys -t 0 F1
-            sleep 0.5
-        done
+        press_any_key
         wait_exit > /dev/null
         ;;
     SIGTERM | SIGHUP)

@@ -72,13 +72,7 @@ $TOP
 Name of file to transfer to ANSI>half typed*Break*
 Hit any key to return to system
 SCREEN
-    # A key typed during the short pause after the prompt is thrown away: press until one counts.
-    local i
-    for ((i = 0; i < 20; i++)); do
-        [ -s "$E2E_DIR/.status" ] && break
-        tm send-keys -t 0 F1
-        sleep 0.5
-    done
+    press_any_key
     expect_eq "break: status" 0 "$(wait_exit)"
     expect_eq "break: cursor below the banner" "0,24" "$(cursor)"
     [ -n "$(find "$E2E_DIR" -mindepth 1 -not -name '.*')" ] && e2e_fail "break: a file was created"
