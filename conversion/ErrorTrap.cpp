@@ -50,11 +50,16 @@ Ending ErrorTrap::endRun(Ending ending) {
     // A failure while the files are written out can no longer be handled: it ends untrapped.
     if (ending.completed()) ending = attempt([this] { files_.closeAll(); });
     bool quiet = ending.way == Ending::Way::Signal;
-    const auto then = [&](const std::function<void()>& step) {
-        const Ending end = attempt(step);
-        if (end.completed()) return;
+    // A terminating signal that comes while the run ends is still the one the process dies of.
+    const auto noteSignal = [&](const Ending& end) {
+        if (end.way != Ending::Way::Signal) return;
         quiet = true;
         if (ending.signal == 0) ending.signal = end.signal;
+    };
+    const auto then = [&](const std::function<void()>& step) {
+        const Ending end = attempt(step);
+        if (!end.completed()) quiet = true;
+        noteSignal(end);
     };
     if (ending.failure) {
         then([&] {
@@ -65,7 +70,7 @@ Ending ErrorTrap::endRun(Ending ending) {
     }
     // A file that cannot be written out has been released with what it held; the message
     // already tells.
-    attempt([this] { files_.closeAll(); });
+    noteSignal(attempt([this] { files_.closeAll(); }));
     if (!quiet && interactive_ && !ending.completed()) then([this] { awaitKeyToReturn(); });
     then([this] { console_.finish(); });
     return ending;
