@@ -38,7 +38,7 @@ clean:
 
 # vantrel.exe for 64-bit Windows, cross-compiled with mingw-w64; its tests run under wine.
 windows:
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja --toolchain cmake/mingw-w64.cmake $(CMAKE_FLAGS)
+	cmake --preset windows -B $(WINDOWS_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)
 
 windows-test: windows

@@ -41,7 +41,8 @@ private:
     HostFile file_;
     std::string target_;     // links followed
     std::string temporary_;  // empty when writing the target directly, or once committed
-    bool unnamed_ = false;   // the file has no name yet: the target is new
+    // The file has no name yet: the target is new. Never on a host without such files.
+    [[maybe_unused]] bool unnamed_ = false;
 };
 
 }  // namespace vantrel

@@ -5,8 +5,8 @@
 
 namespace vantrel::terminal {
 
-// The stream is a terminal that acts on escape sequences (on Windows, a console that takes
-// them once asked to).
+// The stream is a terminal that acts on escape sequences (on Windows, a console whose mode
+// says so).
 bool takesEscapes(int fd);
 
 // Its width; nothing when it does not tell.

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/Failure.h"
-#include "platform/windows/WindowsError.h"
+#include "platform/windows/WindowsHost.h"
 
 namespace vantrel {
 namespace {
@@ -22,6 +22,8 @@ std::string folderOf(const std::string& path) {
 
 // A symbolic link is replaced itself, not the file it names: Windows' links are rare, and
 // MoveFileExW gives no way to follow one.
+// The header is both hosts': its path stays a reference.
+// NOLINTNEXTLINE(modernize-pass-by-value)
 FileReplacement::FileReplacement(const std::string& path,
                                  std::optional<HostFile::Identity> source)
     : target_(path) {
@@ -48,7 +50,7 @@ FileReplacement::FileReplacement(const std::string& path,
         std::string temporary = folder + std::string(temporaryPrefix) +
                                 std::to_string(GetCurrentProcessId()) + "-" +
                                 std::to_string(attempt);
-        const HANDLE handle = CreateFileW(windows::wide(temporary).c_str(), GENERIC_WRITE, 0,
+        HANDLE handle = CreateFileW(windows::wide(temporary).c_str(), GENERIC_WRITE, 0,
                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS && attempt < 100) continue;

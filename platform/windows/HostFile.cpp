@@ -14,15 +14,14 @@
 #include "platform/Failure.h"
 #include "platform/Signals.h"
 #include "platform/SystemError.h"
-#include "platform/windows/WindowsError.h"
+#include "platform/windows/WindowsHost.h"
 
 namespace vantrel {
 namespace {
 
 using windows::failForLastError;
+using windows::handleOf;
 using windows::wide;
-
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 // Other programs may read, write, rename or delete the file meanwhile, as on POSIX.
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -92,7 +91,7 @@ HostFile::~HostFile() {
 }
 
 HostFile HostFile::open(const std::string& path, Access access) {
-    const HANDLE handle =
+    HANDLE handle =
         CreateFileW(wide(path).c_str(), access == Access::Read ? GENERIC_READ : GENERIC_WRITE,
                     shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -106,7 +105,7 @@ HostFile HostFile::open(const std::string& path, Access access) {
 }
 
 void HostFile::create(const std::string& path) {
-    const HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_WRITE, shareAll, nullptr,
+    HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_WRITE, shareAll, nullptr,
                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         // Creating is only asked for a missing file, so what is missing here is its folder.
@@ -126,7 +125,7 @@ std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) 
 }
 
 std::optional<HostFile::Status> HostFile::statusOf(const std::string& path) {
-    const HANDLE handle = openToLook(path);
+    HANDLE handle = openToLook(path);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = windows::errnoFor(GetLastError());
         return std::nullopt;
@@ -138,7 +137,7 @@ std::optional<HostFile::Status> HostFile::statusOf(const std::string& path) {
 }
 
 std::optional<HostFile::Status> HostFile::statusOf(int fd) {
-    const HANDLE handle = handleOf(fd);
+    HANDLE handle = handleOf(fd);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = EBADF;
         return std::nullopt;
@@ -196,7 +195,7 @@ std::size_t HostFile::read(char* into, std::size_t size) {
 }
 
 void HostFile::truncate() {
-    const HANDLE handle = handleOf(fd_);
+    HANDLE handle = handleOf(fd_);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle, &size)) failForLastError(DeviceIoError);
     if (size.QuadPart == 0) return;

@@ -1,6 +1,5 @@
 #include "platform/Output.h"
 
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -8,13 +7,13 @@
 
 #include "platform/Failure.h"
 #include "platform/Signals.h"
-#include "platform/windows/WindowsError.h"
+#include "platform/windows/WindowsHost.h"
 
 namespace vantrel {
 
 // WriteFile on the descriptor's handle: the C library's text mode never sees the bytes.
 void writeAll(int fd, std::string_view bytes) {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    HANDLE handle = windows::handleOf(fd);
     if (handle == INVALID_HANDLE_VALUE) failSystem(DeviceIoError, EBADF);
     while (!bytes.empty()) {
         throwIfSignalled();

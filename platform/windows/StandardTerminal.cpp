@@ -1,23 +1,18 @@
 #include "platform/StandardTerminal.h"
 
-#include <io.h>
 #include <windows.h>
 
+#include "platform/windows/WindowsHost.h"
+
 namespace vantrel::terminal {
-namespace {
 
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+using windows::handleOf;
 
-}  // namespace
-
-// Windows 10 and later act on escape sequences in a console once the mode says so; a console
-// that refuses the mode shows them as text.
+// A console acts on escape sequences when its mode says so, as Windows Terminal sets it. The
+// mode is only looked at: it belongs to the console, which other programs share.
 bool takesEscapes(int fd) {
     DWORD mode = 0;
-    if (!GetConsoleMode(handleOf(fd), &mode)) return false;
-    if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
-    return SetConsoleMode(handleOf(fd), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
-           GetConsoleMode(handleOf(fd), &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    return GetConsoleMode(handleOf(fd), &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
 std::optional<int> columns(int fd) {

@@ -1,8 +1,7 @@
 #include "platform/windows/WindowsConsole.h"
 
-#include <io.h>
-
 #include "platform/Failure.h"
+#include "platform/windows/WindowsHost.h"
 
 namespace vantrel {
 namespace {
@@ -13,7 +12,7 @@ constexpr WORD lightGreyOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND
 
 bool WindowsConsole::isConsole(int fd) {
     DWORD mode = 0;
-    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+    return GetConsoleMode(windows::handleOf(fd), &mode) != 0;
 }
 
 WindowsConsole::WindowsConsole()
@@ -89,7 +88,8 @@ void WindowsConsole::scrollUp(int top, int bottom, int lines) {
         ScrollConsoleScreenBufferW(output_, &moved, &region, {window.Left, region.Top}, &blank);
         return;
     }
-    const auto width = static_cast<DWORD>(window.Right - window.Left + 1);
+    const int columns = window.Right - window.Left + 1;
+    const auto width = static_cast<DWORD>(columns);
     for (int row = top; row <= bottom; ++row) {
         DWORD done = 0;
         FillConsoleOutputCharacterW(output_, L' ', width, {window.Left, bufferRow(row)}, &done);

@@ -1,12 +1,17 @@
 #pragma once
-// Windows' error codes in the terms the rest of the program knows: errno values, so that a
-// failure is classed and told as on POSIX.
+// What the Windows layer shares: the handles behind the C library's descriptors, names in
+// UTF-16, and Windows' error codes in the terms the rest of the program knows, errno values, so
+// that a failure is classed and told as on POSIX.
 
 #include <windows.h>
 
 #include <string>
 
 namespace vantrel::windows {
+
+// The handle a descriptor (a standard stream, or a file opened here) stands for;
+// INVALID_HANDLE_VALUE when it stands for none.
+HANDLE handleOf(int fd);
 
 int errnoFor(DWORD error);
 

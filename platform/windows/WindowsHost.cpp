@@ -1,4 +1,6 @@
-#include "platform/windows/WindowsError.h"
+#include "platform/windows/WindowsHost.h"
+
+#include <io.h>
 
 #include <cerrno>
 
@@ -6,6 +8,11 @@
 #include "platform/SystemError.h"
 
 namespace vantrel::windows {
+
+HANDLE handleOf(int fd) {
+    // The C library keeps the handle as a number.
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+}
 
 int errnoFor(DWORD error) {
     switch (error) {
