@@ -152,12 +152,7 @@ break_at_prompt() {
     wait_for "Hit any key to return to system" 20 || return
     screen_text | grep -qx "Name of file to transfer to ANSI>typed\*Break\*" ||
         e2e_fail "break: '*Break*' after the typed text: $(screen_text)"
-    local i
-    for ((i = 0; i < 40; i++)); do
-        [ -s "$E2E_DIR/.status" ] && break
-        tm send-keys -t 0 -l x
-        sleep 0.25
-    done
+    press_any_key
     expect_eq "break: status" 0 "$(wait_exit 10)"
 }
 
