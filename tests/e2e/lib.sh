@@ -208,6 +208,26 @@ expected_ansi() {
     printf '\033[0m\r\n'
 }
 
+# three_line_run NAME [WRAPPER]: the dialogue converts a source of three lines, the program run
+# under WRAPPER: the whole screen, the cursor, the ANSI file and the exit status.
+three_line_run() {
+    local name=$1
+    e2e_start "" "${2:-}"
+    source_file in.txt "first line" "second, with a comma" "third"
+    dialogue in.txt out.ans
+    expect_eq "$name: status" 0 "$(wait_exit 20)"
+    expect_screen "$name" <<SCREEN
+$SUPPORT_LINE
+Name of file to transfer to ANSI>in.txt
+Name of file to be created (ANSI)>out.ans
+Writing out.ans....
+Done writing ANSI file - out.ans
+SCREEN
+    expect_eq "$name: cursor" "0,23" "$(cursor)"
+    expect_file "$name" "$E2E_DIR/out.ans" \
+        <(expected_ansi "first line" "second, with a comma" "third")
+}
+
 # source_file NAME LINE...: a source with CR LF line ends.
 source_file() {
     local name=$1 line

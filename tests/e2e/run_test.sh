@@ -4,22 +4,7 @@ VANTREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$2"
 
-three_line_source() {
-    e2e_start
-    source_file in.txt "first line" "second, with a comma" "third"
-    dialogue in.txt out.ans
-    expect_eq "three lines: status" 0 "$(wait_exit)"
-    expect_screen "three lines" <<SCREEN
-$SUPPORT_LINE
-Name of file to transfer to ANSI>in.txt
-Name of file to be created (ANSI)>out.ans
-Writing out.ans....
-Done writing ANSI file - out.ans
-SCREEN
-    expect_eq "three lines: cursor" "0,23" "$(cursor)"
-    expect_file "three lines" "$E2E_DIR/out.ans" \
-        <(expected_ansi "first line" "second, with a comma" "third")
-}
+three_line_source() { three_line_run "three lines"; }
 
 empty_source() {
     e2e_start

@@ -87,22 +87,6 @@ command_line() {
     expect_eq "command line, bad option: status" 2 "$?"
 }
 
-three_line_dialogue() {
-    e2e_start "" "${WINE[*]}"
-    source_file in.txt "first line" "second, with a comma" "third"
-    dialogue in.txt out.ans
-    expect_eq "dialogue: status" 0 "$(wait_exit 20)"
-    expect_screen "dialogue" <<SCREEN
-$SUPPORT_LINE
-Name of file to transfer to ANSI>in.txt
-Name of file to be created (ANSI)>out.ans
-Writing out.ans....
-Done writing ANSI file - out.ans
-SCREEN
-    expect_file "dialogue" "$E2E_DIR/out.ans" \
-        <(expected_ansi "first line" "second, with a comma" "third")
-}
-
 missing_source_dialogue() {
     e2e_start "" "${WINE[*]}"
     dialogue missing.txt out.ans
@@ -159,7 +143,7 @@ break_at_prompt() {
 piped_table
 piped_failure
 command_line
-three_line_dialogue
+three_line_run dialogue "${WINE[*]}"
 missing_source_dialogue
 editing_keys
 break_at_prompt
