@@ -43,7 +43,10 @@ KEY_EVENT_RECORD ConsoleKeyboard::nextPress() {
         throwIfSignalled();
         INPUT_RECORD records[64];
         DWORD count = 0;
-        if (!ReadConsoleInputW(input_, records, 64, &count)) fail(InputPastEnd);
+        if (!ReadConsoleInputW(input_, records, 64, &count)) {
+            throwIfSignalled();  // a control event cut the wait short
+            fail(InputPastEnd);
+        }
         throwIfSignalled();
         for (DWORD i = 0; i < count; ++i) {
             if (records[i].EventType != KEY_EVENT) continue;

@@ -21,6 +21,7 @@ void writeAll(int fd, std::string_view bytes) {
         const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 32768));
         DWORD written = 0;
         if (!WriteFile(handle, bytes.data(), piece, &written, nullptr) || written == 0) {
+            throwIfSignalled();  // a control event cut the wait short
             const int error = windows::errnoFor(GetLastError());
             failSystem(error == ENOSPC || error == EFBIG ? DiskFull : DeviceIoError, error);
         }

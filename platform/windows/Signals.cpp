@@ -20,10 +20,15 @@ namespace {
 
 std::atomic<int> recorded{0};
 std::atomic<bool> breakEnds{false};
+// The thread that runs the conversion, whose wait in a read or write of a pipe is cut short.
+std::atomic<HANDLE> runThread{nullptr};
 
+// Records the event and ends a wait of the run's thread on a pipe or a device, which then sees
+// it; a wait for a key is ended by the key record put into the input.
 void record(int signal) {
     int none = 0;
     recorded.compare_exchange_strong(none, signal);
+    if (HANDLE thread = runThread.load()) CancelSynchronousIo(thread);
 }
 
 // A key record for the keyboard's wait: Ctrl+C itself, or a released key that wakes it.
@@ -66,10 +71,18 @@ BOOL WINAPI onControlEvent(DWORD event) {
 
 SignalGuard::SignalGuard(Break onBreak) {
     breakEnds = onBreak == Break::Terminates;
+    HANDLE thread = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, 0,
+                        FALSE, DUPLICATE_SAME_ACCESS)) {
+        runThread = thread;
+    }
     SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 
-SignalGuard::~SignalGuard() { SetConsoleCtrlHandler(onControlEvent, FALSE); }
+SignalGuard::~SignalGuard() {
+    SetConsoleCtrlHandler(onControlEvent, FALSE);
+    if (HANDLE thread = runThread.exchange(nullptr)) CloseHandle(thread);
+}
 
 int pendingSignal() { return recorded; }
 
