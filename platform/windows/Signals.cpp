@@ -2,7 +2,7 @@
 // Ctrl+Break become the break key where a break is only a key (in the dialogue), and end the
 // run like SIGINT where a break ends the program (the command line); closing the console,
 // logging off and shutting down end it like SIGTERM. The handler runs on a thread of its own,
-// so it only records the event and wakes a wait for a key.
+// so it only records the event and wakes the run's thread where it waits.
 
 #include "platform/Signals.h"
 
