@@ -5,11 +5,13 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "console/LineDisplay.h"
 #include "console/TextConsole.h"
 #include "conversion/OpenFiles.h"
+#include "platform/ByteChannel.h"
 #include "platform/Signals.h"
 #include "tests/console/ScriptedKeyboard.h"
 #include "tests/conversion/ScratchDirectory.h"
@@ -153,6 +155,27 @@ TEST_F(ErrorTrapTest, TerminatingSignalEndsTheRunQuietlyWithTheFilesClosed) {
         EXPECT_FALSE(files_.ansi().isOpen()) << c.name;
         EXPECT_EQ(readBytes("out.ans"), c.name);
     }
+}
+
+// A channel whose writes are cut short by a terminating signal, as a write to a slow device is.
+class SignalledChannel final : public ByteChannel {
+public:
+    SignalledChannel() : ByteChannel({.blocked = true, .endsAtCtrlZ = true, .mayWait = false}) {}
+    void write(std::string_view) override { throw Terminated{SIGHUP}; }
+};
+
+// After an untrapped failure the files are closed; a signal that comes then is still died of,
+// and nobody is asked for a key.
+TEST_F(ErrorTrapTest, SignalWhileTheFilesAreClosedAfterAFailureIsDiedOf) {
+    ErrorTrap& t = trap(true);
+    const Ending ending = t.run([this] {
+        files_.ansi().openForWriting(std::make_unique<SignalledChannel>());
+        files_.ansi().write("buffered");
+        fail(InternalFailure);
+    });
+    EXPECT_EQ(ending.signal, SIGHUP);
+    EXPECT_EQ(shown_.find("Hit any key"), std::string::npos) << shown_;
+    EXPECT_FALSE(files_.ansi().isOpen());
 }
 
 // A full disk when the end of the run writes out the last buffer can no longer be handled.
