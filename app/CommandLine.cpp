@@ -25,8 +25,8 @@ std::string sauceText(std::string_view option, std::string_view value, std::size
     transcoder.startSource();
     std::string text(transcoder.convert(value));
     if (const std::optional<Replacement>& first = transcoder.firstReplacement()) {
-        throw UsageError{std::string(option) + ": column " + std::to_string(first->column) +
-                         ": " + describeWhat(*first)};
+        throw UsageError{std::string(option) + ": column " + std::to_string(first->column) + ": " +
+                         describeWhat(*first)};
     }
     if (text.size() > field) {
         throw UsageError{std::string(option) + ": " + std::to_string(text.size()) +
@@ -99,10 +99,9 @@ const std::array options = {
                [](Command& command, std::string_view) { command.verbose = true; }},
     OptionSpec{'\0', "help", "", "display this help and exit",
                [](Command& command, std::string_view) { command.action = Command::Action::Help; }},
-    OptionSpec{'\0', "version", "", "output version information and exit",
-               [](Command& command, std::string_view) {
-                   command.action = Command::Action::Version;
-               }},
+    OptionSpec{
+        '\0', "version", "", "output version information and exit",
+        [](Command& command, std::string_view) { command.action = Command::Action::Version; }},
 };
 
 // The option a long name denotes: an exact match, or else the only one it abbreviates.
@@ -120,8 +119,7 @@ const OptionSpec& findLong(std::string_view name, std::string_view given) {
     }
     if (matches == 1) return *found;
     if (matches > 1) {
-        throw UsageError{"option '"s.append(given) + "' is ambiguous; possibilities:" +
-                         candidates};
+        throw UsageError{"option '"s.append(given) + "' is ambiguous; possibilities:" + candidates};
     }
     throw UsageError{"unrecognized option '"s.append(given) + "'"};
 }
@@ -135,8 +133,8 @@ const OptionSpec& findShort(char name) {
 
 // Reads one argument that begins with a hyphen; `next` is where the following arguments
 // start, moved on when the option takes its value from the next argument.
-void readOption(Command& command, std::string_view argument,
-                std::span<const char* const> arguments, std::size_t& next) {
+void readOption(Command& command, std::string_view argument, std::span<const char* const> arguments,
+                std::size_t& next) {
     if (argument.starts_with("--")) {
         const std::size_t equals = argument.find('=');
         const std::string_view given = argument.substr(0, equals);

@@ -38,7 +38,7 @@ struct UsageError {
 // One row of the option table: how the option is spelled, what it does to the command, and its
 // line in the usage text.
 struct OptionSpec {
-    char shortName;           // '\0' when there is none
+    char shortName;  // '\0' when there is none
     std::string_view longName;
     std::string_view valueName;  // empty for an option that takes no value
     std::string_view help;       // may run over several lines, each after the first indented

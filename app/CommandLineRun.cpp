@@ -38,7 +38,8 @@ std::vector<std::uint32_t> firstWithTheSameTarget(const std::vector<std::string_
     std::ranges::stable_sort(order, {}, [&](std::uint32_t i) { return targetStem(sources[i]); });
     std::vector<std::uint32_t> first(sources.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const bool same = k > 0 && targetStem(sources[order[k]]) == targetStem(sources[order[k - 1]]);
+        const bool same =
+            k > 0 && targetStem(sources[order[k]]) == targetStem(sources[order[k - 1]]);
         first[order[k]] = same ? first[order[k - 1]] : order[k];
     }
     return first;
@@ -121,8 +122,8 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
     bool sourceFailed = true;
     std::uint64_t lines = 0;
     try {
-        auto channel = sourceName == "-" ? SourceChannel::standardInput()
-                                         : SourceChannel::open(sourceName);
+        auto channel =
+            sourceName == "-" ? SourceChannel::standardInput() : SourceChannel::open(sourceName);
         sourceFailed = false;
         channel->markFailuresIn(sourceFailed);
         const HostFile::Status sourceStatus = channel->status();
@@ -158,8 +159,8 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
         }
         return true;
     } catch (const Failure& failure) {
-        const bool blameSource = sourceFailed || failure.code() == StringTooLong ||
-                                 failure.code() == TextReplaced;
+        const bool blameSource =
+            sourceFailed || failure.code() == StringTooLong || failure.code() == TextReplaced;
         tell(failureMessage(blameSource ? sourceName : targetName, failure, lines));
         return false;
     }

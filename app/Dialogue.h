@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/CommandLine.h"
-#include "conversion/Ending.h"
 #include "console/Display.h"
+#include "conversion/Ending.h"
 #include "platform/Keyboard.h"
 
 namespace vantrel {

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "app/Dialogue.h"
-#include "console/TextConsole.h"
 #include "console/LineDisplay.h"
 #include "console/LiveTerminal.h"
 #include "console/TerminalDisplay.h"
+#include "console/TextConsole.h"
 #include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
 #include "platform/PosixTerminal.h"
@@ -57,11 +57,10 @@ Shown pickDisplay(std::optional<PosixTerminal>& keyTerminal, const Display::Outp
     }
     auto terminal =
         std::make_unique<LiveTerminal>(keyTerminal ? &*keyTerminal : nullptr, STDOUT_FILENO);
-    auto display = std::make_unique<TerminalDisplay>(output, layout.placement,
-                                                     layout.terminalColumns,
-                                                     std::chrono::steady_clock::now, terminal.get());
-    return {std::move(terminal), std::move(display), layout.placement.startRow,
-            layout.startColumn};
+    auto display =
+        std::make_unique<TerminalDisplay>(output, layout.placement, layout.terminalColumns,
+                                          std::chrono::steady_clock::now, terminal.get());
+    return {std::move(terminal), std::move(display), layout.placement.startRow, layout.startColumn};
 }
 
 // Keys from the terminal in raw mode, or else one reply per line of standard input.

@@ -37,8 +37,8 @@ int print(const std::string& text) {
 }
 
 int usageError(const UsageError& error) {
-    writeAll(STDERR_FILENO, "vantrel: " + error.message +
-                                "\nTry 'vantrel --help' for more information.\n");
+    writeAll(STDERR_FILENO,
+             "vantrel: " + error.message + "\nTry 'vantrel --help' for more information.\n");
     return 2;
 }
 

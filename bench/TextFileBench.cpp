@@ -28,8 +28,8 @@ void readLine(benchmark::State& state) {
         source.close();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-    state.counters["lines"] = benchmark::Counter(static_cast<double>(lines),
-                                                 benchmark::Counter::kIsRate);
+    state.counters["lines"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(readLine)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 

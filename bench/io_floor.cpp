@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     const int target = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (target < 0) die(argv[2]);
     const std::uint64_t total = std::stoull(argv[3]);
-    struct stat info{};
+    struct stat info {};
     if (::fstat(source, &info) != 0) die("fstat");
     const auto sourceSize = static_cast<std::uint64_t>(info.st_size);
 

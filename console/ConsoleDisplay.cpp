@@ -83,7 +83,8 @@ void ConsoleDisplay::render(Screen& screen, CursorShape shape, bool whole) {
         if (bottom >= 1) console_.scrollUp(1, bottom, std::min(lines, bottom));
     }
     for (int row = 1; row <= Screen::rows; ++row) {
-        const Screen::Span span = whole ? Screen::Span{1, Screen::columns} : screen.changedColumns(row);
+        const Screen::Span span =
+            whole ? Screen::Span{1, Screen::columns} : screen.changedColumns(row);
         const int shownRow = consoleRow(row);
         const int last = std::min(span.last, columns);
         if (span.first > last || shownRow < 1 || shownRow > rows) continue;

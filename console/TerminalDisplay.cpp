@@ -100,8 +100,8 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
         if (screen.scrolledLines() > 0) scroll(screen.scrolledLines());
     }
     for (int row = redraw ? redrawFrom : 1; row <= Screen::rows; ++row) {
-        const Screen::Span span = redraw ? Screen::Span{1, Screen::columns}
-                                         : screen.changedColumns(row);
+        const Screen::Span span =
+            redraw ? Screen::Span{1, Screen::columns} : screen.changedColumns(row);
         if (!redraw && row <= foreignRows_ && !span.empty()) foreignRows_ = row - 1;
         drawRow(screen, row, span);
     }

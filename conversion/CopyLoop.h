@@ -39,10 +39,11 @@ std::uint64_t copyLines(TextFile& source, TextFile& ansi, OutputShaper& shaper,
     writer.writeHeader();
     const std::uint64_t lines =
         shaper.passesLines()
-            ? copyRecords(source, writer, [](std::string_view line) { return line; }, progress)
-            : copyRecords(source, writer,
-                          [&shaper](std::string_view line) { return shaper.text(line); },
-                          progress);
+            ? copyRecords(
+                  source, writer, [](std::string_view line) { return line; }, progress)
+            : copyRecords(
+                  source, writer, [&shaper](std::string_view line) { return shaper.text(line); },
+                  progress);
     writer.writeTrailer();
     shaper.finish(ansi, lines);
     source.close();

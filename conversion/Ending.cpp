@@ -11,8 +11,7 @@ namespace vantrel {
 namespace {
 
 Ending failed(int code) {
-    return {.way = Ending::Way::Failed,
-            .failure = Failure(code, std::source_location::current())};
+    return {.way = Ending::Way::Failed, .failure = Failure(code, std::source_location::current())};
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ FileName::FileName(std::string_view typed) {
     hostPath_ = typed.substr(0, drive);
     if (drive == 0 && !fromRoot) {
         hostPath_ = HostFile::currentDirectory();
-        const std::string_view folders = std::string_view(hostPath_).substr(paths::driveLength(hostPath_));
+        const std::string_view folders =
+            std::string_view(hostPath_).substr(paths::driveLength(hostPath_));
         for (const std::string& part : split(folders, {&paths::separator, 1})) {
             named.push_back(hasWildcard(part));
         }

@@ -20,7 +20,8 @@ enum class LineEnds { Dos, Any };
 
 // The source's line rules over a channel read in blocks of 512 bytes. A line ends at a CR,
 // which takes an LF directly after it along; by the Dos rule an LF alone is text, and so is a CR
-// directly after one, while by the Any rule an LF alone ends the line too. NUL bytes are skipped. A Ctrl+Z ends the data unless the channel takes it as a byte.
+// directly after one, while by the Any rule an LF alone ends the line too. NUL bytes are skipped. A
+// Ctrl+Z ends the data unless the channel takes it as a byte.
 class LineReader {
 public:
     static constexpr std::size_t blockSize = 512;
@@ -103,7 +104,7 @@ private:
     std::size_t special_ = 0;   // firstSpecial() as last found; looked for again once passed
     // The buffer's line ends by the rule in force; past the bytes read they mean nothing.
     LineEndMarks lineEnds_{};
-    bool end_ = false;          // the data is exhausted; nothing more is read
+    bool end_ = false;              // the data is exhausted; nothing more is read
     std::unique_ptr<char[]> line_;  // the line being read, maxLineLength bytes
     std::size_t lineLength_ = 0;
 };

@@ -14,8 +14,7 @@ void OutputShaper::startSource(std::string nameTitle) {
 }
 
 std::string_view OutputShaper::text(std::string_view line) {
-    const std::string_view converted =
-        transcoder_.passesBytes() ? line : transcoder_.convert(line);
+    const std::string_view converted = transcoder_.passesBytes() ? line : transcoder_.convert(line);
     textBytes_ += converted.size();
     const std::optional<Replacement>& first = transcoder_.firstReplacement();
     if (rules_.strict && first) {
@@ -30,7 +29,7 @@ std::string_view OutputShaper::text(std::string_view line) {
 void OutputShaper::finish(TextFile& ansi, std::uint64_t lines) {
     if (!rules_.sauce) return;
     const sauce::Description description{
-        rules_.title.value_or(nameTitle_), rules_.author, rules_.group, rules_.date,
+        rules_.title.value_or(nameTitle_),       rules_.author, rules_.group, rules_.date,
         AnsiWriter::fileSize(lines, textBytes_), lines};
     const std::array<char, sauce::recordSize> record = sauce::record(description);
     ansi.write(std::string_view(&sauce::endOfFile, 1));

@@ -20,10 +20,10 @@ constexpr std::size_t authorLength = 20;
 constexpr std::size_t groupLength = 20;
 
 struct Description {
-    std::string title;   // code page 437, at most titleLength bytes
-    std::string author;  // at most authorLength
-    std::string group;   // at most groupLength
-    std::string date;    // CCYYMMDD
+    std::string title;           // code page 437, at most titleLength bytes
+    std::string author;          // at most authorLength
+    std::string group;           // at most groupLength
+    std::string date;            // CCYYMMDD
     std::uint64_t fileSize = 0;  // the ANSI file's bytes before the end-of-file byte
     std::uint64_t lines = 0;     // records written
 };

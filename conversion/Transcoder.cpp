@@ -41,8 +41,9 @@ std::uint64_t charactersIn(std::string_view text) {
 
 std::optional<Encoding> encodingNamed(std::string_view name) {
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     if (lower == "cp437") return Encoding::Cp437;
     if (lower == "utf-8" || lower == "utf8") return Encoding::Utf8;
     return std::nullopt;

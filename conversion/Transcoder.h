@@ -21,8 +21,8 @@ struct Replacement {
         ControlGlyph,  // its code page 437 byte is a control code: byte
         InvalidByte,   // byte is not valid UTF-8
     };
-    std::uint64_t line = 0;   // from 1
-    std::uint64_t column = 0; // characters from 1, each invalid byte one character
+    std::uint64_t line = 0;    // from 1
+    std::uint64_t column = 0;  // characters from 1, each invalid byte one character
     Reason reason = Reason::NoForm;
     char32_t codePoint = 0;
     unsigned char byte = 0;

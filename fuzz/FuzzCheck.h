@@ -9,7 +9,8 @@ namespace vantrel::fuzz {
 // A promise of the code under test that an input broke: reported, then ended as a crash, so
 // that libFuzzer keeps the input.
 [[noreturn]] inline void broken(std::string_view promise) {
-    std::fprintf(stderr, "broken promise: %.*s\n", static_cast<int>(promise.size()), promise.data());
+    std::fprintf(stderr, "broken promise: %.*s\n", static_cast<int>(promise.size()),
+                 promise.data());
     std::abort();
 }
 

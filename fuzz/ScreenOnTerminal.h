@@ -33,8 +33,8 @@ public:
         : placement_(TerminalDisplay::place(terminalRows, cursorTerminalRow)),
           columns_(std::max(terminalColumns, 1)),
           terminal_(placement_.terminalRows, columns_, broken),
-          display_([this](std::string_view batch) { terminal_.feed(batch); }, placement_,
-                   columns_, [this] { return now_ += std::chrono::milliseconds(5); }) {
+          display_([this](std::string_view batch) { terminal_.feed(batch); }, placement_, columns_,
+                   [this] { return now_ += std::chrono::milliseconds(5); }) {
         for (int row = 1; row <= placement_.terminalRows; ++row) {
             if (screenRow(row) >= 1 && screenRow(row) <= Screen::rows) continue;
             terminal_.write(std::string(static_cast<std::size_t>(columns_), '#'), row);
@@ -65,8 +65,8 @@ public:
 
     // After the last batch the terminal is given back in its default state.
     void checkFinished() const {
-        require(terminal_.fullRegion() && terminal_.cursorVisible &&
-                    terminal_.cursorShape == 0 && terminal_.lastSgr == "0",
+        require(terminal_.fullRegion() && terminal_.cursorVisible && terminal_.cursorShape == 0 &&
+                    terminal_.lastSgr == "0",
                 "the terminal is given back");
     }
 

@@ -28,9 +28,9 @@ namespace {
 // Bytes below 20h pick the editing keys; the rest, and the control bytes past the keys, are
 // typed characters.
 constexpr Key::Kind keyKinds[] = {
-    Key::Kind::Enter, Key::Kind::Backspace, Key::Kind::Delete, Key::Kind::Left,
-    Key::Kind::Right, Key::Kind::Home,      Key::Kind::End,    Key::Kind::Insert,
-    Key::Kind::Escape, Key::Kind::Break,    Key::Kind::Refused,
+    Key::Kind::Enter,  Key::Kind::Backspace, Key::Kind::Delete,  Key::Kind::Left,
+    Key::Kind::Right,  Key::Kind::Home,      Key::Kind::End,     Key::Kind::Insert,
+    Key::Kind::Escape, Key::Kind::Break,     Key::Kind::Refused,
 };
 
 Key keyFor(unsigned char byte) {

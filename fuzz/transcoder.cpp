@@ -51,8 +51,9 @@ std::array<std::size_t, 256> controlCounts(std::string_view text) {
 void checkReplacement(const Transcoder& transcoder, std::uint64_t lines) {
     const auto& first = transcoder.firstReplacement();
     require(first.has_value() == (transcoder.replaced() != 0), "a first place iff a replacement");
-    if (first) require(first->line >= 1 && first->line <= lines && first->column >= 1,
-                       "the first place lies in the text");
+    if (first)
+        require(first->line >= 1 && first->line <= lines && first->column >= 1,
+                "the first place lies in the text");
 }
 
 void run(std::string_view bytes) {
@@ -75,7 +76,8 @@ void run(std::string_view bytes) {
         const std::string utf8(toUtf8.convert(line));
         std::size_t characters = 0;
         require(validUtf8(utf8, characters), "UTF-8 written is valid");
-        if (toUtf8.replaced() == replacedBefore) require(utf8 == text, "valid UTF-8 passes as it is");
+        if (toUtf8.replaced() == replacedBefore)
+            require(utf8 == text, "valid UTF-8 passes as it is");
         marks += occurrences(utf8, replacementCharacter) - occurrences(text, replacementCharacter);
 
         const std::string cp437(toCp437.convert(line));

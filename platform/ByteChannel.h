@@ -12,9 +12,9 @@ class ByteChannel {
 public:
     // How the bytes are to be taken, fixed when the channel is opened.
     struct Traits {
-        bool blocked;          // written in blocks; otherwise each piece goes out at once
-        bool endsAtCtrlZ;      // a Ctrl+Z (1Ah) read ends the data; otherwise it is a byte
-        bool mayWait;          // a read may wait for bytes to arrive: not a disk file
+        bool blocked;      // written in blocks; otherwise each piece goes out at once
+        bool endsAtCtrlZ;  // a Ctrl+Z (1Ah) read ends the data; otherwise it is a byte
+        bool mayWait;      // a read may wait for bytes to arrive: not a disk file
     };
 
     explicit ByteChannel(Traits traits) : traits_(traits) {}

@@ -34,8 +34,7 @@ enum FailureCode : int {
 
 class Failure : public std::exception {
 public:
-    Failure(int code, std::source_location where, const char* reason = nullptr,
-            int systemError = 0)
+    Failure(int code, std::source_location where, const char* reason = nullptr, int systemError = 0)
         : code_(code), where_(where), reason_(reason), systemError_(systemError) {}
 
     int code() const { return code_; }

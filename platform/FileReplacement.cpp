@@ -86,7 +86,7 @@ bool link(int fd, const std::string& name) {
 
 FileReplacement::FileReplacement(const std::string& path,
                                  std::optional<HostFile::Identity> source) {
-    struct stat info{};
+    struct stat info {};
     bool exists = false;
     std::tie(target_, exists) = followLinks(path, info);
     if (exists && S_ISDIR(info.st_mode)) failSystem(PermissionDenied, EISDIR);

@@ -2,8 +2,8 @@
 // A target that is never left half-written: a regular file is written as a new temporary file in
 // the same folder and renamed over the target once it is complete and closed, so until then an
 // existing target is exactly as it was; a name not yet taken is given to a file written without
-// a name, where the host can make one, and otherwise made in the same way. Anything else (a terminal,
-// a FIFO, /dev/null) is written directly, since it cannot be replaced.
+// a name, where the host can make one, and otherwise made in the same way. Anything else (a
+// terminal, a FIFO, /dev/null) is written directly, since it cannot be replaced.
 
 #include <optional>
 #include <string>

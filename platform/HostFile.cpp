@@ -59,7 +59,7 @@ void HostFile::create(const std::string& path) {
 }
 
 std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return Identity{info.st_dev, info.st_ino};
 }
@@ -101,19 +101,19 @@ HostFile::Status statusFrom(const struct stat& info) {
 }  // namespace
 
 HostFile::Status HostFile::status() const {
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd_, &info) != 0) failForErrno(DeviceIoError);
     return statusFrom(info);
 }
 
 std::optional<HostFile::Status> HostFile::statusOf(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return statusFrom(info);
 }
 
 std::optional<HostFile::Status> HostFile::statusOf(int fd) {
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0) return std::nullopt;
     return statusFrom(info);
 }
@@ -133,7 +133,7 @@ std::size_t HostFile::read(char* into, std::size_t size) {
 }
 
 void HostFile::truncate() {
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd_, &info) != 0) failForErrno(DeviceIoError);
     if (info.st_size == 0) return;
     while (::ftruncate(fd_, 0) != 0) {

@@ -70,10 +70,13 @@ void KeyDecoder::feedAscii(unsigned char byte) {
     case 0x03: keys_.push_back({Key::Kind::Break}); return;
     case '\r': keys_.push_back({Key::Kind::Enter}); return;
     // Telnet sends CR LF for Enter.
-    case '\n': if (!afterCr) keys_.push_back({Key::Kind::Enter}); return;
+    case '\n':
+        if (!afterCr) keys_.push_back({Key::Kind::Enter});
+        return;
     case 0x08:
     case 0x7F: keys_.push_back({Key::Kind::Backspace}); return;
-    default: if (byte >= 0x20) emitCharacter(byte);
+    default:
+        if (byte >= 0x20) emitCharacter(byte);
     }
 }
 

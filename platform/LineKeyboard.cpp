@@ -19,7 +19,7 @@ namespace vantrel {
 namespace {
 
 bool isRegularFile(int fd) {
-    struct stat info{};
+    struct stat info {};
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 

@@ -52,8 +52,8 @@ std::optional<Report> findReport(std::string_view bytes) {
         const std::optional<int> row = number(';');
         const std::optional<int> column = row ? number('R') : std::nullopt;
         if (row && column) {
-            return Report{start, static_cast<std::size_t>(next - bytes.data()) - start,
-                          {*row, *column}};
+            return Report{
+                start, static_cast<std::size_t>(next - bytes.data()) - start, {*row, *column}};
         }
     }
     return std::nullopt;

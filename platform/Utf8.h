@@ -40,8 +40,8 @@ private:
     Outcome start(unsigned char lead);
 
     char32_t codePoint_ = 0;
-    std::uint8_t held_ = 0;     // bytes of the character so far
-    std::uint8_t needed_ = 0;   // bytes still to come
+    std::uint8_t held_ = 0;    // bytes of the character so far
+    std::uint8_t needed_ = 0;  // bytes still to come
     // The range of the next continuation byte: narrower than 80h..BFh after some leads, to
     // exclude overlong forms, surrogates and values above 10FFFFh.
     unsigned char low_ = 0x80;

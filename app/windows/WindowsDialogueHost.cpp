@@ -39,9 +39,7 @@ public:
     int startRow() const override { return startRow_; }
     int startColumn() const override { return startColumn_; }
     bool interactive() const override { return console_ && WindowsConsole::isConsole(0); }
-    bool errorsShowOnTheScreen() const override {
-        return console_ && WindowsConsole::isConsole(2);
-    }
+    bool errorsShowOnTheScreen() const override { return console_ && WindowsConsole::isConsole(2); }
 
 private:
     std::optional<WindowsConsole> console_;

@@ -24,8 +24,7 @@ std::string folderOf(const std::string& path) {
 // MoveFileExW gives no way to follow one.
 // The header is both hosts': its path stays a reference.
 // NOLINTNEXTLINE(modernize-pass-by-value)
-FileReplacement::FileReplacement(const std::string& path,
-                                 std::optional<HostFile::Identity> source)
+FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile::Identity> source)
     : target_(path) {
     const std::optional<HostFile::Status> status = HostFile::statusOf(target_);
     if (status && status->kind == HostFile::Kind::Directory) failSystem(PermissionDenied, EISDIR);
@@ -50,8 +49,8 @@ FileReplacement::FileReplacement(const std::string& path,
         std::string temporary = folder + std::string(temporaryPrefix) +
                                 std::to_string(GetCurrentProcessId()) + "-" +
                                 std::to_string(attempt);
-        HANDLE handle = CreateFileW(windows::wide(temporary).c_str(), GENERIC_WRITE, 0,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = CreateFileW(windows::wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS && attempt < 100) continue;
             const int error = windows::errnoFor(GetLastError());

@@ -28,9 +28,9 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 
 // The handle as a descriptor of the C library, which owns it from then on.
 int descriptorFor(HANDLE handle, HostFile::Access access) {
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
-                                   (access == HostFile::Access::Read ? _O_RDONLY : _O_WRONLY) |
-                                       _O_BINARY);
+    const int fd =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                        (access == HostFile::Access::Read ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
     if (fd < 0) {
         CloseHandle(handle);
         failSystem(TooManyFiles, EMFILE);
@@ -51,16 +51,17 @@ std::optional<HostFile::Status> statusOfHandle(HANDLE handle) {
         // gives it): a regular file, whose identity is not known.
         LARGE_INTEGER size{};
         if (!GetFileSizeEx(handle, &size)) size.QuadPart = 0;
-        return HostFile::Status{HostFile::Kind::Regular, {0, 0},
-                                static_cast<std::uint64_t>(size.QuadPart)};
+        return HostFile::Status{
+            HostFile::Kind::Regular, {0, 0}, static_cast<std::uint64_t>(size.QuadPart)};
     }
     const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const auto high = [](DWORD upper, DWORD lower) {
         return static_cast<std::uint64_t>(upper) << 32 | lower;
     };
-    return HostFile::Status{directory ? HostFile::Kind::Directory : HostFile::Kind::Regular,
-                            {info.dwVolumeSerialNumber, high(info.nFileIndexHigh, info.nFileIndexLow)},
-                            high(info.nFileSizeHigh, info.nFileSizeLow)};
+    return HostFile::Status{
+        directory ? HostFile::Kind::Directory : HostFile::Kind::Regular,
+        {info.dwVolumeSerialNumber, high(info.nFileIndexHigh, info.nFileIndexLow)},
+        high(info.nFileSizeHigh, info.nFileSizeLow)};
 }
 
 // Opens what the path names only to look at it, a folder included; links are followed.
@@ -105,8 +106,8 @@ HostFile HostFile::open(const std::string& path, Access access) {
 }
 
 void HostFile::create(const std::string& path) {
-    HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_WRITE, shareAll, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         // Creating is only asked for a missing file, so what is missing here is its folder.
         const DWORD error = GetLastError();

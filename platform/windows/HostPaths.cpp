@@ -8,8 +8,8 @@ const char separator = '\\';
 const std::size_t maxLength = 259;
 
 std::size_t driveLength(std::string_view path) {
-    const bool letter = !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') ||
-                                          (path[0] >= 'a' && path[0] <= 'z'));
+    const bool letter =
+        !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     return letter && path.size() >= 2 && path[1] == ':' ? 2 : 0;
 }
 

@@ -68,8 +68,8 @@ void WindowsConsole::write(int row, int column, std::u16string_view text) {
     const COORD at = cell(row, column);
     DWORD done = 0;
     const auto length = static_cast<DWORD>(text.size());
-    WriteConsoleOutputCharacterW(output_, reinterpret_cast<const wchar_t*>(text.data()), length,
-                                 at, &done);
+    WriteConsoleOutputCharacterW(output_, reinterpret_cast<const wchar_t*>(text.data()), length, at,
+                                 &done);
     FillConsoleOutputAttribute(output_, lightGreyOnBlack, length, at, &done);
 }
 
@@ -84,7 +84,8 @@ void WindowsConsole::scrollUp(int top, int bottom, int lines) {
     // it: a destination outside the buffer is refused by some consoles. Clipped to the region,
     // the rows above and below it stay as they are; the rows left behind are blanked.
     if (lines <= bottom - top) {
-        const SMALL_RECT moved{window.Left, bufferRow(top + lines), window.Right, bufferRow(bottom)};
+        const SMALL_RECT moved{window.Left, bufferRow(top + lines), window.Right,
+                               bufferRow(bottom)};
         ScrollConsoleScreenBufferW(output_, &moved, &region, {window.Left, region.Top}, &blank);
         return;
     }
@@ -116,7 +117,8 @@ void WindowsConsole::bell() {
 void WindowsConsole::print(std::string_view bytes) {
     const UINT codePage = GetConsoleOutputCP();
     SetConsoleOutputCP(437);
-    SetConsoleMode(output_, outputMode_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    SetConsoleMode(output_,
+                   outputMode_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     DWORD done = 0;
     WriteConsoleA(output_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     SetConsoleMode(output_, outputMode_);

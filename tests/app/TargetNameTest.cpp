@@ -35,12 +35,9 @@ TEST(TargetName, InADirectoryTakesOnlyTheBaseName) {
         const char* source;
         const char* target;
     } cases[] = {
-        {"out", "notes.txt", "out/notes.ans"},
-        {"out/", "notes.txt", "out/notes.ans"},
-        {"out", "a.b/c", "out/c.ans"},
-        {"/tmp/x", "/srv/bbs/news.asc", "/tmp/x/news.ans"},
-        {"out", "sub/dir/", "out/dir.ans"},
-        {"out", ".profile", "out/.profile.ans"},
+        {"out", "notes.txt", "out/notes.ans"}, {"out/", "notes.txt", "out/notes.ans"},
+        {"out", "a.b/c", "out/c.ans"},         {"/tmp/x", "/srv/bbs/news.asc", "/tmp/x/news.ans"},
+        {"out", "sub/dir/", "out/dir.ans"},    {"out", ".profile", "out/.profile.ans"},
         {".", "../up.txt", "./up.ans"},
     };
     for (const auto& [directory, source, target] : cases) {

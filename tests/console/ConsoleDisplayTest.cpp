@@ -7,10 +7,10 @@
 
 #include "ScriptedKeyboard.h"
 #include "VirtualTerminal.h"
-#include "tests/console/ShownText.h"
 #include "console/TerminalDisplay.h"
 #include "console/TextConsole.h"
 #include "platform/ConsoleCells.h"
+#include "tests/console/ShownText.h"
 
 namespace vantrel {
 namespace {
@@ -32,8 +32,8 @@ public:
     void scrollUp(int top, int bottom, int lines) override {
         ASSERT_TRUE(top >= 1 && top <= bottom && bottom <= rows_ && lines >= 1);
         for (int row = top; row <= bottom; ++row) {
-            cells_[row - 1] = row + lines <= bottom ? cells_[row + lines - 1]
-                                                    : std::u16string(columns_, u' ');
+            cells_[row - 1] =
+                row + lines <= bottom ? cells_[row + lines - 1] : std::u16string(columns_, u' ');
         }
     }
     void placeCursor(int row, int column, Cursor shape) override {
@@ -64,7 +64,8 @@ public:
     // As a console window that is made taller or shorter: its bottom rows stay.
     void resize(int rows, int columns) {
         while (static_cast<int>(cells_.size()) > rows) cells_.erase(cells_.begin());
-        while (static_cast<int>(cells_.size()) < rows) cells_.insert(cells_.begin(), std::u16string());
+        while (static_cast<int>(cells_.size()) < rows)
+            cells_.insert(cells_.begin(), std::u16string());
         for (std::u16string& row : cells_) row.resize(static_cast<std::size_t>(columns), u' ');
         rows_ = rows;
         columns_ = columns;
@@ -116,11 +117,13 @@ public:
         terminalDisplay_ = std::make_unique<TerminalDisplay>(
             [this](std::string_view batch) { terminal_.feed(batch); }, placement, columns);
         consoleDisplay_ = std::make_unique<ConsoleDisplay>(console_, placement);
-        onTerminal_ = std::make_unique<TextConsole>(*terminalDisplay_, keys_, placement.startRow, 1);
+        onTerminal_ =
+            std::make_unique<TextConsole>(*terminalDisplay_, keys_, placement.startRow, 1);
         onConsole_ = std::make_unique<TextConsole>(*consoleDisplay_, keys_, placement.startRow, 1);
     }
 
-    template <typename Steps> void run(Steps steps) {
+    template <typename Steps>
+    void run(Steps steps) {
         steps(*onTerminal_);
         steps(*onConsole_);
     }
@@ -223,7 +226,8 @@ TEST(ConsoleDisplay, ScreenGoesOnBelowBytesPassedThrough) {
         FakeConsole console(c.consoleRows, 80);
         ConsoleDisplay display(console, TerminalDisplay::place(c.consoleRows, c.cursorRow));
         ScriptedKeyboard keys;
-        TextConsole text(display, keys, TerminalDisplay::place(c.consoleRows, c.cursorRow).startRow, 1);
+        TextConsole text(display, keys, TerminalDisplay::place(c.consoleRows, c.cursorRow).startRow,
+                         1);
         const int saved = text.cursorRow();
         text.locate(Screen::statusRow, 1);
         text.printLine("BANNER");

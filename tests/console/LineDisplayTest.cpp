@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/console/ScriptedKeyboard.h"
 #include "console/TextConsole.h"
+#include "tests/console/ScriptedKeyboard.h"
 
 namespace vantrel {
 namespace {

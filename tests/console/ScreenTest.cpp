@@ -135,14 +135,17 @@ TEST(Screen, CursorCodesMoveWithinTheirLimitsAndNeverScroll) {
         Position to;
     };
     const std::vector<Case> cases = {
-        {left, {1, 1}, {1, 1}},     {left, {2, 1}, {1, 80}},    {left, {24, 1}, {23, 80}},
-        {left, {25, 1}, {25, 1}},   {left, {5, 81}, {5, 80}},   {left, {5, 10}, {5, 9}},
-        {left, {25, 10}, {25, 9}},  {right, {23, 80}, {24, 1}},  {right, {23, 81}, {24, 1}},
-        {right, {24, 80}, {24, 80}}, {right, {24, 81}, {24, 81}}, {right, {25, 80}, {25, 80}},
-        {right, {25, 81}, {25, 81}}, {right, {5, 79}, {5, 80}},   {right, {5, 1}, {5, 2}},
-        {up, {1, 5}, {1, 5}},     {up, {24, 5}, {23, 5}},   {up, {25, 5}, {25, 5}},
-        {down, {23, 5}, {24, 5}},   {down, {24, 5}, {24, 5}},   {down, {25, 5}, {25, 5}},
-        {control::home, {17, 40}, {1, 1}},
+        {left, {1, 1}, {1, 1}},      {left, {2, 1}, {1, 80}},
+        {left, {24, 1}, {23, 80}},   {left, {25, 1}, {25, 1}},
+        {left, {5, 81}, {5, 80}},    {left, {5, 10}, {5, 9}},
+        {left, {25, 10}, {25, 9}},   {right, {23, 80}, {24, 1}},
+        {right, {23, 81}, {24, 1}},  {right, {24, 80}, {24, 80}},
+        {right, {24, 81}, {24, 81}}, {right, {25, 80}, {25, 80}},
+        {right, {25, 81}, {25, 81}}, {right, {5, 79}, {5, 80}},
+        {right, {5, 1}, {5, 2}},     {up, {1, 5}, {1, 5}},
+        {up, {24, 5}, {23, 5}},      {up, {25, 5}, {25, 5}},
+        {down, {23, 5}, {24, 5}},    {down, {24, 5}, {24, 5}},
+        {down, {25, 5}, {25, 5}},    {control::home, {17, 40}, {1, 1}},
     };
     // Written as bytes, and printed as an item, which takes a short way away from the row's
     // edges. An item in the pending wrap is subject to the fit rule first (tested below).
@@ -293,10 +296,11 @@ TEST(Screen, TabWritesBlanksToTheNextTabStopAtLeastOne) {
         std::string row3, row4;
     };
     const std::string dots(80, '.');
-    for (const Case& c : {Case{1, {3, 9}, std::string(8, ' ') + dots.substr(8), ""},
-                   Case{8, {3, 9}, dots.substr(0, 7) + " " + dots.substr(8), ""},
-                   Case{9, {3, 17}, dots.substr(0, 8) + std::string(8, ' ') + dots.substr(16), ""},
-                   Case{80, {3, 81}, dots.substr(0, 79), ""}, Case{81, {4, 9}, dots, ""}}) {
+    for (const Case& c :
+         {Case{1, {3, 9}, std::string(8, ' ') + dots.substr(8), ""},
+          Case{8, {3, 9}, dots.substr(0, 7) + " " + dots.substr(8), ""},
+          Case{9, {3, 17}, dots.substr(0, 8) + std::string(8, ' ') + dots.substr(16), ""},
+          Case{80, {3, 81}, dots.substr(0, 79), ""}, Case{81, {4, 9}, dots, ""}}) {
         Screen screen(1, 1);
         screen.locate(3, 1);
         screen.writeBytes(dots);

@@ -2,8 +2,8 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "platform/Failure.h"
 #include "platform/Keyboard.h"

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tests/console/ScriptedKeyboard.h"
-#include "tests/console/VirtualTerminal.h"
-#include "tests/console/ShownText.h"
 #include "console/TextConsole.h"
+#include "tests/console/ScriptedKeyboard.h"
+#include "tests/console/ShownText.h"
+#include "tests/console/VirtualTerminal.h"
 
 namespace vantrel {
 namespace {
@@ -40,7 +40,8 @@ TEST(TerminalDisplayPlacement, KeepsTheCursorOnTheScreenWithTheStatusRowLow) {
 // cursor of the virtual terminal.
 class FakeHost : public TerminalDisplay::Host {
 public:
-    explicit FakeHost(std::function<VirtualTerminal&()> terminal) : terminal_(std::move(terminal)) {}
+    explicit FakeHost(std::function<VirtualTerminal&()> terminal)
+        : terminal_(std::move(terminal)) {}
 
     Change change = Change::None;
     std::function<void()> whileStopped = [] {};
@@ -104,8 +105,8 @@ protected:
             std::string cut = line.substr(0, static_cast<std::size_t>(columns));
             auto count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), cut));
             EXPECT_EQ(count, 1u) << what << ": '" << cut << "' once";
-            places.push_back(static_cast<std::size_t>(
-                std::find(lines.begin(), lines.end(), cut) - lines.begin()));
+            places.push_back(static_cast<std::size_t>(std::find(lines.begin(), lines.end(), cut) -
+                                                      lines.begin()));
         }
         return places;
     }
@@ -362,8 +363,8 @@ TEST_F(TerminalDisplayTest, FinishGivesTheTerminalBackOnAFreshLineBelowEveryRowW
              Case{"nothing written leaves the cursor where it was", 40, "", "", 10},
              Case{"text on the status row puts the cursor below it", 40, "abc|", "BANNER", 35},
              Case{"a blanked status row holds no text", 40, "abc|", "      ", 11},
-             Case{"below a status row on the last row the terminal scrolls", 30, "abc|",
-                  "BANNER", 30},
+             Case{"below a status row on the last row the terminal scrolls", 30, "abc|", "BANNER",
+                  30},
          }) {
         batches_.clear();
         fed_ = 0;
@@ -441,7 +442,8 @@ TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnc
         EXPECT_EQ(terminal().cursorShape, 3) << c.what;
 
         std::vector<std::string> shell;
-        for (int line = 1; line <= c.shellLines; ++line) shell.push_back("sh" + std::to_string(line));
+        for (int line = 1; line <= c.shellLines; ++line)
+            shell.push_back("sh" + std::to_string(line));
         std::vector<std::size_t> shellPlaces = placesOf(shell, last.columns, c.what);
         EXPECT_TRUE(std::is_sorted(shellPlaces.begin(), shellPlaces.end())) << c.what;
         std::vector<std::size_t> dialoguePlaces = placesOf(dialogueLines, last.columns, c.what);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/console/ScriptedKeyboard.h"
 #include "console/ControlCodes.h"
 #include "console/LineDisplay.h"
 #include "console/TerminalDisplay.h"
+#include "tests/console/ScriptedKeyboard.h"
 #include "tests/console/ShownText.h"
 
 namespace vantrel {
@@ -163,8 +163,8 @@ TEST_F(TextConsoleTest, PromptEndingInColumn80IsAnsweredFromColumn1OfTheNextRow)
             << c.row;
         EXPECT_EQ(test::shownRow(console.screen(), c.promptRow + 1), "ab") << c.row;
         const int replyRow = std::min(c.row + 1, Screen::windowRows);
-        EXPECT_EQ(cursors, (std::vector<std::pair<int, int>>{
-                               {replyRow, 1}, {replyRow, 2}, {replyRow, 3}}))
+        EXPECT_EQ(cursors,
+                  (std::vector<std::pair<int, int>>{{replyRow, 1}, {replyRow, 2}, {replyRow, 3}}))
             << c.row;
     }
 }
@@ -220,7 +220,13 @@ TEST_F(TextConsoleTest, APipedReplyTheEditorWouldChangeFails) {
     const std::vector<Case> cases = {
         {"256 characters", [](auto& k) { k.type(std::string(256, 'a')); }, std::string(255, 'a')},
         {"a tab", [](auto& k) { k.type("a\tb.ans"); }, "ab.ans"},
-        {"an escape", [](auto& k) { k.type("\x1b" "xyz.ans"); }, "xyz.ans"},
+        {"an escape",
+         [](auto& k) {
+             k.type(
+                 "\x1b"
+                 "xyz.ans");
+         },
+         "xyz.ans"},
         {"outside the code page", [](auto& k) { k.press(Kind::Refused).type("uro.ans"); },
          "uro.ans"},
     };
@@ -287,7 +293,7 @@ TEST_F(TextConsoleTest, OutputOperationsFollowTheScreenRules) {
     console_.printLine("");
     console_.printLine("one");
     console_.print(std::string(78, 'a'));
-    console_.print("xyz");              // does not fit: next row
+    console_.print("xyz");                                            // does not fit: next row
     console_.writeBytes(std::string(2, control::cursorLeft) + "ok");  // no fit rule for bytes
     console_.lineEnd();
     EXPECT_EQ(shown(1), "");

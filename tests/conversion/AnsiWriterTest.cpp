@@ -66,7 +66,8 @@ TEST_F(AnsiWriterTest, RecordStartsWithTheColourOfItsIndex) {
     AnsiWriter writer(ansi);
     for (int index = 1; index <= 7; ++index) writer.writeRecord(index, "x");
     for (int index : {0, 8}) {
-        EXPECT_EQ(failureCode([&] { writer.writeRecord(index, "bad"); }), IllegalFunctionCall) << index;
+        EXPECT_EQ(failureCode([&] { writer.writeRecord(index, "bad"); }), IllegalFunctionCall)
+            << index;
     }
     ansi.close();
     std::string expected;

@@ -82,8 +82,8 @@ std::string ansiOf(int count) {
     ColourPicker series;
     std::string ansi = "\x1b[0;1m";
     for (int i = 1; i <= count; ++i) {
-        ansi += std::string("\x1b[") + colours[series.nextColour()] + "mLine " +
-                std::to_string(i) + "\r\n\x1b[0;1m";
+        ansi += std::string("\x1b[") + colours[series.nextColour()] + "mLine " + std::to_string(i) +
+                "\r\n\x1b[0;1m";
     }
     return ansi + "\x1b[0m\r\n";
 }
@@ -137,9 +137,9 @@ TEST_F(ConversionRunTest, EndOfTheRunBlanksTheWholeBanner) {
 
 TEST_F(ConversionRunTest, FailureIsReportedWithTheProgramsName) {
     run("missing.txt", "out.ans");
-    EXPECT_EQ(rowsAfterTheNames(), (std::vector<std::string>{
-                                       "Writing out.ansAn Error has occoured in Vantrel4.0",
-                                       "Please Call Support BBS---->555-0100"}));
+    EXPECT_EQ(rowsAfterTheNames(),
+              (std::vector<std::string>{"Writing out.ansAn Error has occoured in Vantrel4.0",
+                                        "Please Call Support BBS---->555-0100"}));
 }
 
 // Beside the screen's two lines, a failure is told with the name of the file it concerns: the

@@ -27,7 +27,10 @@ protected:
 // Separators become slashes and the current directory goes in front; `.` and `..` stay for the
 // host to resolve.
 TEST_F(FileNameTest, OrdinaryNamesAreCompletedFromTheCurrentDirectory) {
-    struct Case { std::string typed; std::string path; };
+    struct Case {
+        std::string typed;
+        std::string path;
+    };
     for (const auto& [typed, path] : {
              Case{"a.txt", here + "/a.txt"},
              Case{"./a.txt", here + "/./a.txt"},
@@ -58,7 +61,10 @@ TEST_F(FileNameTest, OrdinaryNamesAreCompletedFromTheCurrentDirectory) {
 }
 
 TEST_F(FileNameTest, MalformedNamesFail) {
-    struct Case { std::string typed; int code; };
+    struct Case {
+        std::string typed;
+        int code;
+    };
     for (const auto& [typed, code] : {
              Case{"", BadFileName},
              Case{"a\x01.txt", BadFileName},
@@ -136,7 +142,11 @@ TEST_F(FileNameTest, CompletedNameMustFitTheHostPathLimit) {
 }
 
 TEST_F(FileNameTest, DeviceFormsInAnyCaseWithTheColonFifth) {
-    struct Case { std::string typed; Device device; std::string path; };
+    struct Case {
+        std::string typed;
+        Device device;
+        std::string path;
+    };
     for (const auto& [typed, device, path] : {
              Case{"KYBD:", Device::Keyboard, ""},
              Case{"kybd:", Device::Keyboard, ""},

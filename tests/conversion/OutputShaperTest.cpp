@@ -69,8 +69,7 @@ TEST_F(OutputShaperTest, TheRecordFollowsTheFileAndDescribesIt) {
         std::string record;
     };
     const Case cases[] = {
-        {"empty", "", rules, "",
-         fields + "\x0c\x00\x00\x00"s + types + "\x00\x00"s + rest},
+        {"empty", "", rules, "", fields + "\x0c\x00\x00\x00"s + types + "\x00\x00"s + rest},
         {"one line", "A\r\n", rules, "A\r\n",
          fields + "\x1a\x00\x00\x00"s + types + "\x01\x00"s + rest},
         {"forty lines", fortyLines(""), rules, fortyLines(""),
@@ -122,9 +121,10 @@ TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) 
     OutputShaper shaper(rules);
     EXPECT_EQ(convert("ok\r\n\xe2\x82\xac and \xff\r\n", shaper),
               "\x1b[0;1m\x1b[34mok\r\n\x1b[0;1m\x1b[33m? and ?\r\n\x1b[0;1m\x1b[0m\r\n");
-    EXPECT_EQ(shaper.replacementReport("in.txt"),
-              "vantrel: in.txt: line 2, column 1: U+20AC has no code page 437 form, written as '?'\n"
-              "vantrel: in.txt: 2 characters replaced by '?'\n");
+    EXPECT_EQ(
+        shaper.replacementReport("in.txt"),
+        "vantrel: in.txt: line 2, column 1: U+20AC has no code page 437 form, written as '?'\n"
+        "vantrel: in.txt: 2 characters replaced by '?'\n");
     convert("clean\r\n", shaper);
     EXPECT_EQ(shaper.replacementReport("in.txt"), "");
 
@@ -140,7 +140,11 @@ TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) 
 }
 
 TEST(TitleFromName, BaseNameWithoutItsExtensionInCodePage437) {
-    struct Case { std::string_view name; Encoding encoding; std::string_view title; };
+    struct Case {
+        std::string_view name;
+        Encoding encoding;
+        std::string_view title;
+    };
     for (auto [name, encoding, title] : {
              Case{"bulletins/news.txt", Encoding::Utf8, "news"},
              Case{"a.b/README", Encoding::Utf8, "README"},

@@ -13,7 +13,10 @@ using namespace std::string_literals;
 // The record of an empty source (header and trailer, 12 bytes), a one-line source (26 bytes)
 // and a 40-line source of "Line NN" (812 bytes), each spelled out byte for byte.
 TEST(Sauce, EveryByteOfTheRecord) {
-    struct Case { Description description; std::string bytes; };
+    struct Case {
+        Description description;
+        std::string bytes;
+    };
     const Case cases[] = {
         {{"", "", "", "20261223", 12, 0},
          "SAUCE00"s + std::string(35, ' ') + std::string(20, ' ') + std::string(20, ' ') +
@@ -21,20 +24,18 @@ TEST(Sauce, EveryByteOfTheRecord) {
              "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" + std::string(15, '\0')},
         {{"one", "Ann \x82", "ACME", "19991231", 26, 1},
          "SAUCE00"s + "one" + std::string(32, ' ') + "Ann \x82" + std::string(15, ' ') + "ACME" +
-             std::string(16, ' ') + "19991231" + "\x1a\x00\x00\x00"s + "\x01\x01"s +
-             "\x50\x00"s + "\x01\x00"s + "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" +
-             std::string(15, '\0')},
+             std::string(16, ' ') + "19991231" + "\x1a\x00\x00\x00"s + "\x01\x01"s + "\x50\x00"s +
+             "\x01\x00"s + "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" + std::string(15, '\0')},
         {{"forty lines of text, 35 characters", "an author of twenty!", "a group of 20 chars.",
           "20270101", 812, 40},
          "SAUCE00"s + "forty lines of text, 35 characters " + "an author of twenty!" +
-             "a group of 20 chars." + "20270101" + "\x2c\x03\x00\x00"s + "\x01\x01"s +
-             "\x50\x00"s + "\x28\x00"s + "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" +
-             std::string(15, '\0')},
+             "a group of 20 chars." + "20270101" + "\x2c\x03\x00\x00"s + "\x01\x01"s + "\x50\x00"s +
+             "\x28\x00"s + "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" + std::string(15, '\0')},
         // Past their fields' range, the size and the line count stand at their largest.
         {{"big", "", "", "20261223", 0x123456789, 70000},
          "SAUCE00"s + "big" + std::string(32, ' ') + std::string(40, ' ') + "20261223" +
-             "\xff\xff\xff\xff"s + "\x01\x01"s + "\x50\x00"s + "\xff\xff"s +
-             "\x00\x00\x00\x00"s + "\x00\x00"s + "IBM VGA" + std::string(15, '\0')},
+             "\xff\xff\xff\xff"s + "\x01\x01"s + "\x50\x00"s + "\xff\xff"s + "\x00\x00\x00\x00"s +
+             "\x00\x00"s + "IBM VGA" + std::string(15, '\0')},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.bytes.size(), recordSize);
@@ -49,11 +50,14 @@ TEST(Sauce, EveryByteOfTheRecord) {
 }
 
 TEST(Sauce, TheDateComesFromSourceDateEpochInUtcWhenSet) {
-    struct Case { const char* epoch; std::optional<std::string> date; };
-    for (auto [epoch, expected] : {Case{"0", "19700101"}, Case{"1798070399", "20261223"},
-                                   Case{"1798070400", "20261224"}, Case{"", std::nullopt},
-                                   Case{"12abc", std::nullopt}, Case{"-5", std::nullopt},
-                                   Case{"99999999999999999999", std::nullopt}}) {
+    struct Case {
+        const char* epoch;
+        std::optional<std::string> date;
+    };
+    for (auto [epoch, expected] :
+         {Case{"0", "19700101"}, Case{"1798070399", "20261223"}, Case{"1798070400", "20261224"},
+          Case{"", std::nullopt}, Case{"12abc", std::nullopt}, Case{"-5", std::nullopt},
+          Case{"99999999999999999999", std::nullopt}}) {
         ::setenv("SOURCE_DATE_EPOCH", epoch, 1);
         ::setenv("TZ", "Pacific/Kiritimati", 1);  // UTC+14: a local day would be the next one
         EXPECT_EQ(today(), expected) << epoch;

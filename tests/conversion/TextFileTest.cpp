@@ -48,7 +48,11 @@ std::string bytes(std::size_t count, char c) { return std::string(count, c); }
 
 TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
     using Lines = std::vector<std::string>;
-    struct Case { std::string name; std::string bytes; Lines lines; };
+    struct Case {
+        std::string name;
+        std::string bytes;
+        Lines lines;
+    };
     const std::string x511 = bytes(511, 'x');
     // clang-format off
     for (const auto& [name, content, lines] : {
@@ -82,7 +86,7 @@ TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
              Case{"600 bytes", bytes(600, 'y') + "\r\n", {bytes(600, 'y')}},
              Case{"longest line", bytes(32766, 'z') + "\r\nB", {bytes(32766, 'z'), "B"}},
          }) {
-    // clang-format on
+        // clang-format on
         writeBytes("source.txt", content);
         EXPECT_EQ(readAll("source.txt"), lines) << name;
     }
@@ -109,7 +113,11 @@ TEST_F(TextFileTest, PipeIsReadInBlocksOf512Bytes) {
 // By the Any rule a lone LF ends a line as well; everything else is as by the Dos rule.
 TEST_F(TextFileTest, LinesByTheAnyRule) {
     using Lines = std::vector<std::string>;
-    struct Case { std::string name; std::string bytes; Lines lines; };
+    struct Case {
+        std::string name;
+        std::string bytes;
+        Lines lines;
+    };
     const std::string x511 = bytes(511, 'x');
     // clang-format off
     for (const auto& [name, content, lines] : {
@@ -130,7 +138,7 @@ TEST_F(TextFileTest, LinesByTheAnyRule) {
                   {bytes(600, 'x'), "", "B"}},
              Case{"longest line", bytes(32766, 'z') + "\nB", {bytes(32766, 'z'), "B"}},
          }) {
-    // clang-format on
+        // clang-format on
         writeBytes("source.txt", content);
         EXPECT_EQ(readAll("source.txt", LineEnds::Any), lines) << name;
     }
@@ -148,7 +156,8 @@ TEST_F(TextFileTest, LinesAreReadWithoutAllocating) {
     // Lines inside a block, across blocks, with a NUL, with an LF and a kept CR, and the longest.
     const std::string across = bytes(700, 'a');
     const std::string longest = bytes(32766, 'z');
-    writeBytes("source.txt", "short\r\n" + across + "\r\nN\0UL\r\nL\n\rF\r\n"s + longest + "\r\nlast");
+    writeBytes("source.txt",
+               "short\r\n" + across + "\r\nN\0UL\r\nL\n\rF\r\n"s + longest + "\r\nlast");
     TextFile source(devices);
     source.openForReading("source.txt");
     const std::string_view expected[] = {"short", across, "NUL", "L\n\rF", longest, "last"};
@@ -232,7 +241,11 @@ TEST_F(TextFileTest, DestructorWritesOutWhatIsBuffered) {
 TEST_F(TextFileTest, OpeningFailures) {
     fs::create_directory("folder");
     writeBytes("data.txt", "data");
-    struct Case { std::string name; bool reading; int code; };
+    struct Case {
+        std::string name;
+        bool reading;
+        int code;
+    };
     for (const auto& [name, reading, code] : {
              Case{"", true, BadFileName},
              Case{"", false, BadFileName},
@@ -341,7 +354,8 @@ TEST_F(TextFileTest, NamingTheSourceAgainFailsAndLeavesItUnchanged) {
     ansi.close();
     // A source that no longer exists under its name is still known by that name.
     fs::remove("data.txt");
-    EXPECT_EQ(failureCode([&] { ansi.openForWriting("sub/../data.txt", source); }), FileAlreadyOpen);
+    EXPECT_EQ(failureCode([&] { ansi.openForWriting("sub/../data.txt", source); }),
+              FileAlreadyOpen);
     EXPECT_FALSE(fs::exists("data.txt"));
     // Once the source is closed, its name may be the target.
     writeBytes("data.txt", content);

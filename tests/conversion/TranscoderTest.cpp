@@ -134,11 +134,14 @@ TEST(Transcoder, TheLongestLineConvertsWholeBothWaysAndThenWithoutAllocating) {
 }
 
 TEST(Transcoder, EncodingsAreNamedInAnyCase) {
-    struct Named { std::string_view name; std::optional<Encoding> encoding; };
-    for (auto [name, encoding] : {Named{"cp437", cp437}, Named{"CP437", cp437},
-                                  Named{"utf-8", utf8}, Named{"UTF-8", utf8}, Named{"Utf8", utf8},
-                                  Named{"utf_8", std::nullopt}, Named{"latin1", std::nullopt},
-                                  Named{"437", std::nullopt}, Named{"", std::nullopt}}) {
+    struct Named {
+        std::string_view name;
+        std::optional<Encoding> encoding;
+    };
+    for (auto [name, encoding] :
+         {Named{"cp437", cp437}, Named{"CP437", cp437}, Named{"utf-8", utf8}, Named{"UTF-8", utf8},
+          Named{"Utf8", utf8}, Named{"utf_8", std::nullopt}, Named{"latin1", std::nullopt},
+          Named{"437", std::nullopt}, Named{"", std::nullopt}}) {
         EXPECT_EQ(encodingNamed(name), encoding) << name;
     }
 }

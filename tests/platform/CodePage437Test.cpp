@@ -11,11 +11,14 @@ namespace vantrel::cp437 {
 namespace {
 
 TEST(CodePage437, ControlBytesShowAsGlyphsNeverAsControls) {
-    struct Case { unsigned char byte; std::string_view glyph; };
-    for (auto [byte, expected] : {Case{0x00, " "}, Case{0x01, "\u263A"}, Case{0x07, "\u2022"},
-                                  Case{0x1B, "\u2190"}, Case{0x1A, "\u2192"}, Case{0x41, "A"},
-                                  Case{0x7F, "\u2302"}, Case{0x80, "\u00C7"}, Case{0xB0, "\u2591"},
-                                  Case{0xE1, "\u00DF"}, Case{0xFF, "\u00A0"}}) {
+    struct Case {
+        unsigned char byte;
+        std::string_view glyph;
+    };
+    for (auto [byte, expected] :
+         {Case{0x00, " "}, Case{0x01, "\u263A"}, Case{0x07, "\u2022"}, Case{0x1B, "\u2190"},
+          Case{0x1A, "\u2192"}, Case{0x41, "A"}, Case{0x7F, "\u2302"}, Case{0x80, "\u00C7"},
+          Case{0xB0, "\u2591"}, Case{0xE1, "\u00DF"}, Case{0xFF, "\u00A0"}}) {
         EXPECT_EQ(glyph(byte), expected) << int(byte);
     }
     for (int b = 0; b < 256; ++b) {

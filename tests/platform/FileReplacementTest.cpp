@@ -33,7 +33,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     static mode_t modeOf(const std::string& file) {
-        struct stat info{};
+        struct stat info {};
         EXPECT_EQ(::stat(file.c_str(), &info), 0);
         return info.st_mode & 07777;
     }
@@ -121,7 +121,7 @@ TEST_F(FileReplacementTest, WithoutACommitNothingChangesAndNothingIsLeft) {
 TEST_F(FileReplacementTest, ALinkedTargetReplacesTheFileItNamesAndTheLinkStays) {
     fs::create_directory(dir_ / "real");
     put(path("real/file.ans"), "old");
-    fs::create_symlink("real/file.ans", dir_ / "link.ans");  // relative to the link's folder
+    fs::create_symlink("real/file.ans", dir_ / "link.ans");       // relative to the link's folder
     fs::create_symlink(dir_ / "link.ans", dir_ / "real/second");  // a chain, absolute
     {
         FileReplacement target(path("real/second"));

@@ -125,10 +125,13 @@ TEST(KeyDecoder, DecodesEachTerminalsFormsWholeOrByteByByte) {
 }
 
 TEST(KeyDecoder, PendingWhileATimeoutWouldSettleSomething) {
-    struct Pending { std::string_view bytes; bool pending; };
-    for (auto [bytes, pending] : {Pending{"\x1b", true}, Pending{"\x1b[1;5", true},
-                                  Pending{"\xc3", true}, Pending{"\x1b[D", false},
-                                  Pending{"a", false}, Pending{"\r", false}}) {
+    struct Pending {
+        std::string_view bytes;
+        bool pending;
+    };
+    for (auto [bytes, pending] :
+         {Pending{"\x1b", true}, Pending{"\x1b[1;5", true}, Pending{"\xc3", true},
+          Pending{"\x1b[D", false}, Pending{"a", false}, Pending{"\r", false}}) {
         KeyDecoder decoder;
         decoder.feed(bytes);
         EXPECT_EQ(decoder.pending(), pending) << bytes;

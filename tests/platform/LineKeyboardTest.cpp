@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/TestSupport.h"
 #include "platform/Output.h"
+#include "tests/platform/TestSupport.h"
 
 namespace vantrel {
 namespace {
@@ -121,7 +121,7 @@ TEST(LineKeyboard, ACharacterSplitBetweenReadsDecodesAsOne) {
     };
     const Case cases[] = {
         {"\xc3\xa9", ch(0x82)},                    // é
-        {"\xe2\x98\xba", ch(0x01)},               // ☺
+        {"\xe2\x98\xba", ch(0x01)},                // ☺
         {"\xf0\x9f\x98\x80", Key{Kind::Refused}},  // outside the code page, so refused whole
     };
     for (const Case& c : cases) {

@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/platform/TestSupport.h"
 #include "platform/Output.h"
 #include "platform/Signals.h"
 #include "platform/TerminalKeyboard.h"
+#include "tests/platform/TestSupport.h"
 
 namespace vantrel {
 namespace {
@@ -127,15 +127,17 @@ TEST_F(OverPseudoTerminal, SuspendGivesTheModesBackWhileStoppedAndTakesRawModeAf
 
 TEST_F(OverPseudoTerminal, AFileThatIsNoTerminalFails) {
     test::Pipe pipe = test::makePipe();
-    EXPECT_EQ(test::failureCode([&] { PosixTerminal terminal(pipe.read.get()); }),
-              DeviceIoError);
+    EXPECT_EQ(test::failureCode([&] { PosixTerminal terminal(pipe.read.get()); }), DeviceIoError);
     EXPECT_FALSE(PosixTerminal::isTerminal(pipe.read.get()));
     EXPECT_TRUE(PosixTerminal::isTerminal(pty_.slave.get()));
 }
 
 TEST_F(OverPseudoTerminal, WindowSize) {
     PosixTerminal terminal(pty_.slave.get());
-    struct Case { unsigned short rows, columns; std::optional<PosixTerminal::Size> size; };
+    struct Case {
+        unsigned short rows, columns;
+        std::optional<PosixTerminal::Size> size;
+    };
     for (auto [rows, columns, size] :
          {Case{30, 100, PosixTerminal::Size{30, 100}}, Case{0, 0, std::nullopt}}) {
         winsize set{};

@@ -26,9 +26,9 @@ namespace {
 // Runs body in a child process under a SignalGuard and returns the child's wait status; the
 // child exits with body's result. Once the guard is in place, signal(child) is called until
 // the child ends; after 10 s it is killed.
-int statusOfChild(const std::function<int()>& body,
-                  const std::function<void(pid_t)>& signal = [](pid_t) {},
-                  SignalGuard::Break onBreak = SignalGuard::Break::Ignored) {
+int statusOfChild(
+    const std::function<int()>& body, const std::function<void(pid_t)>& signal = [](pid_t) {},
+    SignalGuard::Break onBreak = SignalGuard::Break::Ignored) {
     test::Pipe ready = test::makePipe();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -199,8 +199,8 @@ TEST(Signals, ABrokenPipeEndsTheProgramOnlyOnItsOwnOutput) {
         int onto;  // the descriptor the pipe is written through; -1 for its own
         int expected;
     };
-    for (const Case& c : {Case{-1, failed}, Case{STDOUT_FILENO, terminated},
-                          Case{STDERR_FILENO, terminated}}) {
+    for (const Case& c :
+         {Case{-1, failed}, Case{STDOUT_FILENO, terminated}, Case{STDERR_FILENO, terminated}}) {
         SCOPED_TRACE("written through " + std::to_string(c.onto));
         const int status = statusOfChild([&c] {
             test::Pipe pipe = test::makePipe();
@@ -227,11 +227,11 @@ TEST(Signals, TerminalSignalsAreRecordedAndTakenInTheirOrder) {
         std::vector<TerminalSignal> taken;
     };
     using S = TerminalSignal;
-    for (const Case& c : {Case{{SIGWINCH}, {S::WindowChanged, S::None}},
-                          Case{{SIGTSTP}, {S::Stop, S::None}},
-                          Case{{SIGCONT}, {S::Continued, S::None}},
-                          Case{{SIGWINCH, SIGTSTP}, {S::Stop, S::WindowChanged, S::None}},
-                          Case{{SIGWINCH, SIGCONT}, {S::Continued, S::None}}}) {
+    for (const Case& c :
+         {Case{{SIGWINCH}, {S::WindowChanged, S::None}}, Case{{SIGTSTP}, {S::Stop, S::None}},
+          Case{{SIGCONT}, {S::Continued, S::None}},
+          Case{{SIGWINCH, SIGTSTP}, {S::Stop, S::WindowChanged, S::None}},
+          Case{{SIGWINCH, SIGCONT}, {S::Continued, S::None}}}) {
         const int status = statusOfChild([&c] {
             TerminalSignalGuard guard;
             for (int signal : c.raised) ::raise(signal);

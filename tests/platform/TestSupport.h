@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileDescriptor.h"
 #include "platform/Failure.h"
+#include "platform/FileDescriptor.h"
 #include "tests/platform/FailureCode.h"
 
 namespace vantrel::test {

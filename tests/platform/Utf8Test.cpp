@@ -31,7 +31,10 @@ std::string decodeAll(std::string_view bytes) {
 }
 
 TEST(Utf8, DecodesTheValidFormsAtEveryLengthsEdges) {
-    struct Case { std::string_view bytes; std::string_view shown; };
+    struct Case {
+        std::string_view bytes;
+        std::string_view shown;
+    };
     // clang-format off
     for (auto [bytes, shown] : {
              Case{"A\x7f", "U+0041/1 U+007F/1 "},
@@ -41,13 +44,17 @@ TEST(Utf8, DecodesTheValidFormsAtEveryLengthsEdges) {
              Case{"\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", "U+10000/4 U+10FFFF/4 "},
              Case{"\xe2\x94\x80\xf0\x9f\x98\x80", "U+2500/3 U+1F600/4 "},
          }) {
-    // clang-format on
+        // clang-format on
         EXPECT_EQ(decodeAll(bytes), shown) << testing::PrintToString(bytes);
     }
 }
 
 TEST(Utf8, EachByteOfAnInvalidFormIsInvalidOnItsOwn) {
-    struct Case { const char* name; std::string_view bytes; std::string_view shown; };
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+        std::string_view shown;
+    };
     // clang-format off
     for (auto [name, bytes, shown] : {
              Case{"lone continuation", "\x80" "A", "!U+0041/1 "},
@@ -61,14 +68,18 @@ TEST(Utf8, EachByteOfAnInvalidFormIsInvalidOnItsOwn) {
              Case{"cut by another lead", "\xe2\x82\xc3\xa9", "!!U+00E9/2 "},
              Case{"cut by the end of input", "a\xe2\x82", "U+0061/1 !!"},
          }) {
-    // clang-format on
+        // clang-format on
         EXPECT_EQ(decodeAll(bytes), shown) << name;
     }
 }
 
 TEST(Utf8, DecodeTakesTheFirstCharacterOfABlock) {
-    struct Case { std::string_view bytes; Decoded::Status status; char32_t codePoint;
-                  std::size_t length; };
+    struct Case {
+        std::string_view bytes;
+        Decoded::Status status;
+        char32_t codePoint;
+        std::size_t length;
+    };
     // clang-format off
     for (auto [bytes, status, codePoint, length] : {
              Case{"\xc3\xa9x", Decoded::Status::Complete, 0xE9, 2},
@@ -76,7 +87,7 @@ TEST(Utf8, DecodeTakesTheFirstCharacterOfABlock) {
              Case{"\xe2\x82" "A", Decoded::Status::Malformed, 0, 2},
              Case{"\x80\x80", Decoded::Status::Malformed, 0, 1},
          }) {
-    // clang-format on
+        // clang-format on
         const Decoded decoded = decode(bytes);
         EXPECT_EQ(decoded.status, status) << testing::PrintToString(bytes);
         EXPECT_EQ(decoded.codePoint, codePoint) << testing::PrintToString(bytes);

@@ -37,9 +37,10 @@ TEST(WindowsFileName, NamesBecomeWindowsPaths) {
 
 TEST(WindowsFileName, MalformedNamesAndClimbsAboveTheDriveFail) {
     const std::string tooLong = "C:\\" + std::string(257, 'n');
-    for (const std::string& typed : {std::string("C:"), std::string("C:\\"),
-                                     std::string("C:\\..\\x.txt"), std::string("C:\\a\\..\\..\\x.txt"),
-                                     std::string("ab:c.txt"), std::string("C:\\x\\*.txt"), tooLong}) {
+    for (const std::string& typed :
+         {std::string("C:"), std::string("C:\\"), std::string("C:\\..\\x.txt"),
+          std::string("C:\\a\\..\\..\\x.txt"), std::string("ab:c.txt"), std::string("C:\\x\\*.txt"),
+          tooLong}) {
         EXPECT_EQ(test::failureCode([&] { FileName{typed}; }), BadFileName) << typed;
     }
     EXPECT_EQ(test::failureCode([] { FileName{"PIPE:"}; }), DeviceUnavailable);

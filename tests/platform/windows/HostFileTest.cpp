@@ -28,8 +28,8 @@ TEST(WindowsHostFile, OneFileHasOneIdentityUnderEveryName) {
     const auto a = HostFile::identityOf("a.txt");
     ASSERT_TRUE(a);
     const std::string folder = scratch.path().string();
-    for (const std::string& name : {std::string("A.TXT"), folder + "\\a.txt", folder + "/a.txt",
-                                    folder + "\\.\\a.txt"}) {
+    for (const std::string& name :
+         {std::string("A.TXT"), folder + "\\a.txt", folder + "/a.txt", folder + "\\.\\a.txt"}) {
         const auto other = HostFile::identityOf(name);
         ASSERT_TRUE(other) << name;
         EXPECT_EQ(*other, *a) << name;
@@ -45,7 +45,10 @@ TEST(WindowsHostFile, OneFileHasOneIdentityUnderEveryName) {
 // LF, CR LF and Ctrl+Z go through as they are, either way.
 TEST(WindowsHostFile, BytesAreNeverTranslated) {
     test::ScratchDirectory scratch;
-    const std::string bytes("a\nb\r\n\x1a" "after\r", 11);
+    const std::string bytes(
+        "a\nb\r\n\x1a"
+        "after\r",
+        11);
     HostFile::create("bytes.bin");
     HostFile written = HostFile::open("bytes.bin", HostFile::Access::Write);
     written.write(bytes);
@@ -74,11 +77,13 @@ TEST(WindowsHostFile, RefusalsBecomeTheirFailures) {
         int code;
     };
     const Case cases[] = {
-        {"missing file", [] { HostFile::open("missing.txt", HostFile::Access::Read); }, FileNotFound},
+        {"missing file", [] { HostFile::open("missing.txt", HostFile::Access::Read); },
+         FileNotFound},
         {"missing folder", [] { HostFile::open("no\\such.txt", HostFile::Access::Read); },
          FileNotFound},
         {"folder", [] { HostFile::open("folder", HostFile::Access::Read); }, PermissionDenied},
-        {"created in a missing folder", [] { HostFile::create("no\\such\\new.txt"); }, PathNotFound},
+        {"created in a missing folder", [] { HostFile::create("no\\such\\new.txt"); },
+         PathNotFound},
     };
     for (const Case& c : cases) EXPECT_EQ(failureCode(c.operation), c.code) << c.what;
     try {
