@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all configure run test package clean windows windows-test
+.PHONY: all configure run test format package clean windows windows-test
 
 all: configure
 	cmake --build $(BUILD)
@@ -32,6 +32,10 @@ package:
 	cmake --preset package -B $(PACKAGE_BUILD) \
 	    -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" $(CMAKE_FLAGS)
 	umask 022 && cmake --build $(PACKAGE_BUILD) --target package
+
+# Lays out every C++ source as .clang-format says (Debian's clang-format, 14); CI checks it.
+format:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
