@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ using test::failureCode;
 using test::readBytes;
 using test::writeBytes;
 using namespace std::string_literals;
+
+struct LineCase {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
 
 class TextFileTest : public ::testing::Test {
 protected:
@@ -39,6 +46,14 @@ protected:
         return lines;
     }
 
+    // Each source, read whole by the rule, gives exactly its lines.
+    void expectLines(LineEnds lineEnds, std::initializer_list<LineCase> cases) {
+        for (const auto& [name, content, lines] : cases) {
+            writeBytes("source.txt", content);
+            EXPECT_EQ(readAll("source.txt", lineEnds), lines) << name;
+        }
+    }
+
     test::ScratchDirectory scratch;
     ConsoleDevices devices;
     TextFile closed{devices};
@@ -47,49 +62,40 @@ protected:
 std::string bytes(std::size_t count, char c) { return std::string(count, c); }
 
 TEST_F(TextFileTest, LinesAndTheEndOfTheSource) {
-    using Lines = std::vector<std::string>;
-    struct Case {
-        std::string name;
-        std::string bytes;
-        Lines lines;
-    };
     const std::string x511 = bytes(511, 'x');
     // clang-format off
-    for (const auto& [name, content, lines] : {
-             Case{"empty", "", {}},
-             Case{"CR LF", "A\r\n", {"A"}},
-             Case{"no line end", "A", {"A"}},
-             Case{"CR LF then Ctrl+Z", "A\r\n\x1A", {"A"}},
-             Case{"lone LF stays", "A\nB", {"A\nB"}},
-             Case{"lone CR ends", "A\rB\r\n", {"A", "B"}},
-             Case{"lone CR at the end", "A\r", {"A"}},
-             Case{"two empty lines", "\r\n\r\n", {"", ""}},
-             Case{"CR CR LF", "A\r\r\n", {"A", ""}},
-             Case{"CR after LF stays", "A\n\rB\r\n", {"A\n\rB"}},
-             Case{"LFs then CR stay", "A\n\n\rB\r", {"A\n\n\rB"}},
-             Case{"second CR after LF ends", "A\n\r\rB", {"A\n\r", "B"}},
-             Case{"LF after kept CR stays", "A\n\r\nB\rC", {"A\n\r\nB", "C"}},
-             Case{"LF first", "\nA\r", {"\nA"}},
-             Case{"LF-ended lines are one", "one\ntwo\n", {"one\ntwo\n"}},
-             Case{"NUL skipped", "A\0B\r\n"s, {"AB"}},
-             Case{"NUL after the last line", "A\r\n\0"s, {"A", ""}},
-             Case{"Ctrl+Z first", "\x1A" "A", {}},
-             Case{"Ctrl+Z inside", "A\x1A" "B\r\n", {"A"}},
-             Case{"Ctrl+Z after CR", "A\r\x1A" "B", {"A"}},
-             Case{"NUL after CR", "A\r\0B"s, {"A", "B"}},
-             Case{"bytes kept", "\t\"a, b\"\x1b[1m\x80\xFF\r\n", {"\t\"a, b\"\x1b[1m\x80\xFF"}},
-             Case{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
-             Case{"CR last of a block, text next", x511 + "\rB", {x511, "B"}},
-             Case{"CR LF ends the block", bytes(510, 'x') + "\r\n", {bytes(510, 'x')}},
-             Case{"line across blocks", bytes(512, 'x') + "\r\nB", {bytes(512, 'x'), "B"}},
-             Case{"Ctrl+Z as the 512th byte", x511 + "\x1A" "B\r\n", {x511}},
-             Case{"600 bytes", bytes(600, 'y') + "\r\n", {bytes(600, 'y')}},
-             Case{"longest line", bytes(32766, 'z') + "\r\nB", {bytes(32766, 'z'), "B"}},
-         }) {
-        // clang-format on
-        writeBytes("source.txt", content);
-        EXPECT_EQ(readAll("source.txt"), lines) << name;
-    }
+    expectLines(LineEnds::Dos, {
+        LineCase{"empty", "", {}},
+        LineCase{"CR LF", "A\r\n", {"A"}},
+        LineCase{"no line end", "A", {"A"}},
+        LineCase{"CR LF then Ctrl+Z", "A\r\n\x1A", {"A"}},
+        LineCase{"lone LF stays", "A\nB", {"A\nB"}},
+        LineCase{"lone CR ends", "A\rB\r\n", {"A", "B"}},
+        LineCase{"lone CR at the end", "A\r", {"A"}},
+        LineCase{"two empty lines", "\r\n\r\n", {"", ""}},
+        LineCase{"CR CR LF", "A\r\r\n", {"A", ""}},
+        LineCase{"CR after LF stays", "A\n\rB\r\n", {"A\n\rB"}},
+        LineCase{"LFs then CR stay", "A\n\n\rB\r", {"A\n\n\rB"}},
+        LineCase{"second CR after LF ends", "A\n\r\rB", {"A\n\r", "B"}},
+        LineCase{"LF after kept CR stays", "A\n\r\nB\rC", {"A\n\r\nB", "C"}},
+        LineCase{"LF first", "\nA\r", {"\nA"}},
+        LineCase{"LF-ended lines are one", "one\ntwo\n", {"one\ntwo\n"}},
+        LineCase{"NUL skipped", "A\0B\r\n"s, {"AB"}},
+        LineCase{"NUL after the last line", "A\r\n\0"s, {"A", ""}},
+        LineCase{"Ctrl+Z first", "\x1A" "A", {}},
+        LineCase{"Ctrl+Z inside", "A\x1A" "B\r\n", {"A"}},
+        LineCase{"Ctrl+Z after CR", "A\r\x1A" "B", {"A"}},
+        LineCase{"NUL after CR", "A\r\0B"s, {"A", "B"}},
+        LineCase{"bytes kept", "\t\"a, b\"\x1b[1m\x80\xFF\r\n", {"\t\"a, b\"\x1b[1m\x80\xFF"}},
+        LineCase{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
+        LineCase{"CR last of a block, text next", x511 + "\rB", {x511, "B"}},
+        LineCase{"CR LF ends the block", bytes(510, 'x') + "\r\n", {bytes(510, 'x')}},
+        LineCase{"line across blocks", bytes(512, 'x') + "\r\nB", {bytes(512, 'x'), "B"}},
+        LineCase{"Ctrl+Z as the 512th byte", x511 + "\x1A" "B\r\n", {x511}},
+        LineCase{"600 bytes", bytes(600, 'y') + "\r\n", {bytes(600, 'y')}},
+        LineCase{"longest line", bytes(32766, 'z') + "\r\nB", {bytes(32766, 'z'), "B"}},
+    });
+    // clang-format on
 }
 
 // A pipe is read in whole blocks of 512 bytes: a line near the start takes one block and no
@@ -112,36 +118,27 @@ TEST_F(TextFileTest, PipeIsReadInBlocksOf512Bytes) {
 
 // By the Any rule a lone LF ends a line as well; everything else is as by the Dos rule.
 TEST_F(TextFileTest, LinesByTheAnyRule) {
-    using Lines = std::vector<std::string>;
-    struct Case {
-        std::string name;
-        std::string bytes;
-        Lines lines;
-    };
     const std::string x511 = bytes(511, 'x');
     // clang-format off
-    for (const auto& [name, content, lines] : {
-             Case{"LF-ended lines", "one\ntwo\n", {"one", "two"}},
-             Case{"lone LF then text", "A\nB", {"A", "B"}},
-             Case{"CR LF is one line end", "A\r\nB\r\n", {"A", "B"}},
-             Case{"lone CR", "A\rB", {"A", "B"}},
-             Case{"LF CR is two", "A\n\rB", {"A", "", "B"}},
-             Case{"LF LF", "A\n\nB\n", {"A", "", "B"}},
-             Case{"mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
-             Case{"NUL between CR and LF", "A\r\0\nB"s, {"A", "", "B"}},
-             Case{"NUL skipped before LF", "A\0\nB"s, {"A", "B"}},
-             Case{"Ctrl+Z after LF", "A\n\x1A" "B\n", {"A"}},
-             Case{"LF last of a block", x511 + "\nB", {x511, "B"}},
-             Case{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
-             Case{"LF first of a block", bytes(512, 'x') + "\nB", {bytes(512, 'x'), "B"}},
-             Case{"LF LF after a line across blocks", bytes(600, 'x') + "\n\nB",
-                  {bytes(600, 'x'), "", "B"}},
-             Case{"longest line", bytes(32766, 'z') + "\nB", {bytes(32766, 'z'), "B"}},
-         }) {
-        // clang-format on
-        writeBytes("source.txt", content);
-        EXPECT_EQ(readAll("source.txt", LineEnds::Any), lines) << name;
-    }
+    expectLines(LineEnds::Any, {
+        LineCase{"LF-ended lines", "one\ntwo\n", {"one", "two"}},
+        LineCase{"lone LF then text", "A\nB", {"A", "B"}},
+        LineCase{"CR LF is one line end", "A\r\nB\r\n", {"A", "B"}},
+        LineCase{"lone CR", "A\rB", {"A", "B"}},
+        LineCase{"LF CR is two", "A\n\rB", {"A", "", "B"}},
+        LineCase{"LF LF", "A\n\nB\n", {"A", "", "B"}},
+        LineCase{"mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+        LineCase{"NUL between CR and LF", "A\r\0\nB"s, {"A", "", "B"}},
+        LineCase{"NUL skipped before LF", "A\0\nB"s, {"A", "B"}},
+        LineCase{"Ctrl+Z after LF", "A\n\x1A" "B\n", {"A"}},
+        LineCase{"LF last of a block", x511 + "\nB", {x511, "B"}},
+        LineCase{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
+        LineCase{"LF first of a block", bytes(512, 'x') + "\nB", {bytes(512, 'x'), "B"}},
+        LineCase{"LF LF after a line across blocks", bytes(600, 'x') + "\n\nB",
+             {bytes(600, 'x'), "", "B"}},
+        LineCase{"longest line", bytes(32766, 'z') + "\nB", {bytes(32766, 'z'), "B"}},
+    });
+    // clang-format on
 }
 
 TEST_F(TextFileTest, LineLongerThanTheLimitFails) {
