@@ -15,8 +15,9 @@ public:
     explicit AnsiWriter(TextFile& ansi) : ansi_(ansi) {}
 
     void writeHeader();
-    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7. Inline for
-    // the copy loop's sake.
+    // The line must be readable lineSlack bytes past its end, as the line reader's and the
+    // transcoder's lines are. Fails with IllegalFunctionCall, writing nothing, unless the index
+    // is 1 to 7. Inline for the copy loop's sake.
     void writeRecord(int colourIndex, std::string_view line) {
         if (colourIndex < 1 || colourIndex > colourCount) refuseColour();
         ansi_.write({colourStarts[colourIndex - 1], colourStartLength}, line, recordEnd);

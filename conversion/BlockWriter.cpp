@@ -7,7 +7,7 @@ namespace vantrel {
 void BlockWriter::start(ByteChannel& channel) {
     channel_ = &channel;
     count_ = 0;
-    limit_ = channel.traits().blocked ? blockSize : 0;
+    limit_ = channel.traits().blocked ? 2 * blockSize : 0;
 }
 
 void BlockWriter::stop() {
@@ -16,13 +16,19 @@ void BlockWriter::stop() {
     limit_ = 0;
 }
 
+void BlockWriter::spill() {
+    channel_->write(std::string_view(buffer_.data(), blockSize));
+    count_ -= blockSize;
+    std::memmove(buffer_.data(), buffer_.data() + blockSize, count_);
+}
+
 void BlockWriter::writeThrough(std::string_view bytes) {
     if (limit_ == 0) {
         channel_->write(bytes);
         return;
     }
     for (;;) {
-        const std::size_t taken = std::min(bytes.size(), buffer_.size() - count_);
+        const std::size_t taken = std::min(bytes.size(), blockSize - count_);
         keep(bytes.substr(0, taken));
         bytes.remove_prefix(taken);
         if (bytes.empty()) return;

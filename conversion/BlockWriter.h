@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
+
+#include "conversion/LineSlack.h"
 
 namespace vantrel {
 
@@ -18,14 +21,25 @@ public:
     void start(ByteChannel& channel);
     void stop();
 
-    // True when a piece of `size` bytes can simply be kept in the block as it stands, with room
-    // after it.
-    bool keeps(std::size_t size) const { return count_ + size < limit_; }
+    // True when a piece of `size` bytes can simply be kept in the buffer, to be written out
+    // with the bytes after it by spill().
+    bool keeps(std::size_t size) const { return count_ + size <= limit_; }
     // Inline for the copy loop's sake: almost every piece is one that keeps() accepts.
     void keep(std::string_view bytes) {
         std::copy_n(bytes.data(), bytes.size(), buffer_.data() + count_);
         count_ += bytes.size();
     }
+    // keep() of a line, readable lineSlack bytes past its end: one that short is copied by a
+    // move of that fixed size, which writes past it into the buffer's spare room.
+    void keepLine(std::string_view line) {
+        if (line.size() > lineSlack) return keep(line);
+        std::memcpy(buffer_.data() + count_, line.data(), lineSlack);
+        count_ += line.size();
+    }
+    // True when the buffer holds a full block and more: spill() is due.
+    bool overfull() const { return count_ > blockSize; }
+    // Writes out the full block, keeping the bytes after it.
+    void spill();
     // Any piece: fills the block, writing out each full one before more comes.
     void writeThrough(std::string_view bytes);
     // Writes out what the block holds.
@@ -33,9 +47,11 @@ public:
 
 private:
     ByteChannel* channel_ = nullptr;
-    std::array<char, blockSize> buffer_{};
-    std::size_t count_ = 0;  // bytes in the block
-    // The block size while writing to a blocked channel, otherwise 0, so keeps() refuses.
+    // A block, room for the pieces kept after it until it goes out, and the spare room that
+    // keepLine() writes into.
+    alignas(64) std::array<char, 2 * blockSize + lineSlack> buffer_{};
+    std::size_t count_ = 0;  // bytes in the buffer, no more than a block between two calls
+    // Two blocks while writing to a blocked channel, otherwise 0, so keeps() refuses.
     std::size_t limit_ = 0;
 };
 

@@ -8,14 +8,24 @@ namespace vantrel {
 // colours its lines alike. Index 1 is white; black is never chosen.
 class ColourPicker {
 public:
-    // A colour index, 1 to 7, never the one returned by the call before.
-    int nextColour();
+    // A colour index, 1 to 7, never the one returned by the call before. Inline for the copy
+    // loop's sake.
+    int nextColour() {
+        int candidate = draw();
+        while (candidate == previous_) candidate = draw();
+        previous_ = candidate;
+        return candidate;
+    }
 
 private:
     static constexpr std::uint32_t initialState = 0x050000;
 
     // One draw of the series: advances the state, then turns it into a candidate 1 to 7.
-    int draw();
+    int draw() {
+        state_ = (state_ * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+        // floor(7 * state / 2^24) + 1, formed exactly.
+        return static_cast<int>((7u * state_) >> 24) + 1;
+    }
 
     std::uint32_t state_ = initialState;
     int previous_ = 0;

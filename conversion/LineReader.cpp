@@ -1,6 +1,5 @@
 #include "conversion/LineReader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -8,23 +7,12 @@
 #include "platform/Failure.h"
 
 namespace vantrel {
-namespace {
-
-constexpr char endOfText = 0x1A;  // Ctrl+Z
-
-// The first `byte` in [from, to), or `to`.
-const char* find(const char* from, const char* to, char byte) {
-    const void* found = std::memchr(from, byte, static_cast<std::size_t>(to - from));
-    return found ? static_cast<const char*>(found) : to;
-}
-
-}  // namespace
 
 void LineReader::start(ByteChannel& channel, const std::function<void()>& beforeWait,
                        LineEnds lineEnds) {
     try {
-        // Once, so that reading a line never allocates.
-        if (!line_) line_ = std::make_unique<char[]>(maxLineLength);
+        // Once, so that reading a line never allocates; with the slack that every line has.
+        if (!line_) line_ = std::make_unique<char[]>(maxLineLength + lineSlack);
     } catch (const std::bad_alloc&) {
         fail(OutOfMemory);
     }
@@ -32,7 +20,7 @@ void LineReader::start(ByteChannel& channel, const std::function<void()>& before
     channel_ = &channel;
     beforeWait_ = channel.traits().mayWait && beforeWait ? &beforeWait : nullptr;
     endsAtCtrlZ_ = channel.traits().endsAtCtrlZ;
-    rule_ = lineEnds;
+    stops_ = StopBytes(lineEnds == LineEnds::Any, endsAtCtrlZ_);
 }
 
 void LineReader::stop() {
@@ -40,7 +28,6 @@ void LineReader::stop() {
     beforeWait_ = nullptr;
     count_ = 0;
     position_ = 0;
-    special_ = 0;
     end_ = false;
 }
 
@@ -53,82 +40,78 @@ bool LineReader::atEndByLooking() {
 
 std::string_view LineReader::readLineTheLongWay() {
     if (atEnd()) fail(InputPastEnd);
+    // A line that runs past the bytes read, or a CR last among them, and fewer of them than a
+    // block: the next block is read in behind, and the line most likely lies whole there.
+    const std::size_t stop = nextStop(position_);
+    const bool runsPast = stop == count_ || (stop + 1 == count_ && buffer_[stop] == '\r');
+    std::string_view line;
+    if (runsPast && count_ - position_ <= blockSize && refill() && lineInBuffer(line)) return line;
     return collectLine();
 }
 
 std::string_view LineReader::collectLine() {
     lineLength_ = 0;
     while (available()) {
-        // The bytes up to the next line end, NUL or Ctrl+Z go into the line as one run.
-        if (special_ < position_) special_ = firstSpecial(position_);
-        const char* from = buffer_.data() + position_;
-        const char* stop = findLineEnd(from, buffer_.data() + special_);
-        append(from, stop);
-        position_ = static_cast<std::size_t>(stop - buffer_.data());
-        if (position_ == count_) continue;
-        ++position_;
-        if (*stop == '\0') continue;
-        if (*stop == endOfText) {
-            end_ = true;
+        // The bytes up to the next stop go into the line as one run.
+        const std::size_t stop = nextStop(position_);
+        append(position_, stop);
+        position_ = stop;
+        if (stop == count_) continue;
+        const char byte = buffer_[position_++];
+        if (byte == '\0') continue;
+        if (byte == endOfText) {
+            endData();
             break;
         }
-        if (*stop == '\n') break;  // found only by the Any rule
+        if (byte == '\n') break;  // a stop only by the Any rule
         // By the Dos rule an LF alone never ends a line, and a CR directly after one stays in it.
         if (lineLength_ > 0 && line_[lineLength_ - 1] == '\n') {
             append(stop, stop + 1);
             continue;
         }
-        int next = nextByte();
+        const int next = nextByte();
         if (next >= 0 && next != '\n') --position_;
         break;
     }
     return {line_.get(), lineLength_};
 }
 
-const char* LineReader::findLineEnd(const char* from, const char* to) const {
-    const std::size_t stop = nextLineEnd(static_cast<std::size_t>(from - buffer_.data()));
-    return std::min(buffer_.data() + stop, to);
-}
-
-void LineReader::append(const char* from, const char* to) {
-    const auto length = static_cast<std::size_t>(to - from);
+void LineReader::append(std::size_t from, std::size_t to) {
+    const std::size_t length = to - from;
     if (length > maxLineLength - lineLength_) fail(StringTooLong);
-    std::memcpy(line_.get() + lineLength_, from, length);
+    std::memcpy(line_.get() + lineLength_, buffer_.data() + from, length);
     lineLength_ += length;
 }
 
-std::size_t LineReader::firstSpecial(std::size_t from) const {
-    const char* begin = buffer_.data() + from;
-    const char* end = find(begin, buffer_.data() + count_, '\0');
-    if (endsAtCtrlZ_) end = find(begin, end, endOfText);
-    return static_cast<std::size_t>(end - buffer_.data());
-}
-
-bool LineReader::available() {
+bool LineReader::refill() {
     if (end_) return false;
-    if (position_ == count_) {
-        refill();
-        if (count_ == 0) end_ = true;
-    }
+    // The bytes not used yet go just before the second half of the buffer, and every block is
+    // read into that half: one place, aligned, as the host copies fastest.
+    const std::size_t kept = count_ - position_;
+    std::memmove(buffer_.data() + blockSize - kept, buffer_.data() + position_, kept);
+    position_ = blockSize - kept;
+    if (beforeWait_) (*beforeWait_)();
+    const std::size_t got = channel_->read(buffer_.data() + blockSize, blockSize);
+    count_ = blockSize + got;
+    const std::size_t marked = position_ / 64 * 64;
+    stops_.mark(buffer_.data() + marked, count_ - marked, marks_.data() + marked / 64);
+    end_ = got == 0;
     return !end_;
 }
 
 int LineReader::nextByte() {
     if (!available()) return -1;
-    int byte = static_cast<unsigned char>(buffer_[position_++]);
+    const char byte = buffer_[position_++];
     if (byte == endOfText && endsAtCtrlZ_) {
-        end_ = true;
+        endData();
         return -1;
     }
-    return byte;
+    return static_cast<unsigned char>(byte);
 }
 
-void LineReader::refill() {
-    position_ = 0;
-    if (beforeWait_) (*beforeWait_)();
-    count_ = channel_->read(buffer_.data(), buffer_.size());
-    special_ = firstSpecial(0);
-    lineEnds_ = markLineEnds(buffer_.data(), rule_ == LineEnds::Any);
+void LineReader::endData() {
+    end_ = true;
+    count_ = position_;
 }
 
 }  // namespace vantrel

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "conversion/LineEndMarks.h"
+#include "conversion/LineSlack.h"
+#include "conversion/StopBytes.h"
 
 namespace vantrel {
 
@@ -26,7 +27,6 @@ class LineReader {
 public:
     static constexpr std::size_t blockSize = 512;
     static constexpr std::size_t maxLineLength = 32766;
-    static_assert(blockSize == markedBlockSize);
 
     // Reads from `channel` from its first byte on; `beforeWait`, when set, runs before every
     // read that may have to wait for its bytes. Both must outlive the reading.
@@ -34,78 +34,82 @@ public:
                LineEnds lineEnds = LineEnds::Dos);
     void stop();
 
-    // True when no further line can be read. Fails with BadFileMode when not reading.
+    // True when no further line can be read. Fails with BadFileMode when not reading. Inline
+    // for the copy loop's sake: a byte waiting that is no Ctrl+Z means that a line is to come.
     bool atEnd() {
-        // Inline for the copy loop's sake. `special_` marks the next NUL or Ctrl+Z, never lies
-        // past the bytes read and is 0 unless reading: a read position before it means that
-        // some other byte is waiting, so a line is to come.
-        return position_ < special_ ? false : atEndByLooking();
+        return position_ < count_ && buffer_[position_] != endOfText ? false : atEndByLooking();
     }
-    // The next line without its line end; valid until the next call.
+    // The next line without its line end; valid until the next call, and readable lineSlack
+    // bytes past its end. Inline for the copy loop's sake.
     std::string_view readLine() {
-        // Inline for the copy loop's sake: most lines end inside the block, before any NUL or
-        // Ctrl+Z, with the byte after a CR there as well, and are handed out from the block
-        // itself. By the Dos rule a CR directly after an LF is no line end; by the Any rule a
-        // line end is never after an LF.
-        if (position_ < special_) {
-            const std::size_t stop = nextLineEnd(position_);
-            if (stop < special_) {
-                const std::string_view line(buffer_.data() + position_, stop - position_);
-                if (buffer_[stop] == '\n') {
-                    position_ = stop + 1;
-                    return line;
-                }
-                if (stop + 1 < count_ && (stop == position_ || buffer_[stop - 1] != '\n')) {
-                    position_ = stop + (buffer_[stop + 1] == '\n' ? 2 : 1);
-                    return line;
-                }
-            }
-        }
-        return readLineTheLongWay();
+        std::string_view line;
+        return lineInBuffer(line) ? line : readLineTheLongWay();
     }
 
 private:
+    static constexpr char endOfText = 0x1A;  // Ctrl+Z
+
+    // Hands out the next line from the buffer itself when it lies there whole, free of NUL and
+    // Ctrl+Z, with its line end and, after a CR, the byte that follows: almost every line.
+    bool lineInBuffer(std::string_view& line) {
+        const std::size_t stop = nextStop(position_);
+        std::size_t next = stop + 1;
+        if (stop == count_) return false;
+        if (buffer_[stop] == '\r') {
+            // By the Dos rule a CR directly after an LF is no line end; by the Any rule a line
+            // end never comes after an LF.
+            if (next == count_ || (stop > position_ && buffer_[stop - 1] == '\n')) return false;
+            if (buffer_[next] == '\n') ++next;
+        } else if (buffer_[stop] != '\n') {
+            return false;  // a NUL or a Ctrl+Z
+        }
+        line = {buffer_.data() + position_, stop - position_};
+        position_ = next;
+        return true;
+    }
+    // Where the first stop byte from `from` on lies; count_ when there is none.
+    std::size_t nextStop(std::size_t from) const {
+        std::size_t word = from / 64;
+        std::uint64_t marks = marks_[word] & (~std::uint64_t{0} << (from % 64));
+        while (marks == 0) {
+            if (++word * 64 >= count_) return count_;
+            marks = marks_[word];
+        }
+        const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+        return at < count_ ? at : count_;
+    }
     // atEnd() the long way: reads the next byte, refilling the buffer if need be, and gives it
     // back.
     bool atEndByLooking();
-    // readLine() of any line, such as one that does not lie whole in the buffer.
+    // readLine() of any line, such as one that runs past the bytes read.
     std::string_view readLineTheLongWay();
+    // Reads the line into line_, a run of bytes at a time.
     std::string_view collectLine();
-    // Where the first line end in the buffer lies, from `from` (before the block's end) on: a
-    // CR, or by the Any rule a CR or an LF; the block size when there is none.
-    std::size_t nextLineEnd(std::size_t from) const {
-        std::size_t word = from / 64;
-        std::uint64_t marks = lineEnds_[word] & (~std::uint64_t{0} << (from % 64));
-        while (marks == 0) {
-            if (++word == lineEnds_.size()) return blockSize;
-            marks = lineEnds_[word];
-        }
-        return word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-    }
-    // Where the line that runs from `from` ends before `to`: nextLineEnd(), or `to`.
-    const char* findLineEnd(const char* from, const char* to) const;
-    // Appends to the line, failing when it would grow past the limit.
-    void append(const char* from, const char* to);
-    // Where the next NUL or data-ending Ctrl+Z in the buffer lies, from `from` on; the end of
-    // the bytes when there is none.
-    std::size_t firstSpecial(std::size_t from) const;
-    // Refills the buffer when it is used up; false at the end of the data.
-    bool available();
+    // Appends buffer_[from, to) to the line, failing when it would grow past the limit.
+    void append(std::size_t from, std::size_t to);
+    // True when there are bytes to use, reading the next block when the buffer is used up.
+    bool available() { return position_ < count_ || refill(); }
+    // Reads the next block behind the bytes not used yet and marks the stops; false at the end
+    // of the data.
+    bool refill();
     int nextByte();  // -1 at the end of the data
-    void refill();
+    // Ends the data at the byte just read: nothing from there on is used or read.
+    void endData();
 
     ByteChannel* channel_ = nullptr;
     const std::function<void()>* beforeWait_ = nullptr;
     bool endsAtCtrlZ_ = true;
-    LineEnds rule_ = LineEnds::Dos;
-    std::array<char, blockSize> buffer_{};
+    StopBytes stops_{false, true};
+    // Room for a block read behind the unused part of the one before: a line that runs across
+    // them is still handed out from here, when it is shorter than a block.
+    alignas(64) std::array<char, 2 * blockSize + lineSlack> buffer_{};
     std::size_t count_ = 0;     // bytes in the buffer
-    std::size_t position_ = 0;  // the next byte to read from it
-    std::size_t special_ = 0;   // firstSpecial() as last found; looked for again once passed
-    // The buffer's line ends by the rule in force; past the bytes read they mean nothing.
-    LineEndMarks lineEnds_{};
-    bool end_ = false;              // the data is exhausted; nothing more is read
-    std::unique_ptr<char[]> line_;  // the line being read, maxLineLength bytes
+    // The stop bytes of the buffer, as StopBytes marks them; one word more than the buffer's
+    // bytes need, for a search that starts at its end.
+    std::array<std::uint64_t, 2 * blockSize / 64 + 1> marks_{};
+    std::size_t position_ = 0;  // the next byte to use
+    bool end_ = false;          // the data is exhausted; nothing more is read
+    std::unique_ptr<char[]> line_;  // the line being collected, maxLineLength bytes
     std::size_t lineLength_ = 0;
 };
 

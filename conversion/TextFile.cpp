@@ -74,6 +74,10 @@ void TextFile::writeThrough(std::string_view bytes) {
     writeReleasingOnFailure([&] { writer_.writeThrough(bytes); });
 }
 
+void TextFile::spill() {
+    writeReleasingOnFailure([&] { writer_.spill(); });
+}
+
 void TextFile::writeLine(std::string_view bytes) {
     write(bytes);
     write("\r\n");

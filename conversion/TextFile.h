@@ -46,23 +46,25 @@ public:
     void write(std::string_view bytes) {
         if (writer_.keeps(bytes.size())) {
             writer_.keep(bytes);
+            if (writer_.overfull()) spill();
             return;
         }
         writeThrough(bytes);
     }
-    // The three pieces one after another, as a write() of each. Inline for the copy loop's
-    // sake: almost always the block keeps all three of a record's pieces, and one test of the
-    // room does for them.
-    void write(std::string_view first, std::string_view second, std::string_view third) {
-        if (writer_.keeps(first.size() + second.size() + third.size())) {
-            writer_.keep(first);
-            writer_.keep(second);
-            writer_.keep(third);
+    // The three pieces of a record one after another, as a write() of each, the line readable
+    // lineSlack bytes past its end. Inline for the copy loop's sake: almost always the buffer
+    // keeps all three of a record's pieces, and one test of the room does for them.
+    void write(std::string_view start, std::string_view line, std::string_view end) {
+        if (writer_.keeps(start.size() + line.size() + end.size())) {
+            writer_.keep(start);
+            writer_.keepLine(line);
+            writer_.keep(end);
+            if (writer_.overfull()) spill();
             return;
         }
-        writeThrough(first);
-        writeThrough(second);
-        writeThrough(third);
+        writeThrough(start);
+        writeThrough(line);
+        writeThrough(end);
     }
     void writeLine(std::string_view bytes);
 
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<ByteChannel> openChannel(const FileName& name, Direction direction) const;
     // write() of what the block does not simply keep, or of a piece for an unblocked channel.
     void writeThrough(std::string_view bytes);
+    // Writes out the full block that the pieces kept have made.
+    void spill();
     // Runs a write to the channel; one that fails releases the file first.
     template <typename Write>
     void writeReleasingOnFailure(Write&& write);

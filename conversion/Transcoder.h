@@ -50,7 +50,8 @@ public:
 
     // A new source: lines count from 1 again, its byte order mark is dropped, nothing replaced.
     void startSource();
-    // The next line's text in the target encoding; valid until the next call.
+    // The next line's text in the target encoding; valid until the next call, and readable
+    // lineSlack bytes past its end.
     std::string_view convert(std::string_view line);
 
     std::uint64_t replaced() const { return replaced_; }

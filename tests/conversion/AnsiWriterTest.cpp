@@ -64,15 +64,19 @@ TEST_F(AnsiWriterTest, RecordStartsWithTheColourOfItsIndex) {
     TextFile ansi(devices);
     ansi.openForWriting("out.ans", ansi);
     AnsiWriter writer(ansi);
-    for (int index = 1; index <= 7; ++index) writer.writeRecord(index, "x");
+    // Lines with the slack that the copy loop's lines have.
+    const std::string buffer = "bad" + std::string(lineSlack, ' ');
+    const std::string_view a = std::string_view(buffer).substr(1, 1);
+    const std::string_view bad = std::string_view(buffer).substr(0, 3);
+    for (int index = 1; index <= 7; ++index) writer.writeRecord(index, a);
     for (int index : {0, 8}) {
-        EXPECT_EQ(failureCode([&] { writer.writeRecord(index, "bad"); }), IllegalFunctionCall)
+        EXPECT_EQ(failureCode([&] { writer.writeRecord(index, bad); }), IllegalFunctionCall)
             << index;
     }
     ansi.close();
     std::string expected;
     for (const char* code : {"37", "31", "32", "33", "34", "35", "36"}) {
-        expected += std::string("\x1b[") + code + "mx\r\n\x1b[0;1m";
+        expected += std::string("\x1b[") + code + "ma\r\n\x1b[0;1m";
     }
     EXPECT_EQ(readBytes("out.ans"), expected);  // nothing of a refused record is written
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+namespace vantrel {
+
+// Every line that the copy loop writes lies in a buffer that stays readable this many bytes past
+// the line's end: the line reader's and the transcoder's keep the room. So a line no longer than
+// this is copied by one move of this fixed size, never by a loop over its length.
+inline constexpr std::size_t lineSlack = 128;
+
+}  // namespace vantrel
