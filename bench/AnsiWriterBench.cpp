@@ -1,6 +1,7 @@
 #include "conversion/AnsiWriter.h"
 
 #include "bench/BenchFiles.h"
+#include "conversion/LineSlack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +17,12 @@ void writeRecord(benchmark::State& state) {
     bench::ScratchDirectory scratch;
     const std::string name = scratch.file("out.ans");
     const std::string text = bench::sourceText(static_cast<std::size_t>(state.range(0)));
+    // The copy loop's lines stay readable lineSlack bytes past their end; so do these.
+    const std::string buffer = text + std::string(lineSlack, ' ');
     std::vector<std::string_view> lines;
     for (std::size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos;
          start = end + 2) {
-        lines.emplace_back(text.data() + start, end - start);
+        lines.emplace_back(buffer.data() + start, end - start);
     }
     ConsoleDevices devices;
     TextFile closed(devices);

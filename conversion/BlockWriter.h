@@ -29,12 +29,20 @@ public:
         std::copy_n(bytes.data(), bytes.size(), buffer_.data() + count_);
         count_ += bytes.size();
     }
-    // keep() of a line, readable lineSlack bytes past its end: one that short is copied by a
-    // move of that fixed size, which writes past it into the buffer's spare room.
-    void keepLine(std::string_view line) {
-        if (line.size() > lineSlack) return keep(line);
-        std::memcpy(buffer_.data() + count_, line.data(), lineSlack);
-        count_ += line.size();
+    // keep() of the three pieces of a record, the line readable lineSlack bytes past its end:
+    // one that short is copied by a move of that fixed size, which writes past it into the
+    // buffer's spare room. The count is kept in a register meanwhile, as the bytes stored could
+    // be any object's for all the compiler knows.
+    void keepRecord(std::string_view start, std::string_view line, std::string_view end) {
+        char* to = std::copy_n(start.data(), start.size(), buffer_.data() + count_);
+        if (line.size() <= lineSlack) {
+            std::memcpy(to, line.data(), lineSlack);
+            to += line.size();
+        } else {
+            to = std::copy_n(line.data(), line.size(), to);
+        }
+        to = std::copy_n(end.data(), end.size(), to);
+        count_ = static_cast<std::size_t>(to - buffer_.data());
     }
     // True when the buffer holds a full block and more: spill() is due.
     bool overfull() const { return count_ > blockSize; }

@@ -20,9 +20,9 @@ void StopBytes::mark(const char* text, std::size_t size, std::uint64_t* marks) c
         for (std::size_t step = 0; step < 4; ++step) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + word * 64 + step * 16));
-            const __m128i found =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, stops[0]), _mm_cmpeq_epi8(bytes, stops[1])),
-                             _mm_or_si128(_mm_cmpeq_epi8(bytes, stops[2]), _mm_cmpeq_epi8(bytes, stops[3])));
+            const __m128i found = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, stops[0]), _mm_cmpeq_epi8(bytes, stops[1])),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, stops[2]), _mm_cmpeq_epi8(bytes, stops[3])));
             bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
                     << (step * 16);
         }

@@ -56,9 +56,7 @@ public:
     // keeps all three of a record's pieces, and one test of the room does for them.
     void write(std::string_view start, std::string_view line, std::string_view end) {
         if (writer_.keeps(start.size() + line.size() + end.size())) {
-            writer_.keep(start);
-            writer_.keepLine(line);
-            writer_.keep(end);
+            writer_.keepRecord(start, line, end);
             if (writer_.overfull()) spill();
             return;
         }

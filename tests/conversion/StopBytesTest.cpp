@@ -40,7 +40,8 @@ TEST(StopBytes, MarkExactlyTheStopsOfTheRules) {
 TEST(StopBytes, BothWaysAgreeOnRandomTexts) {
     std::mt19937 random(12);
     // Mostly stops and their neighbours in value, so that every word holds many.
-    const std::array<char, 10> bytes{'\r', '\n', '\0', 0x1A, 0x1B, '\t', 'a', '\x8d', '\x9a', '\xff'};
+    const std::array<char, 10> bytes{'\r', '\n', '\0',   0x1A,   0x1B,
+                                     '\t', 'a',  '\x8d', '\x9a', '\xff'};
     std::uniform_int_distribution<std::size_t> pick(0, bytes.size() - 1);
     std::array<char, 1024> text{};
     for (int round = 0; round < 200; ++round) {

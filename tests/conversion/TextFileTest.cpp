@@ -141,6 +141,39 @@ TEST_F(TextFileTest, LinesByTheAnyRule) {
     // clang-format on
 }
 
+// Lines of every length from 0 to 700, one after another, so that each length starts and ends
+// at many places in a block and runs across block edges in every way: by both rules each comes
+// back whole, with the controls that are no line end (TAB, BS, FF, ESC) kept inside, a NUL
+// dropped, and each kind of line end taken.
+TEST_F(TextFileTest, LinesOfEveryLengthAcrossBlocks) {
+    const std::string ends[] = {"\r\n", "\r", "\n"};
+    const std::string controls = "\t\b\f\x1b";
+    for (LineEnds lineEnds : {LineEnds::Dos, LineEnds::Any}) {
+        std::string content;
+        std::vector<std::string> lines;
+        std::string pending;  // by the Dos rule, lines joined by a lone LF
+        for (std::size_t length = 0; length <= 700; ++length) {
+            std::string line(length, 'x');
+            for (std::size_t i = 0; i < length; i += 37) line[i] = controls[i / 37 % 4];
+            content += line;
+            if (length % 50 == 7) content += '\0';
+            const std::string& end = ends[length % 3];
+            content += end;
+            pending += line;
+            if (end == "\n" && lineEnds == LineEnds::Dos) {
+                pending += '\n';
+                continue;
+            }
+            lines.push_back(pending);
+            pending.clear();
+        }
+        if (!pending.empty()) lines.push_back(pending);
+        writeBytes("source.txt", content);
+        EXPECT_EQ(readAll("source.txt", lineEnds), lines)
+            << (lineEnds == LineEnds::Dos ? "Dos" : "Any");
+    }
+}
+
 TEST_F(TextFileTest, LineLongerThanTheLimitFails) {
     writeBytes("long.txt", bytes(32767, 'z') + "\r\n");
     TextFile source(devices);
