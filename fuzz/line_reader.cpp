@@ -1,6 +1,6 @@
-// Arbitrary bytes read as a source through TextFile, once from a disk file in 512-byte blocks
-// and once from the keyboard a byte at a time: both give exactly the lines of a plain reading
-// of the whole byte string by the line rules, no line holds NUL or 1Ah, and a line longer
+// Arbitrary bytes read as a source through TextFile, from a disk file in 512-byte blocks by
+// both line rules and from the keyboard a byte at a time: each gives exactly the lines of a
+// plain reading of the whole byte string by its rule, no line holds NUL or 1Ah, and a line longer
 // than 32,766 bytes is never returned but fails.
 
 #include <unistd.h>
@@ -28,7 +28,7 @@ struct Reading {
 };
 
 // The line rules applied to the whole string at once, with no blocks and no bytes given back.
-Reading plainReading(std::string_view bytes) {
+Reading plainReading(std::string_view bytes, LineEnds lineEnds) {
     bytes = bytes.substr(0, bytes.find('\x1a'));  // nothing from the first 1Ah on is data
     Reading reading;
     std::size_t at = 0;
@@ -37,6 +37,7 @@ Reading plainReading(std::string_view bytes) {
         while (at < bytes.size()) {
             char byte = bytes[at++];
             if (byte == '\0') continue;
+            if (byte == '\n' && lineEnds == LineEnds::Any) break;
             bool afterLineFeed = !line.empty() && line.back() == '\n';
             if (byte == '\r' && !afterLineFeed) {
                 if (at < bytes.size() && bytes[at] == '\n') ++at;
@@ -53,8 +54,10 @@ Reading plainReading(std::string_view bytes) {
     return reading;
 }
 
-Reading readThrough(const ConsoleDevices& devices, const std::string& name) {
+Reading readThrough(const ConsoleDevices& devices, const std::string& name,
+                    LineEnds lineEnds = LineEnds::Dos) {
     TextFile source(devices);
+    source.setLineEnds(lineEnds);
     source.openForReading(name);
     Reading reading;
     try {
@@ -113,11 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vantrel;
     using namespace vantrel::fuzz;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    Reading expected = plainReading(bytes);
+    Reading expected = plainReading(bytes, LineEnds::Dos);
 
     ConsoleDevices devices;
-    require(readThrough(devices, writeSource(bytes)) == expected,
-            "the disk file reads by the rules");
+    const std::string file = writeSource(bytes);
+    require(readThrough(devices, file) == expected, "the disk file reads by the Dos rule");
+    require(readThrough(devices, file, LineEnds::Any) == plainReading(bytes, LineEnds::Any),
+            "the disk file reads by the Any rule");
 
     std::size_t next = 0;
     devices.readKeyboard = [&]() -> std::optional<unsigned char> {
