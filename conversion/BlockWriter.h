@@ -31,8 +31,7 @@ public:
     }
     // keep() of the three pieces of a record, the line readable lineSlack bytes past its end:
     // one that short is copied by a move of that fixed size, which writes past it into the
-    // buffer's spare room. The count is kept in a register meanwhile, as the bytes stored could
-    // be any object's for all the compiler knows.
+    // buffer's spare room.
     void keepRecord(std::string_view start, std::string_view line, std::string_view end) {
         char* to = std::copy_n(start.data(), start.size(), buffer_.data() + count_);
         if (line.size() <= lineSlack) {
@@ -56,7 +55,7 @@ public:
 private:
     ByteChannel* channel_ = nullptr;
     // A block, room for the pieces kept after it until it goes out, and the spare room that
-    // keepLine() writes into.
+    // keepRecord() writes into.
     alignas(64) std::array<char, 2 * blockSize + lineSlack> buffer_{};
     std::size_t count_ = 0;  // bytes in the buffer, no more than a block between two calls
     // Two blocks while writing to a blocked channel, otherwise 0, so keeps() refuses.

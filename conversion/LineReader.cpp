@@ -90,6 +90,7 @@ bool LineReader::refill() {
     const std::size_t kept = count_ - position_;
     std::memmove(buffer_.data() + blockSize - kept, buffer_.data() + position_, kept);
     position_ = blockSize - kept;
+    count_ = blockSize;
     if (beforeWait_) (*beforeWait_)();
     const std::size_t got = channel_->read(buffer_.data() + blockSize, blockSize);
     count_ = blockSize + got;
