@@ -103,13 +103,13 @@ private:
     // Room for a block read behind the unused part of the one before: a line that runs across
     // them is still handed out from here, when it is shorter than a block.
     alignas(64) std::array<char, 2 * blockSize + lineSlack> buffer_{};
-    std::size_t count_ = 0;  // bytes in the buffer
+    std::size_t count_ = 0;  // where the bytes read end
     // The stop bytes of the buffer, as StopBytes marks them; one word more than the buffer's
     // bytes need, for a search that starts at its end.
     std::array<std::uint64_t, 2 * blockSize / 64 + 1> marks_{};
     std::size_t position_ = 0;      // the next byte to use
     bool end_ = false;              // the data is exhausted; nothing more is read
-    std::unique_ptr<char[]> line_;  // the line being collected, maxLineLength bytes
+    std::unique_ptr<char[]> line_;  // the line being collected, maxLineLength bytes and the slack
     std::size_t lineLength_ = 0;
 };
 

@@ -40,7 +40,8 @@ public:
 
     // True when no further line can be read.
     bool atEnd() { return reader_.atEnd(); }
-    // The next line without its line end; valid until the next call.
+    // The next line without its line end; valid until the next call, and readable lineSlack
+    // bytes past its end.
     std::string_view readLine() { return reader_.readLine(); }
 
     void write(std::string_view bytes) {
