@@ -17,7 +17,7 @@ void writeRecord(benchmark::State& state) {
     bench::ScratchDirectory scratch;
     const std::string name = scratch.file("out.ans");
     const std::string text = bench::sourceText(static_cast<std::size_t>(state.range(0)));
-    // The copy loop's lines stay readable lineSlack bytes past their end; so do these.
+    // The copy loop's lines can be read lineSlack bytes from their start; so can these.
     const std::string buffer = text + std::string(lineSlack, ' ');
     std::vector<std::string_view> lines;
     for (std::size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos;

@@ -15,7 +15,7 @@ public:
     explicit AnsiWriter(TextFile& ansi) : ansi_(ansi) {}
 
     void writeHeader();
-    // The line must be readable lineSlack bytes past its end, as the line reader's and the
+    // The line must be readable lineSlack bytes from its start, as the line reader's and the
     // transcoder's lines are. Fails with IllegalFunctionCall, writing nothing, unless the index
     // is 1 to 7. Inline for the copy loop's sake.
     void writeRecord(int colourIndex, std::string_view line) {

@@ -29,7 +29,7 @@ public:
         std::copy_n(bytes.data(), bytes.size(), buffer_.data() + count_);
         count_ += bytes.size();
     }
-    // keep() of the three pieces of a record, the line readable lineSlack bytes past its end:
+    // keep() of the three pieces of a record, the line readable lineSlack bytes from its start:
     // one that short is copied by a move of that fixed size, which writes past it into the
     // buffer's spare room.
     void keepRecord(std::string_view start, std::string_view line, std::string_view end) {

@@ -11,8 +11,8 @@ namespace vantrel {
 void LineReader::start(ByteChannel& channel, const std::function<void()>& beforeWait,
                        LineEnds lineEnds) {
     try {
-        // Once, so that reading a line never allocates; with the slack that every line has.
-        if (!line_) line_ = std::make_unique<char[]>(maxLineLength + lineSlack);
+        // Once, so that reading a line never allocates.
+        if (!line_) line_ = std::make_unique<char[]>(maxLineLength);
     } catch (const std::bad_alloc&) {
         fail(OutOfMemory);
     }

@@ -27,6 +27,7 @@ class LineReader {
 public:
     static constexpr std::size_t blockSize = 512;
     static constexpr std::size_t maxLineLength = 32766;
+    static_assert(maxLineLength >= lineSlack);
 
     // Reads from `channel` from its first byte on; `beforeWait`, when set, runs before every
     // read that may have to wait for its bytes. Both must outlive the reading.
@@ -40,7 +41,7 @@ public:
         return position_ < count_ && buffer_[position_] != endOfText ? false : atEndByLooking();
     }
     // The next line without its line end; valid until the next call, and readable lineSlack
-    // bytes past its end. Inline for the copy loop's sake.
+    // bytes from its start. Inline for the copy loop's sake.
     std::string_view readLine() {
         std::string_view line;
         return lineInBuffer(line) ? line : readLineTheLongWay();
@@ -101,15 +102,17 @@ private:
     bool endsAtCtrlZ_ = true;
     StopBytes stops_{false, true};
     // Room for a block read behind the unused part of the one before: a line that runs across
-    // them is still handed out from here, when it is shorter than a block.
+    // them is still handed out from here, when it is shorter than a block. The slack after them
+    // is for a line that starts near their end.
     alignas(64) std::array<char, 2 * blockSize + lineSlack> buffer_{};
     std::size_t count_ = 0;  // where the bytes read end
     // The stop bytes of the buffer, as StopBytes marks them; one word more than the buffer's
     // bytes need, for a search that starts at its end.
     std::array<std::uint64_t, 2 * blockSize / 64 + 1> marks_{};
-    std::size_t position_ = 0;      // the next byte to use
-    bool end_ = false;              // the data is exhausted; nothing more is read
-    std::unique_ptr<char[]> line_;  // the line being collected, maxLineLength bytes and the slack
+    std::size_t position_ = 0;  // the next byte to use
+    bool end_ = false;          // the data is exhausted; nothing more is read
+    // The line being collected, maxLineLength bytes: longer than the slack that every line has.
+    std::unique_ptr<char[]> line_;
     std::size_t lineLength_ = 0;
 };
 

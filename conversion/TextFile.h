@@ -41,7 +41,7 @@ public:
     // True when no further line can be read.
     bool atEnd() { return reader_.atEnd(); }
     // The next line without its line end; valid until the next call, and readable lineSlack
-    // bytes past its end.
+    // bytes from its start.
     std::string_view readLine() { return reader_.readLine(); }
 
     void write(std::string_view bytes) {
@@ -53,7 +53,7 @@ public:
         writeThrough(bytes);
     }
     // The three pieces of a record one after another, as a write() of each, the line readable
-    // lineSlack bytes past its end. Inline for the copy loop's sake: almost always the buffer
+    // lineSlack bytes from its start. Inline for the copy loop's sake: almost always the buffer
     // keeps all three of a record's pieces, and one test of the room does for them.
     void write(std::string_view start, std::string_view line, std::string_view end) {
         if (writer_.keeps(start.size() + line.size() + end.size())) {

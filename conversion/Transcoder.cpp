@@ -90,8 +90,8 @@ void Transcoder::startSource() {
 std::string_view Transcoder::convert(std::string_view line) {
     ++line_;
     size_ = 0;
-    // With the slack that every line of the copy loop has.
-    const std::size_t most = line.size() * mostBytesPerByte + lineSlack;
+    // No less than the slack that every line of the copy loop has.
+    const std::size_t most = std::max(line.size() * mostBytesPerByte, lineSlack);
     if (output_.size() < most) output_.resize(std::max(most, output_.size() * 2));
     if (from_ == Encoding::Cp437) {
         // To UTF-8: the control codes and ASCII stay as they are; the rest are their glyphs.

@@ -51,7 +51,7 @@ public:
     // A new source: lines count from 1 again, its byte order mark is dropped, nothing replaced.
     void startSource();
     // The next line's text in the target encoding; valid until the next call, and readable
-    // lineSlack bytes past its end.
+    // lineSlack bytes from its start.
     std::string_view convert(std::string_view line);
 
     std::uint64_t replaced() const { return replaced_; }
