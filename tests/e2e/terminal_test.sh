@@ -132,6 +132,9 @@ resize_at_a_prompt() {
     source_file in.txt "only line"
     wait_for "Name of file to transfer to ANSI>" || return
     tm send-keys -t 0 -l "in."
+    # Resized once the keys are shown: output still in flight when the terminal changes size
+    # lands where the old layout put it, and so does the cursor the new layout is found from.
+    wait_for "Name of file to transfer to ANSI>in." || return
     tm resize-window -t 0 -x "$columns" -y "$rows"
     sleep 0.3
     expect_eq "$name: size" "$to" "$(size)"
