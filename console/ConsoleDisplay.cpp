@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/CodePage437.h"
-#include "platform/Utf8.h"
+#include "text/CodePage437.h"
+#include "text/Utf8.h"
 
 namespace vantrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/CodePage437.h"
+#include "text/CodePage437.h"
 
 namespace vantrel {
 namespace {

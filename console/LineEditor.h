@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/Key.h"
+#include "text/Key.h"
 
 namespace vantrel {
 

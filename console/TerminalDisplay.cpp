@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/CodePage437.h"
+#include "text/CodePage437.h"
 
 namespace vantrel {
 namespace {

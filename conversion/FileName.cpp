@@ -1,9 +1,9 @@
 #include "conversion/FileName.h"
 
-#include "platform/CodePage437.h"
 #include "platform/Failure.h"
 #include "platform/HostFile.h"
 #include "platform/HostPaths.h"
+#include "text/CodePage437.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "conversion/LineSlack.h"
-#include "platform/CodePage437.h"
-#include "platform/Utf8.h"
+#include "text/CodePage437.h"
+#include "text/Utf8.h"
 
 namespace vantrel {
 namespace {

@@ -10,8 +10,8 @@
 #include "console/Screen.h"
 #include "console/TerminalDisplay.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/CodePage437.h"
 #include "tests/console/VirtualTerminal.h"
+#include "text/CodePage437.h"
 
 namespace vantrel::fuzz {
 

@@ -14,9 +14,9 @@
 
 #include "conversion/FileName.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/CodePage437.h"
 #include "platform/Failure.h"
-#include "platform/Utf8.h"
+#include "text/CodePage437.h"
+#include "text/Utf8.h"
 
 namespace vantrel::fuzz {
 namespace {

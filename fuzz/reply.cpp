@@ -19,8 +19,8 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/ScreenOnTerminal.h"
 #include "platform/Failure.h"
-#include "platform/KeyDecoder.h"
 #include "tests/console/ScriptedKeyboard.h"
+#include "text/KeyDecoder.h"
 
 namespace vantrel::fuzz {
 namespace {

@@ -16,8 +16,8 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/ScreenOnTerminal.h"
 #include "platform/Failure.h"
-#include "platform/Utf8.h"
 #include "tests/console/ScriptedKeyboard.h"
+#include "text/Utf8.h"
 
 namespace vantrel::fuzz {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "conversion/Transcoder.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/Utf8.h"
+#include "text/Utf8.h"
 
 namespace vantrel::fuzz {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/Key.h"
+#include "text/Key.h"
 
 namespace vantrel {
 

@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/CodePage437.h"
 #include "platform/Failure.h"
 #include "platform/Signals.h"
-#include "platform/Utf8.h"
+#include "text/CodePage437.h"
+#include "text/Utf8.h"
 
 namespace vantrel {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/windows/ConsoleKeyboard.h"
 
-#include "platform/CodePage437.h"
 #include "platform/Failure.h"
 #include "platform/Signals.h"
+#include "text/CodePage437.h"
 
 namespace vantrel {
 namespace {

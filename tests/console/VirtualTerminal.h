@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Utf8.h"
 #include "tests/console/ShownText.h"
+#include "text/Utf8.h"
 
 namespace vantrel {
 

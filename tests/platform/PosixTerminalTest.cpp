@@ -1,4 +1,4 @@
-#include "platform/PosixTerminal.h"
+#include "platform/posix/PosixTerminal.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 
 #include "platform/Output.h"
 #include "platform/Signals.h"
-#include "platform/TerminalKeyboard.h"
+#include "platform/posix/TerminalKeyboard.h"
 #include "tests/platform/TestSupport.h"
 
 namespace vantrel {

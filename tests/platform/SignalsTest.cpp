@@ -16,8 +16,8 @@
 #include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
 #include "platform/Output.h"
-#include "platform/PosixTerminal.h"
-#include "platform/TerminalKeyboard.h"
+#include "platform/posix/PosixTerminal.h"
+#include "platform/posix/TerminalKeyboard.h"
 #include "tests/platform/TestSupport.h"
 
 namespace vantrel {

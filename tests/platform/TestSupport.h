@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Failure.h"
-#include "platform/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/platform/FailureCode.h"
 
 namespace vantrel::test {

@@ -8,13 +8,13 @@
 
 #include "app/Dialogue.h"
 #include "console/LineDisplay.h"
-#include "console/LiveTerminal.h"
 #include "console/TerminalDisplay.h"
 #include "console/TextConsole.h"
+#include "console/posix/LiveTerminal.h"
 #include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
-#include "platform/PosixTerminal.h"
-#include "platform/TerminalKeyboard.h"
+#include "platform/posix/PosixTerminal.h"
+#include "platform/posix/TerminalKeyboard.h"
 
 namespace vantrel {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/KeyDecoder.h"
 #include "platform/Keyboard.h"
-#include "platform/PosixTerminal.h"
+#include "platform/posix/PosixTerminal.h"
+#include "text/KeyDecoder.h"
 
 namespace vantrel {
 

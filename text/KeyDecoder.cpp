@@ -1,10 +1,10 @@
-#include "platform/KeyDecoder.h"
+#include "text/KeyDecoder.h"
 
 #include <array>
 #include <utility>
 
-#include "platform/CodePage437.h"
-#include "platform/Utf8.h"
+#include "text/CodePage437.h"
+#include "text/Utf8.h"
 
 namespace vantrel {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/CodePage437.h"
+#include "text/CodePage437.h"
 
-#include "platform/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

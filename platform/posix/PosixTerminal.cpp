@@ -1,4 +1,4 @@
-#include "platform/PosixTerminal.h"
+#include "platform/posix/PosixTerminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,9 +1,9 @@
-#include "platform/CodePage437.h"
+#include "text/CodePage437.h"
 
 #include <array>
 #include <map>
 
-#include "platform/Utf8.h"
+#include "text/Utf8.h"
 
 namespace vantrel::cp437 {
 namespace {

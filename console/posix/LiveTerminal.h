@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "console/TerminalDisplay.h"
-#include "platform/FileDescriptor.h"
-#include "platform/PosixTerminal.h"
 #include "platform/Signals.h"
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/PosixTerminal.h"
 
 namespace vantrel {
 

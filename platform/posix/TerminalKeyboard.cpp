@@ -1,4 +1,4 @@
-#include "platform/TerminalKeyboard.h"
+#include "platform/posix/TerminalKeyboard.h"
 
 #include <poll.h>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "platform/KeyDecoder.h"
+#include "text/KeyDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Key.h"
-#include "platform/Utf8.h"
+#include "text/Key.h"
+#include "text/Utf8.h"
 
 namespace vantrel {
 

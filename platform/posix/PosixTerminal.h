@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 struct termios;
 

@@ -1,6 +1,6 @@
 #include "platform/StandardTerminal.h"
 
-#include "platform/PosixTerminal.h"
+#include "platform/posix/PosixTerminal.h"
 
 namespace vantrel::terminal {
 

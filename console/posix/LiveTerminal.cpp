@@ -1,4 +1,4 @@
-#include "console/LiveTerminal.h"
+#include "console/posix/LiveTerminal.h"
 
 namespace vantrel {
 
