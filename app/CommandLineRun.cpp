@@ -11,7 +11,7 @@
 
 #include "app/TargetName.h"
 #include "conversion/CopyLoop.h"
-#include "conversion/FailureMessage.h"
+#include "conversion/MessageLine.h"
 #include "conversion/TextFile.h"
 #include "platform/Failure.h"
 #include "platform/FileReplacement.h"
@@ -83,11 +83,7 @@ int CommandLineRun::convertAll() {
         const std::string source(command_.names[i]);
         const std::string target = targetFor(command_, source);
         if (written[first[i]]) {
-            tell(std::string("vantrel: ")
-                     .append(source)
-                     .append(": will not overwrite just-created '")
-                     .append(target)
-                     .append("'\n"));
+            tell(messageLine(source, "will not overwrite just-created '" + target + "'"));
             status = 1;
             continue;
         }
@@ -106,7 +102,7 @@ bool CommandLineRun::isDirectory(const std::string& directory) {
     const auto status = HostFile::statusOf(directory);
     const int error = !status ? errno : status->kind != HostFile::Kind::Directory ? ENOTDIR : 0;
     if (error == 0) return true;
-    tell("vantrel: " + directory + ": " + std::strerror(error) + "\n");
+    tell(messageLine(directory, std::strerror(error)));
     return false;
 }
 
@@ -120,7 +116,6 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
     // Which name a failure is told with: the source's until it is open and whenever reading it
     // failed, the target's otherwise.
     bool sourceFailed = true;
-    std::uint64_t lines = 0;
     try {
         auto channel =
             sourceName == "-" ? SourceChannel::standardInput() : SourceChannel::open(sourceName);
@@ -152,7 +147,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
             ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
         }
         shaper_.startSource(sourceName == "-" ? "" : titleFromName(sourceName, Encoding::Utf8));
-        copyLines(source, ansi, shaper_, [&lines] { ++lines; });
+        copyLines(source, ansi, shaper_, [] {});
         if (replacement) replacement->commit();
         if (const std::string report = shaper_.replacementReport(sourceName); !report.empty()) {
             tell(report);
@@ -161,7 +156,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
     } catch (const Failure& failure) {
         const bool blameSource =
             sourceFailed || failure.code() == StringTooLong || failure.code() == TextReplaced;
-        tell(failureMessage(blameSource ? sourceName : targetName, failure, lines));
+        tell(messageLine(blameSource ? sourceName : targetName, reasonOf(failure)));
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include "console/TextConsole.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/ErrorTrap.h"
+#include "conversion/MessageLine.h"
 #include "conversion/OpenFiles.h"
 #include "platform/Failure.h"
 #include "platform/Output.h"
@@ -66,8 +67,8 @@ Ending runDialogue(const Command& command) {
     }
     Ending ending = run.run();
     if (screenFailure) {
-        logError("vantrel: the screen cannot be written to standard output: " +
-                 reasonOf(*screenFailure) + "\n");
+        logError(messageLine(
+            {}, "the screen cannot be written to standard output: " + reasonOf(*screenFailure)));
     }
     return ending;
 }

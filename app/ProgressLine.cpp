@@ -1,7 +1,10 @@
 #include "app/ProgressLine.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include "conversion/MessageLine.h"
 
 namespace vantrel {
 namespace {
@@ -59,7 +62,7 @@ void ProgressLine::erase() {
 }
 
 std::string ProgressLine::text(std::uint64_t bytesRead) const {
-    std::string line = "vantrel: " + std::to_string(filesDone_) + " of " +
+    std::string line = std::string(messagePrefix) + std::to_string(filesDone_) + " of " +
                        std::to_string(fileCount_) + " files done, " + name_ + " ";
     if (size_ && *size_ > 0) {
         line += std::to_string(std::min<std::uint64_t>(bytesRead * 100 / *size_, 100)) + "%";

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
 #include "app/Dialogue.h"
+#include "conversion/MessageLine.h"
 #include "platform/Failure.h"
 #include "platform/Output.h"
 #include "platform/Signals.h"
@@ -31,14 +32,14 @@ int print(const std::string& text) {
         writeAll(STDOUT_FILENO, text);
         return 0;
     } catch (const Failure& failure) {
-        writeAll(STDERR_FILENO, "vantrel: write error: " + reasonOf(failure) + "\n");
+        writeAll(STDERR_FILENO, messageLine({}, "write error: " + reasonOf(failure)));
         return 1;
     }
 }
 
 int usageError(const UsageError& error) {
     writeAll(STDERR_FILENO,
-             "vantrel: " + error.message + "\nTry 'vantrel --help' for more information.\n");
+             messageLine({}, error.message) + "Try 'vantrel --help' for more information.\n");
     return 2;
 }
 

@@ -7,8 +7,8 @@
 #include "console/TextConsole.h"
 #include "conversion/CopyLoop.h"
 #include "conversion/ErrorTrap.h"
-#include "conversion/FailureMessage.h"
 #include "conversion/FileName.h"
+#include "conversion/MessageLine.h"
 #include "conversion/OpenFiles.h"
 
 namespace vantrel {
@@ -60,10 +60,7 @@ void ConversionRun::converse() {
     // The keyboard and the other devices have no name to give a title.
     const bool device = FileName(sourceName_).device() != FileName::Device::None;
     shaper_.startSource(device ? "" : titleFromName(sourceName_, Encoding::Cp437));
-    copyLines(files_.source(), files_.ansi(), shaper_, [this] {
-        ++lines_;
-        dots_.advance();
-    });
+    copyLines(files_.source(), files_.ansi(), shaper_, [this] { dots_.advance(); });
     if (log_) {
         if (const std::string report = shaper_.replacementReport(sourceName_); !report.empty()) {
             log_(report);
@@ -83,7 +80,7 @@ void ConversionRun::reportFailure() {
     console_.printLine(joined("An Error has occoured in ", texts_.programName));
     console_.printLine(joined("Please Call Support BBS---->", texts_.supportContact));
     if (const std::optional<Failure>& failure = trap_.failure(); log_ && failure) {
-        log_(failureMessage(blamedName(), *failure, lines_));
+        log_(messageLine(blamedName(), reasonOf(*failure)));
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,7 +48,6 @@ private:
     std::string sourceName_;
     std::string targetName_;
     enum class Stage { Replies, Source, Target, Copy } stage_ = Stage::Replies;
-    std::uint64_t lines_ = 0;  // the lines the copy loop has taken, the one being read included
     OutputShaper shaper_;
 };
 

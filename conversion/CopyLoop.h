@@ -1,29 +1,39 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "conversion/AnsiWriter.h"
 #include "conversion/ColourPicker.h"
 #include "conversion/OutputShaper.h"
 #include "conversion/TextFile.h"
+#include "platform/Failure.h"
 #include "platform/Signals.h"
 
 namespace vantrel {
 
 // The records of the copy loop: each line of the source, its text as `text` gives it, in the
 // next colour of a fresh series. The colour is taken and `progress()` called before the end
-// test, so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied.
+// test, so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied. A
+// line too long fails with its number, which only the loop knows.
 template <typename Text, typename Progress>
 std::uint64_t copyRecords(TextFile& source, AnsiWriter& writer, Text&& text, Progress& progress) {
     ColourPicker colours;
     std::uint64_t lines = 0;
-    for (;; ++lines) {
-        const int colour = colours.nextColour();
-        progress();
-        throwIfSignalled();
-        if (source.atEnd()) break;
-        writer.writeRecord(colour, text(source.readLine()));
+    try {
+        for (;; ++lines) {
+            const int colour = colours.nextColour();
+            progress();
+            throwIfSignalled();
+            if (source.atEnd()) break;
+            writer.writeRecord(colour, text(source.readLine()));
+        }
+    } catch (const Failure& failure) {
+        if (failure.code() != StringTooLong) throw;
+        throw Failure(StringTooLong, failure.where(),
+                      "line " + std::to_string(lines + 1) + " is longer than " +
+                          std::to_string(TextFile::maxLineLength) + " bytes");
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 #include "conversion/OutputShaper.h"
 
 #include "conversion/AnsiWriter.h"
+#include "conversion/MessageLine.h"
 #include "conversion/Sauce.h"
 #include "conversion/TextFile.h"
 #include "platform/Failure.h"
@@ -17,12 +18,7 @@ std::string_view OutputShaper::text(std::string_view line) {
     const std::string_view converted = transcoder_.passesBytes() ? line : transcoder_.convert(line);
     textBytes_ += converted.size();
     const std::optional<Replacement>& first = transcoder_.firstReplacement();
-    if (rules_.strict && first) {
-        // A failure's reason lives as long as the program; one file fails at a time.
-        static std::string reason;
-        reason = describe(*first);
-        fail(TextReplaced, reason.c_str());
-    }
+    if (rules_.strict && first) fail(TextReplaced, describe(*first));
     return converted;
 }
 
@@ -39,9 +35,8 @@ void OutputShaper::finish(TextFile& ansi, std::uint64_t lines) {
 std::string OutputShaper::replacementReport(std::string_view name) const {
     const std::optional<Replacement>& first = transcoder_.firstReplacement();
     if (!first) return {};
-    const std::string prefix = "vantrel: " + std::string(name) + ": ";
-    return prefix + describeWritten(*first, rules_.to) + "\n" + prefix +
-           describeCount(transcoder_.replaced(), rules_.to) + "\n";
+    return messageLine(name, describeWritten(*first, rules_.to)) +
+           messageLine(name, describeCount(transcoder_.replaced(), rules_.to));
 }
 
 std::string titleFromName(std::string_view name, Encoding encoding) {

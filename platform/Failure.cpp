@@ -1,5 +1,6 @@
 #include "platform/Failure.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace vantrel {
@@ -30,16 +31,24 @@ const char* Failure::what() const noexcept {
 
 void fail(int code, std::source_location where) { throw Failure(code, where); }
 
-void fail(int code, const char* reason, std::source_location where) {
-    throw Failure(code, where, reason);
+void fail(int code, std::string reason, std::source_location where) {
+    throw Failure(code, where, std::move(reason));
 }
 
 void failSystem(int code, int systemError, std::source_location where) {
-    throw Failure(code, where, nullptr, systemError);
+    throw Failure(code, where, {}, systemError);
 }
 
 std::string reasonOf(const Failure& failure) {
-    return failure.systemError() != 0 ? std::strerror(failure.systemError()) : failure.what();
+    switch (failure.code()) {
+    case FileAlreadyOpen: return "is the same file as the source";
+    case InputPastEnd: return "standard input ended before the reply was complete";
+    default: break;
+    }
+    if (!failure.reason().empty()) return failure.reason();
+    if (failure.systemError() != 0) return std::strerror(failure.systemError());
+    if (failure.code() == OutOfMemory) return std::strerror(ENOMEM);
+    return failure.what();
 }
 
 std::string describe(const Failure& failure) {

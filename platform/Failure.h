@@ -5,6 +5,7 @@
 #include <exception>
 #include <source_location>
 #include <string>
+#include <utility>
 
 namespace vantrel {
 
@@ -34,13 +35,13 @@ enum FailureCode : int {
 
 class Failure : public std::exception {
 public:
-    Failure(int code, std::source_location where, const char* reason = nullptr, int systemError = 0)
-        : code_(code), where_(where), reason_(reason), systemError_(systemError) {}
+    Failure(int code, std::source_location where, std::string reason = {}, int systemError = 0)
+        : code_(code), where_(where), reason_(std::move(reason)), systemError_(systemError) {}
 
     int code() const { return code_; }
-    // What went wrong in words of the program's own, when the code alone does not say it; null
+    // What went wrong in words of the program's own, when the code alone does not say it; empty
     // otherwise.
-    const char* reason() const { return reason_; }
+    const std::string& reason() const { return reason_; }
     // The host's error number behind the failure (an errno value), or 0 when the host reported
     // none.
     int systemError() const { return systemError_; }
@@ -51,19 +52,21 @@ public:
 private:
     int code_;
     std::source_location where_;
-    const char* reason_;
+    std::string reason_;
     int systemError_;
 };
 
 [[noreturn]] void fail(int code, std::source_location where = std::source_location::current());
-// The same with a reason, a text that lives as long as the program.
-[[noreturn]] void fail(int code, const char* reason,
+// The same with a reason in the program's own words.
+[[noreturn]] void fail(int code, std::string reason,
                        std::source_location where = std::source_location::current());
 // A failure that the host reported with an error number.
 [[noreturn]] void failSystem(int code, int systemError,
                              std::source_location where = std::source_location::current());
 
-// The host's reason for a failure where it gave one (strerror), else the failure's own name.
+// Why it failed, as a message line tells it: a sentence for a failure that its name alone would
+// not explain, the failure's own reason, the host's (strerror) where the host gave one, else the
+// failure's name.
 std::string reasonOf(const Failure& failure);
 
 // "Illegal function call (code 5) in Screen.cpp line 120": the untrapped end's message.

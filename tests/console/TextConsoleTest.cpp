@@ -246,7 +246,7 @@ TEST_F(TextConsoleTest, APipedReplyTheEditorWouldChangeFails) {
             ADD_FAILURE() << c.what << ": the reply was taken";
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.code(), BadFileName) << c.what;
-            EXPECT_NE(failure.reason(), nullptr) << c.what;
+            EXPECT_FALSE(failure.reason().empty()) << c.what;
         }
     }
 

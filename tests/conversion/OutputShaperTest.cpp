@@ -135,7 +135,7 @@ TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) 
         ADD_FAILURE() << "a replacement under the strict rule did not fail";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.code(), TextReplaced);
-        EXPECT_STREQ(failure.reason(), "line 2, column 5: U+2603 has no code page 437 form");
+        EXPECT_EQ(failure.reason(), "line 2, column 5: U+2603 has no code page 437 form");
     }
 }
 
