@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/TargetName.h"
+#include "conversion/BlamedName.h"
 #include "conversion/CopyLoop.h"
 #include "conversion/MessageLine.h"
 #include "conversion/TextFile.h"
@@ -113,14 +114,10 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
     TextFile source(devices_);
     TextFile ansi(devices_);
     source.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
-    // Which name a failure is told with: the source's until it is open and whenever reading it
-    // failed, the target's otherwise.
-    bool sourceFailed = true;
+    ConversionStep step = ConversionStep::OpeningSource;
     try {
         auto channel =
             sourceName == "-" ? SourceChannel::standardInput() : SourceChannel::open(sourceName);
-        sourceFailed = false;
-        channel->markFailuresIn(sourceFailed);
         const HostFile::Status sourceStatus = channel->status();
         if (progress_) {
             const bool sized = sourceStatus.kind == HostFile::Kind::Regular;
@@ -131,6 +128,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
             });
         }
         source.openForReading(std::move(channel));
+        step = ConversionStep::OpeningTarget;
 
         // A regular file that is the source is refused before anything is written to it; a
         // terminal may well be both.
@@ -146,6 +144,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
             replacement.emplace(targetName, sourceStatus.identity);
             ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
         }
+        step = ConversionStep::Copying;
         shaper_.startSource(sourceName == "-" ? "" : titleFromName(sourceName, Encoding::Utf8));
         copyLines(source, ansi, shaper_, [] {});
         if (replacement) replacement->commit();
@@ -154,9 +153,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
         }
         return true;
     } catch (const Failure& failure) {
-        const bool blameSource =
-            sourceFailed || failure.code() == StringTooLong || failure.code() == TextReplaced;
-        tell(messageLine(blameSource ? sourceName : targetName, reasonOf(failure)));
+        tell(messageLine(blamedName(step, ansi, sourceName, targetName), reasonOf(failure)));
         return false;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "console/Screen.h"
 #include "console/TextConsole.h"
+#include "conversion/BlamedName.h"
 #include "conversion/CopyLoop.h"
 #include "conversion/ErrorTrap.h"
 #include "conversion/FileName.h"
@@ -52,11 +53,11 @@ void ConversionRun::converse() {
     const std::string& targetName = targetName_;
 
     console_.print(joined("Writing ", targetName));
-    stage_ = Stage::Source;
+    step_ = ConversionStep::OpeningSource;
     files_.source().openForReading(sourceName_);
-    stage_ = Stage::Target;
+    step_ = ConversionStep::OpeningTarget;
     files_.ansi().openForWriting(targetName, files_.source());
-    stage_ = Stage::Copy;
+    step_ = ConversionStep::Copying;
     // The keyboard and the other devices have no name to give a title.
     const bool device = FileName(sourceName_).device() != FileName::Device::None;
     shaper_.startSource(device ? "" : titleFromName(sourceName_, Encoding::Cp437));
@@ -84,19 +85,11 @@ void ConversionRun::reportFailure() {
     }
 }
 
-std::string_view ConversionRun::blamed() const {
-    switch (stage_) {
-    case Stage::Replies: return {};
-    case Stage::Source: return sourceName_;
-    case Stage::Target: return targetName_;
-    case Stage::Copy: break;
-    }
-    return files_.ansi().isOpen() ? sourceName_ : targetName_;
-}
-
 std::string_view ConversionRun::blamedName() const {
-    const std::string_view name = blamed();
-    return name.empty() && stage_ != Stage::Replies ? "''" : name;  // an empty name, shown
+    if (!step_) return {};  // the names are being asked for
+    const std::string_view name =
+        vantrel::blamedName(*step_, files_.ansi(), sourceName_, targetName_);
+    return name.empty() ? "''" : name;  // an empty name, shown
 }
 
 }  // namespace vantrel

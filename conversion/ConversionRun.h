@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "conversion/BlamedName.h"
 #include "conversion/BuildTexts.h"
 #include "conversion/Ending.h"
 #include "conversion/OutputShaper.h"
@@ -33,10 +35,8 @@ public:
 private:
     void converse();
     void reportFailure();
-    // The name a failure is told with: none while the names are asked for; the source's or the
-    // target's while it is opened; in the copy, the target's once writing it has failed (which
-    // releases it), the source's otherwise.
-    std::string_view blamed() const;
+    // The name a failure is told with: none while the names are asked for, then as blamedName()
+    // of BlamedName.h has it.
     std::string_view blamedName() const;
 
     const BuildTexts& texts_;
@@ -47,7 +47,7 @@ private:
     std::function<void(std::string_view)> log_;
     std::string sourceName_;
     std::string targetName_;
-    enum class Stage { Replies, Source, Target, Copy } stage_ = Stage::Replies;
+    std::optional<ConversionStep> step_;  // none while the names are asked for
     OutputShaper shaper_;
 };
 

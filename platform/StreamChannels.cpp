@@ -34,15 +34,9 @@ SourceChannel::SourceChannel(HostFile file, const HostFile::Status& status)
       status_(status) {}
 
 std::size_t SourceChannel::read(char* into, std::size_t size) {
-    std::size_t got = 0;
-    try {
-        got = file_.read(into, size);
-        if (got == 0 && status_.kind == HostFile::Kind::Regular && bytesRead_ < status_.size) {
-            fail(SourceShrank, "shrank while being read");
-        }
-    } catch (const Failure&) {
-        if (failed_) *failed_ = true;
-        throw;
+    const std::size_t got = file_.read(into, size);
+    if (got == 0 && status_.kind == HostFile::Kind::Regular && bytesRead_ < status_.size) {
+        fail(SourceShrank, "shrank while being read");
     }
     bytesRead_ += got;
     if (onRead_) onRead_(bytesRead_);

@@ -29,8 +29,6 @@ public:
     std::uint64_t bytesRead() const { return bytesRead_; }
     // Called after every read, with the bytes read so far.
     void onRead(std::function<void(std::uint64_t)> hook) { onRead_ = std::move(hook); }
-    // A read that fails sets `flag` first; it must outlive the channel.
-    void markFailuresIn(bool& flag) { failed_ = &flag; }
 
 private:
     SourceChannel(HostFile file, const HostFile::Status& status);
@@ -39,7 +37,6 @@ private:
     HostFile::Status status_;
     std::uint64_t bytesRead_ = 0;
     std::function<void(std::uint64_t)> onRead_;
-    bool* failed_ = nullptr;
 };
 
 // The temporary file of a FileReplacement, written in blocks. Closing it does not put it in the
