@@ -9,11 +9,9 @@
 #include "console/LineEditor.h"
 #include "console/Screen.h"
 #include "platform/Keyboard.h"
+#include "platform/Signals.h"
 
 namespace vantrel {
-
-// Thrown by readReply when the user breaks off the program at a prompt.
-struct BreakRequested {};
 
 // The screen and keyboard as the program uses them: output at the cursor and prompted replies.
 // Not copyable, as the screen's hook holds `this`; it owns nothing a destructor would release.

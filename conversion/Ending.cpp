@@ -4,7 +4,6 @@
 #include <new>
 #include <source_location>
 
-#include "console/TextConsole.h"
 #include "platform/Signals.h"
 
 namespace vantrel {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "console/TerminalDisplay.h"
-#include "platform/Signals.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/PosixSignals.h"
 #include "platform/posix/PosixTerminal.h"
 
 namespace vantrel {

@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "platform/Signals.h"
 #include "platform/SystemError.h"
+#include "platform/posix/PosixSignals.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,6 +7,7 @@
 
 #include "platform/Failure.h"
 #include "platform/Signals.h"
+#include "platform/posix/PosixSignals.h"
 
 namespace vantrel {
 

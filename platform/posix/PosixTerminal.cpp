@@ -15,6 +15,7 @@
 #include "platform/Failure.h"
 #include "platform/Output.h"
 #include "platform/Signals.h"
+#include "platform/posix/PosixSignals.h"
 
 namespace vantrel {
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/Signals.h"
 
+#include "platform/posix/PosixSignals.h"
+
 #include <signal.h>
 
 #include <array>
@@ -20,8 +22,11 @@ extern "C" void recordSignal(int signal) {
 
 }  // namespace
 
-SignalGuard::SignalGuard(Break onBreak)
-    : previous_(std::make_unique<struct sigaction[]>(ignored.size() + terminating.size())) {
+struct SignalGuard::Previous {
+    std::array<struct sigaction, ignored.size() + terminating.size()> actions;
+};
+
+SignalGuard::SignalGuard(Break onBreak) : previous_(std::make_unique<Previous>()) {
     struct sigaction ignore {};
     sigemptyset(&ignore.sa_mask);
     ignore.sa_handler = SIG_IGN;
@@ -34,15 +39,15 @@ SignalGuard::SignalGuard(Break onBreak)
         const struct sigaction* action = &ignore;
         if (breakEnds && signal == SIGINT) action = &record;
         if (breakEnds && signal == SIGQUIT) action = nullptr;  // only read, to put back as it is
-        sigaction(signal, action, &previous_[slot++]);
+        sigaction(signal, action, &previous_->actions[slot++]);
     }
-    for (int signal : terminating) sigaction(signal, &record, &previous_[slot++]);
+    for (int signal : terminating) sigaction(signal, &record, &previous_->actions[slot++]);
 }
 
 SignalGuard::~SignalGuard() {
     std::size_t slot = 0;
-    for (int signal : ignored) sigaction(signal, &previous_[slot++], nullptr);
-    for (int signal : terminating) sigaction(signal, &previous_[slot++], nullptr);
+    for (int signal : ignored) sigaction(signal, &previous_->actions[slot++], nullptr);
+    for (int signal : terminating) sigaction(signal, &previous_->actions[slot++], nullptr);
 }
 
 namespace {
@@ -128,8 +133,6 @@ void stopProcess() {
     continued = 0;
     windowChanged = 0;
 }
-
-int pendingSignal() { return recorded; }
 
 void throwIfSignalled() {
     if (recorded != 0) throw Terminated{recorded};

@@ -12,10 +12,11 @@
 #include <csignal>
 #include <cstdlib>
 
-// The POSIX dispositions SignalGuard keeps have no counterpart here.
-struct sigaction {};
-
 namespace vantrel {
+
+// The console's control handler is taken off again; nothing else is to be put back.
+struct SignalGuard::Previous {};
+
 namespace {
 
 std::atomic<int> recorded{0};
@@ -83,8 +84,6 @@ SignalGuard::~SignalGuard() {
     SetConsoleCtrlHandler(onControlEvent, FALSE);
     if (HANDLE thread = runThread.exchange(nullptr)) CloseHandle(thread);
 }
-
-int pendingSignal() { return recorded; }
 
 void throwIfSignalled() {
     if (const int signal = recorded.load(std::memory_order_relaxed); signal != 0) {

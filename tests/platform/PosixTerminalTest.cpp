@@ -16,6 +16,7 @@
 
 #include "platform/Output.h"
 #include "platform/Signals.h"
+#include "platform/posix/PosixSignals.h"
 #include "platform/posix/TerminalKeyboard.h"
 #include "tests/platform/TestSupport.h"
 

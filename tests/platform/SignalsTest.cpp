@@ -16,6 +16,7 @@
 #include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
 #include "platform/Output.h"
+#include "platform/posix/PosixSignals.h"
 #include "platform/posix/PosixTerminal.h"
 #include "platform/posix/TerminalKeyboard.h"
 #include "tests/platform/TestSupport.h"
@@ -55,6 +56,16 @@ int statusOfChild(
     ::waitpid(child, &status, 0);
     ADD_FAILURE() << "the child did not end";
     return status;
+}
+
+// The terminating signal recorded, as throwIfSignalled() tells it, or 0.
+int recordedSignal() {
+    try {
+        throwIfSignalled();
+    } catch (const Terminated& terminated) {
+        return terminated.signal;
+    }
+    return 0;
 }
 
 constexpr int terminatedBySigterm = 42;
@@ -140,7 +151,7 @@ TEST(Signals, IgnoredSignalsLeaveTheRunAlone) {
     for (int signal : {SIGINT, SIGQUIT, SIGXFSZ}) {
         const int status = statusOfChild([signal] {
             ::raise(signal);
-            return pendingSignal();
+            return recordedSignal();
         });
         expectExit(status, 0);
     }
@@ -150,7 +161,6 @@ TEST(Signals, TerminatingSignalsAreRecordedThrownAndDiedOf) {
     for (int signal : {SIGTERM, SIGHUP, SIGPIPE}) {
         const int status = statusOfChild([signal] {
             ::raise(signal);
-            if (pendingSignal() != signal) return 1;
             try {
                 throwIfSignalled();
                 return 2;
@@ -212,7 +222,7 @@ TEST(Signals, ABrokenPipeEndsTheProgramOnlyOnItsOwnOutput) {
             } catch (const Terminated& end) {
                 return end.signal == SIGPIPE ? terminated : 2;
             } catch (const Failure& failure) {
-                return failure.code() == DeviceIoError && pendingSignal() == 0 ? failed : 3;
+                return failure.code() == DeviceIoError && recordedSignal() == 0 ? failed : 3;
             }
         });
         expectExit(status, c.expected);
@@ -307,7 +317,6 @@ TEST(Signals, TerminalSignalDuringAWaitIsActedOnAndTheWaitGoesOn) {
 
 TEST(Signals, NothingIsPendingWithoutASignal) {
     SignalGuard guard;
-    EXPECT_EQ(pendingSignal(), 0);
     EXPECT_NO_THROW(throwIfSignalled());
 }
 
