@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "app/TargetName.h"
+#include "conversion/AnsiFile.h"
 #include "conversion/BlamedName.h"
 #include "conversion/CopyLoop.h"
 #include "conversion/MessageLine.h"
-#include "conversion/TextFile.h"
+#include "conversion/TextSource.h"
 #include "platform/Failure.h"
 #include "platform/FileReplacement.h"
 #include "platform/HostChannel.h"
@@ -111,8 +112,8 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
     // Declared before the ANSI file that writes into it, so that it outlives it: a failure
     // closes the file first, and then the temporary file goes.
     std::optional<FileReplacement> replacement;
-    TextFile source(devices_);
-    TextFile ansi(devices_);
+    TextSource source(devices_);
+    AnsiFile ansi(devices_);
     source.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
     ConversionStep step = ConversionStep::OpeningSource;
     try {

@@ -2,6 +2,7 @@
 
 #include "bench/BenchFiles.h"
 #include "conversion/LineSlack.h"
+#include "conversion/TextSource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +26,8 @@ void writeRecord(benchmark::State& state) {
         lines.emplace_back(buffer.data() + start, end - start);
     }
     ConsoleDevices devices;
-    TextFile closed(devices);
-    TextFile ansi(devices);
+    TextSource closed(devices);
+    AnsiFile ansi(devices);
     for (auto _ : state) {
         // Each opening cuts away what the round before wrote, at the first write-out.
         ansi.openForWriting(name, closed);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/TextFile.h"
+#include "conversion/AnsiFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace vantrel {
 // ends with reset-and-bold after its line end, so each shown line starts from plain bold.
 class AnsiWriter {
 public:
-    explicit AnsiWriter(TextFile& ansi) : ansi_(ansi) {}
+    explicit AnsiWriter(AnsiFile& ansi) : ansi_(ansi) {}
 
     void writeHeader();
     // The line must be readable lineSlack bytes from its start, as the line reader's and the
@@ -40,7 +40,7 @@ private:
 
     [[noreturn]] static void refuseColour();
 
-    TextFile& ansi_;
+    AnsiFile& ansi_;
 };
 
 }  // namespace vantrel

@@ -1,10 +1,10 @@
 #include "conversion/BlamedName.h"
 
-#include "conversion/TextFile.h"
+#include "conversion/AnsiFile.h"
 
 namespace vantrel {
 
-std::string_view blamedName(ConversionStep step, const TextFile& ansi, std::string_view source,
+std::string_view blamedName(ConversionStep step, const AnsiFile& ansi, std::string_view source,
                             std::string_view target) {
     switch (step) {
     case ConversionStep::OpeningSource: return source;

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/AnsiFile.h"
 #include "conversion/AnsiWriter.h"
 #include "conversion/ColourPicker.h"
 #include "conversion/OutputShaper.h"
-#include "conversion/TextFile.h"
+#include "conversion/TextSource.h"
 #include "platform/Failure.h"
 #include "platform/Signals.h"
 
@@ -18,7 +19,7 @@ namespace vantrel {
 // test, so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied. A
 // line too long fails with its number, which only the loop knows.
 template <typename Text, typename Progress>
-std::uint64_t copyRecords(TextFile& source, AnsiWriter& writer, Text&& text, Progress& progress) {
+std::uint64_t copyRecords(TextSource& source, AnsiWriter& writer, Text&& text, Progress& progress) {
     ColourPicker colours;
     std::uint64_t lines = 0;
     try {
@@ -33,7 +34,7 @@ std::uint64_t copyRecords(TextFile& source, AnsiWriter& writer, Text&& text, Pro
         if (failure.code() != StringTooLong) throw;
         throw Failure(StringTooLong, failure.where(),
                       "line " + std::to_string(lines + 1) + " is longer than " +
-                          std::to_string(TextFile::maxLineLength) + " bytes");
+                          std::to_string(TextSource::maxLineLength) + " bytes");
     }
     return lines;
 }
@@ -43,7 +44,7 @@ std::uint64_t copyRecords(TextFile& source, AnsiWriter& writer, Text&& text, Pro
 // closed. Lines that pass as they are take a way of their own, chosen once for the file, so the
 // default output costs nothing per line. Returns the number of lines copied.
 template <typename Progress>
-std::uint64_t copyLines(TextFile& source, TextFile& ansi, OutputShaper& shaper,
+std::uint64_t copyLines(TextSource& source, AnsiFile& ansi, OutputShaper& shaper,
                         Progress&& progress) {
     AnsiWriter writer(ansi);
     writer.writeHeader();

@@ -6,13 +6,15 @@ namespace vantrel {
 
 void OpenFiles::closeAll() {
     std::exception_ptr first;
-    for (TextFile* file : {&source_, &ansi_}) {
+    const auto close = [&first](auto& file) {
         try {
-            file->close();
+            file.close();
         } catch (...) {
             if (!first) first = std::current_exception();
         }
-    }
+    };
+    close(source_);
+    close(ansi_);
     if (first) std::rethrow_exception(first);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "conversion/AnsiFile.h"
 #include "conversion/ConsoleDevices.h"
-#include "conversion/TextFile.h"
+#include "conversion/TextSource.h"
 
 namespace vantrel {
 
@@ -10,16 +11,16 @@ class OpenFiles {
 public:
     explicit OpenFiles(const ConsoleDevices& devices) : source_(devices), ansi_(devices) {}
 
-    TextFile& source() { return source_; }
-    TextFile& ansi() { return ansi_; }
+    TextSource& source() { return source_; }
+    AnsiFile& ansi() { return ansi_; }
 
     // Closes the source, then the ANSI file, each as close() does. When one fails, the other
     // is closed all the same and the first failure is raised.
     void closeAll();
 
 private:
-    TextFile source_;
-    TextFile ansi_;
+    TextSource source_;
+    AnsiFile ansi_;
 };
 
 }  // namespace vantrel

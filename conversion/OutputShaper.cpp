@@ -1,9 +1,9 @@
 #include "conversion/OutputShaper.h"
 
+#include "conversion/AnsiFile.h"
 #include "conversion/AnsiWriter.h"
 #include "conversion/MessageLine.h"
 #include "conversion/Sauce.h"
-#include "conversion/TextFile.h"
 #include "platform/Failure.h"
 
 namespace vantrel {
@@ -22,7 +22,7 @@ std::string_view OutputShaper::text(std::string_view line) {
     return converted;
 }
 
-void OutputShaper::finish(TextFile& ansi, std::uint64_t lines) {
+void OutputShaper::finish(AnsiFile& ansi, std::uint64_t lines) {
     if (!rules_.sauce) return;
     const sauce::Description description{
         rules_.title.value_or(nameTitle_),       rules_.author, rules_.group, rules_.date,

@@ -10,7 +10,7 @@
 
 namespace vantrel {
 
-class TextFile;
+class AnsiFile;
 
 // Applies the output rules to one source after another: converts the text of each line and
 // ends the ANSI file with the SAUCE record when one is asked for.
@@ -30,7 +30,7 @@ public:
     std::string_view text(std::string_view line);
     // After the trailer of a file of `lines` records: the end-of-file byte and the SAUCE record,
     // when asked for.
-    void finish(TextFile& ansi, std::uint64_t lines);
+    void finish(AnsiFile& ansi, std::uint64_t lines);
 
     // What the last source lost, as lines for standard error that name it: where the first
     // replacement was, and how many there were. Empty when nothing was replaced.

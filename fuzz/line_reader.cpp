@@ -1,4 +1,4 @@
-// Arbitrary bytes read as a source through TextFile, from a disk file in 512-byte blocks by
+// Arbitrary bytes read as a source through TextSource, from a disk file in 512-byte blocks by
 // both line rules and from the keyboard a byte at a time: each gives exactly the lines of a
 // plain reading of the whole byte string by its rule, no line holds NUL or 1Ah, and a line longer
 // than 32,766 bytes is never returned but fails.
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "conversion/ConsoleDevices.h"
-#include "conversion/TextFile.h"
+#include "conversion/TextSource.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/Failure.h"
 
@@ -45,7 +45,7 @@ Reading plainReading(std::string_view bytes, LineEnds lineEnds) {
             }
             line += byte;
         }
-        if (line.size() > TextFile::maxLineLength) {
+        if (line.size() > TextSource::maxLineLength) {
             reading.tooLong = true;
             break;
         }
@@ -56,7 +56,7 @@ Reading plainReading(std::string_view bytes, LineEnds lineEnds) {
 
 Reading readThrough(const ConsoleDevices& devices, const std::string& name,
                     LineEnds lineEnds = LineEnds::Dos) {
-    TextFile source(devices);
+    TextSource source(devices);
     source.setLineEnds(lineEnds);
     source.openForReading(name);
     Reading reading;
@@ -65,7 +65,7 @@ Reading readThrough(const ConsoleDevices& devices, const std::string& name,
             const std::string_view line = source.readLine();
             require(line.find('\0') == std::string::npos && line.find('\x1a') == std::string::npos,
                     "a line holds neither NUL nor 1Ah");
-            require(line.size() <= TextFile::maxLineLength, "no line is longer than 32,766");
+            require(line.size() <= TextSource::maxLineLength, "no line is longer than 32,766");
             reading.lines.emplace_back(line);
         }
     } catch (const Failure& failure) {
@@ -85,7 +85,7 @@ Reading readThrough(const ConsoleDevices& devices, const std::string& name,
 }
 
 // One file for every run, rewritten each time. It is unlinked at once, so that no run leaves
-// it behind, and stays open here; TextFile opens it anew by its name under /proc.
+// it behind, and stays open here; TextSource opens it anew by its name under /proc.
 int scratchFd() {
     static const int fd = [] {
         const char* folder = std::getenv("TMPDIR");

@@ -23,8 +23,8 @@ protected:
     // before the trailer and the close, goes to sizeBeforeClose.
     std::string convert(const std::string& sourceBytes) {
         writeBytes("in.txt", sourceBytes);
-        TextFile source(devices);
-        TextFile ansi(devices);
+        TextSource source(devices);
+        AnsiFile ansi(devices);
         source.openForReading("in.txt");
         ansi.openForWriting("out.ans", source);
         OutputShaper plain({});
@@ -61,8 +61,9 @@ TEST_F(AnsiWriterTest, LongLineIsOneRecordWithNoLineEndInside) {
 }
 
 TEST_F(AnsiWriterTest, RecordStartsWithTheColourOfItsIndex) {
-    TextFile ansi(devices);
-    ansi.openForWriting("out.ans", ansi);
+    const TextSource source(devices);
+    AnsiFile ansi(devices);
+    ansi.openForWriting("out.ans", source);
     AnsiWriter writer(ansi);
     // Lines with the slack that the copy loop's lines have.
     const std::string buffer = "bad" + std::string(lineSlack, ' ');

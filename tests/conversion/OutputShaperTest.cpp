@@ -23,8 +23,8 @@ protected:
     std::string convert(const std::string& sourceBytes, OutputShaper& shaper,
                         const std::string& nameTitle = "") {
         writeBytes("in.txt", sourceBytes);
-        TextFile source(devices);
-        TextFile ansi(devices);
+        TextSource source(devices);
+        AnsiFile ansi(devices);
         source.openForReading("in.txt");
         ansi.openForWriting("out.ans", source);
         shaper.startSource(nameTitle);

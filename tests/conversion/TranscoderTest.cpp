@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/TextFile.h"
+#include "conversion/TextSource.h"
 #include "tests/conversion/AllocationCount.h"
 
 namespace vantrel {
@@ -109,24 +109,24 @@ TEST(Transcoder, ANewSourceCountsAfreshAndDropsItsByteOrderMark) {
 // the lines convert without allocating.
 TEST(Transcoder, TheLongestLineConvertsWholeBothWaysAndThenWithoutAllocating) {
     std::string boxes;
-    for (std::size_t i = 0; i < TextFile::maxLineLength / 3; ++i) boxes += "\u2500";
-    ASSERT_EQ(boxes.size(), TextFile::maxLineLength);
-    const std::string bars(TextFile::maxLineLength, '\xc4');
+    for (std::size_t i = 0; i < TextSource::maxLineLength / 3; ++i) boxes += "\u2500";
+    ASSERT_EQ(boxes.size(), TextSource::maxLineLength);
+    const std::string bars(TextSource::maxLineLength, '\xc4');
 
     Transcoder toCp437(utf8, cp437);
     toCp437.startSource();
-    EXPECT_EQ(toCp437.convert(boxes), std::string(TextFile::maxLineLength / 3, '\xc4'));
+    EXPECT_EQ(toCp437.convert(boxes), std::string(TextSource::maxLineLength / 3, '\xc4'));
 
     Transcoder toUtf8(cp437, utf8);
     toUtf8.startSource();
     const std::string grown(toUtf8.convert(bars));
-    EXPECT_EQ(grown.size(), 3 * TextFile::maxLineLength);
+    EXPECT_EQ(grown.size(), 3 * TextSource::maxLineLength);
     EXPECT_EQ(grown.substr(grown.size() - 6), "\u2500\u2500");
 
     const long before = test::allocationCount();
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(toCp437.convert(boxes).size(), TextFile::maxLineLength / 3);
-        EXPECT_EQ(toUtf8.convert(bars).size(), 3 * TextFile::maxLineLength);
+        EXPECT_EQ(toCp437.convert(boxes).size(), TextSource::maxLineLength / 3);
+        EXPECT_EQ(toUtf8.convert(bars).size(), 3 * TextSource::maxLineLength);
         EXPECT_EQ(toUtf8.convert("short \xc4"), "short \u2500");
     }
     EXPECT_EQ(test::allocationCount(), before);

@@ -5,45 +5,30 @@
 
 #include "conversion/BlockWriter.h"
 #include "conversion/ConsoleDevices.h"
-#include "conversion/LineReader.h"
 #include "platform/ByteChannel.h"
 
 namespace vantrel {
 
-class FileName;
+class TextSource;
 
-// One file slot: the source, read line by line, or the ANSI file, written through a block
-// buffer, over the byte channel that its name opens. Closed until opened; closing it again does
-// nothing.
-class TextFile {
+// The ANSI file's slot: the file that its name opens, written through a block buffer. Closed
+// until opened; closing it again does nothing.
+class AnsiFile {
 public:
-    static constexpr std::size_t blockSize = LineReader::blockSize;
-    static constexpr std::size_t maxLineLength = LineReader::maxLineLength;
-
-    explicit TextFile(const ConsoleDevices& devices) : devices_(devices) {}
-    TextFile(const TextFile&) = delete;
-    TextFile& operator=(const TextFile&) = delete;
+    explicit AnsiFile(const ConsoleDevices& devices) : devices_(devices) {}
+    AnsiFile(const AnsiFile&) = delete;
+    AnsiFile& operator=(const AnsiFile&) = delete;
     // Closes quietly: what is still buffered is written out if the host takes it.
-    ~TextFile();
+    ~AnsiFile();
 
-    // The rule for the line ends of what is read from the next opening on.
-    void setLineEnds(LineEnds lineEnds) { lineEnds_ = lineEnds; }
-
-    void openForReading(std::string_view name);
     // Fails with FileAlreadyOpen, creating and changing nothing, when the name denotes the
     // open `source`. A missing file is created empty; an existing one keeps its contents until
     // the first block is written out.
-    void openForWriting(std::string_view name, const TextFile& source);
+    void openForWriting(std::string_view name, const TextSource& source);
     // Over a channel that the caller has opened: a host path taken as it is, a standard stream.
-    void openForReading(std::unique_ptr<ByteChannel> channel);
     void openForWriting(std::unique_ptr<ByteChannel> channel);
 
-    // True when no further line can be read.
-    bool atEnd() { return reader_.atEnd(); }
-    // The next line without its line end; valid until the next call, and readable lineSlack
-    // bytes from its start.
-    std::string_view readLine() { return reader_.readLine(); }
-
+    // Fails with BadFileMode when closed.
     void write(std::string_view bytes) {
         if (writer_.keeps(bytes.size())) {
             writer_.keep(bytes);
@@ -65,7 +50,6 @@ public:
         writeThrough(line);
         writeThrough(end);
     }
-    void writeLine(std::string_view bytes);
 
     // Writes out what is buffered, then releases the file. A write-out that fails releases the
     // file at once, keeping what the host stored, and then fails.
@@ -73,9 +57,6 @@ public:
     bool isOpen() const { return channel_ != nullptr; }
 
 private:
-    enum class Direction { Closed, Reading, Writing };
-
-    std::unique_ptr<ByteChannel> openChannel(const FileName& name, Direction direction) const;
     // write() of what the block does not simply keep, or of a piece for an unblocked channel.
     void writeThrough(std::string_view bytes);
     // Writes out the full block that the pieces kept have made.
@@ -86,10 +67,7 @@ private:
     void reset();
 
     const ConsoleDevices& devices_;
-    Direction direction_ = Direction::Closed;
     std::unique_ptr<ByteChannel> channel_;
-    LineEnds lineEnds_ = LineEnds::Dos;
-    LineReader reader_;
     BlockWriter writer_;
 };
 

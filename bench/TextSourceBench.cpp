@@ -1,4 +1,4 @@
-#include "conversion/TextFile.h"
+#include "conversion/TextSource.h"
 
 #include "bench/BenchFiles.h"
 
@@ -17,7 +17,7 @@ void readLine(benchmark::State& state) {
     const std::string text = bench::sourceText(static_cast<std::size_t>(state.range(0)));
     std::ofstream(name, std::ios::binary) << text;
     ConsoleDevices devices;
-    TextFile source(devices);
+    TextSource source(devices);
     std::int64_t lines = 0;
     for (auto _ : state) {
         source.openForReading(name);

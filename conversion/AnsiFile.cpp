@@ -1,0 +1,65 @@
+#include "conversion/AnsiFile.h"
+
+#include <utility>
+
+#include "conversion/FileName.h"
+#include "conversion/NamedChannel.h"
+#include "conversion/TextSource.h"
+#include "platform/Failure.h"
+
+namespace vantrel {
+
+AnsiFile::~AnsiFile() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void AnsiFile::openForWriting(std::string_view name, const TextSource& source) {
+    if (isOpen()) fail(FileAlreadyOpen);
+    const FileName file(name);
+    if (source.denotes(file.hostPath())) fail(FileAlreadyOpen);
+    openForWriting(openNamedChannel(file, HostFile::Access::Write, devices_));
+}
+
+void AnsiFile::openForWriting(std::unique_ptr<ByteChannel> channel) {
+    if (isOpen()) fail(FileAlreadyOpen);
+    writer_.start(*channel);
+    channel_ = std::move(channel);
+}
+
+void AnsiFile::writeThrough(std::string_view bytes) {
+    if (!isOpen()) fail(BadFileMode);
+    writeReleasingOnFailure([&] { writer_.writeThrough(bytes); });
+}
+
+void AnsiFile::spill() {
+    writeReleasingOnFailure([&] { writer_.spill(); });
+}
+
+template <typename Write>
+void AnsiFile::writeReleasingOnFailure(Write&& write) {
+    try {
+        write();
+    } catch (...) {
+        // Trying again at the end of the run would only fail again: the file is released now
+        // and keeps what the host stored.
+        reset();
+        throw;
+    }
+}
+
+void AnsiFile::close() {
+    if (isOpen()) writeReleasingOnFailure([&] { writer_.flush(); });
+    const std::unique_ptr<ByteChannel> channel = std::move(channel_);
+    reset();
+    if (channel) channel->close();
+}
+
+void AnsiFile::reset() {
+    writer_.stop();
+    channel_.reset();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "conversion/ConsoleDevices.h"
+#include "conversion/LineReader.h"
+#include "platform/ByteChannel.h"
+
+namespace vantrel {
+
+// The source slot: the file that its name opens, read line by line. Closed until opened;
+// closing it again does nothing.
+class TextSource {
+public:
+    static constexpr std::size_t maxLineLength = LineReader::maxLineLength;
+
+    explicit TextSource(const ConsoleDevices& devices) : devices_(devices) {}
+    TextSource(const TextSource&) = delete;
+    TextSource& operator=(const TextSource&) = delete;
+    ~TextSource();
+
+    // The rule for the line ends of what is read from the next opening on.
+    void setLineEnds(LineEnds lineEnds) { lineEnds_ = lineEnds; }
+
+    void openForReading(std::string_view name);
+    // Over a channel that the caller has opened: a host path taken as it is, a standard stream.
+    void openForReading(std::unique_ptr<ByteChannel> channel);
+
+    // True when no further line can be read. Fails with BadFileMode when closed.
+    bool atEnd() { return reader_.atEnd(); }
+    // The next line without its line end; valid until the next call, and readable lineSlack
+    // bytes from its start.
+    std::string_view readLine() { return reader_.readLine(); }
+
+    void close();
+    bool isOpen() const { return channel_ != nullptr; }
+    // True when the source is open and the host path leads to it.
+    bool denotes(const std::string& hostPath) const {
+        return channel_ && channel_->denotes(hostPath);
+    }
+
+private:
+    const ConsoleDevices& devices_;
+    std::unique_ptr<ByteChannel> channel_;
+    LineEnds lineEnds_ = LineEnds::Dos;
+    LineReader reader_;
+};
+
+}  // namespace vantrel

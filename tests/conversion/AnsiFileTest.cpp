@@ -1,0 +1,267 @@
+#include "conversion/AnsiFile.h"
+
+#include "conversion/TextSource.h"
+#include "tests/conversion/ScratchDirectory.h"
+#include "tests/platform/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::failureCode;
+using test::readBytes;
+using test::writeBytes;
+
+class AnsiFileTest : public ::testing::Test {
+protected:
+    test::ScratchDirectory scratch;
+    ConsoleDevices devices;
+    TextSource closed{devices};
+};
+
+std::string bytes(std::size_t count, char c) { return std::string(count, c); }
+
+TEST_F(AnsiFileTest, BufferIsWrittenOutOnlyWhenFullAndAnotherByteComes) {
+    writeBytes("out.ans", bytes(2000, 'o'));
+    AnsiFile ansi(devices);
+    ansi.openForWriting("out.ans", closed);
+    ansi.write(bytes(500, 'n'));
+    ansi.write(bytes(10, 'n') + "\r\n");
+    EXPECT_EQ(readBytes("out.ans"), bytes(2000, 'o'));  // 512 bytes wait; the old ones stay
+    ansi.write("m");
+    EXPECT_EQ(readBytes("out.ans"), bytes(510, 'n') + "\r\n");
+    ansi.write(bytes(1023, 'k'));
+    EXPECT_EQ(fs::file_size("out.ans"), 1024u);
+    ansi.close();
+    EXPECT_EQ(readBytes("out.ans"), bytes(510, 'n') + "\r\nm" + bytes(1023, 'k'));
+    EXPECT_FALSE(ansi.isOpen());
+}
+
+TEST_F(AnsiFileTest, ExistingTargetEndsAsLongAsTheNewOutput) {
+    writeBytes("out.ans", bytes(2000, 'o'));
+    AnsiFile ansi(devices);
+    ansi.openForWriting("out.ans", closed);
+    ansi.write("new");
+    ansi.close();
+    EXPECT_EQ(readBytes("out.ans"), "new");
+
+    ansi.openForWriting("out.ans", closed);
+    ansi.close();  // cut even though nothing was written
+    EXPECT_EQ(fs::file_size("out.ans"), 0u);
+}
+
+TEST_F(AnsiFileTest, MissingTargetExistsEmptyFromTheOpening) {
+    AnsiFile ansi(devices);
+    ansi.openForWriting("new.ans", closed);
+    ASSERT_TRUE(fs::exists("new.ans"));
+    EXPECT_EQ(fs::file_size("new.ans"), 0u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("new.ans")));
+}
+
+TEST_F(AnsiFileTest, DestructorWritesOutWhatIsBuffered) {
+    {
+        AnsiFile ansi(devices);
+        ansi.openForWriting("out.ans", closed);
+        ansi.write("kept\r\n");
+    }
+    EXPECT_EQ(readBytes("out.ans"), "kept\r\n");
+}
+
+TEST_F(AnsiFileTest, OpeningFailures) {
+    fs::create_directory("folder");
+    writeBytes("data.txt", "data");
+    struct Case {
+        std::string name;
+        bool reading;
+        int code;
+    };
+    for (const auto& [name, reading, code] : {
+             Case{"", true, BadFileName},
+             Case{"", false, BadFileName},
+             Case{"missing.txt", true, FileNotFound},
+             Case{"nowhere/missing.txt", true, FileNotFound},
+             Case{"data.txt/x", true, PathNotFound},
+             Case{"folder", true, PermissionDenied},
+             Case{"folder", false, PermissionDenied},
+             Case{"nowhere/out.ans", false, PathNotFound},
+             Case{"data.txt/out.ans", false, PathNotFound},
+             Case{"C:\\data.txt", true, DeviceUnavailable},
+             Case{"KYBD:", false, BadFileMode},
+             Case{"SCRN:", true, BadFileMode},
+             Case{"cons:", true, BadFileMode},
+             Case{"LPT1:", true, BadFileMode},
+             Case{"PIPE:", true, DeviceUnavailable},
+             Case{"pipe:", false, DeviceUnavailable},
+         }) {
+        TextSource source(devices);
+        AnsiFile ansi(devices);
+        EXPECT_EQ(failureCode([&] {
+                      if (reading) {
+                          source.openForReading(name);
+                      } else {
+                          ansi.openForWriting(name, closed);
+                      }
+                  }),
+                  code)
+            << name << (reading ? " for reading" : " for writing");
+        EXPECT_FALSE(source.isOpen() || ansi.isOpen()) << name;
+    }
+    EXPECT_FALSE(fs::exists("nowhere"));
+    EXPECT_EQ(readBytes("data.txt"), "data");
+}
+
+TEST_F(AnsiFileTest, UseOfAClosedFileOrOpeningAnOpenOneFails) {
+    writeBytes("data.txt", "data");
+    TextSource source(devices);
+    AnsiFile ansi(devices);
+    EXPECT_EQ(failureCode([&] { source.atEnd(); }), BadFileMode);
+    EXPECT_EQ(failureCode([&] { ansi.write("x"); }), BadFileMode);
+    source.openForReading("data.txt");
+    EXPECT_EQ(failureCode([&] { source.openForReading("data.txt"); }), FileAlreadyOpen);
+    ansi.openForWriting("out.ans", closed);
+    EXPECT_EQ(failureCode([&] { ansi.openForWriting("other.ans", closed); }), FileAlreadyOpen);
+    EXPECT_FALSE(fs::exists("other.ans"));
+    for (int i = 0; i < 2; ++i) {  // closing a closed file does nothing
+        source.close();
+        ansi.close();
+    }
+    EXPECT_EQ(failureCode([&] { source.readLine(); }), BadFileMode);
+    EXPECT_EQ(failureCode([&] { ansi.write("x"); }), BadFileMode);
+}
+
+// Permissions do not bind the superuser, so the attempt is made as nobody.
+void actAsOrdinaryUser(const fs::path& scratch) {
+    if (::geteuid() != 0) return;
+    using fs::perms;
+    fs::permissions(scratch, perms::owner_all | perms::others_read | perms::others_exec);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(100);
+}
+
+TEST_F(AnsiFileTest, UnreadableSourceAndReadOnlyTargetAreRefused) {
+    writeBytes("secret.txt", "secret");
+    fs::permissions("secret.txt", fs::perms::none);
+    writeBytes("readonly.ans", "old");
+    fs::permissions("readonly.ans", fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_EXIT(
+        {
+            actAsOrdinaryUser(scratch.path());
+            TextSource source(devices);
+            std::_Exit(failureCode([&] { source.openForReading("secret.txt"); }));
+        },
+        ::testing::ExitedWithCode(PermissionDenied), "");
+    EXPECT_EXIT(
+        {
+            actAsOrdinaryUser(scratch.path());
+            AnsiFile ansi(devices);
+            std::_Exit(failureCode([&] { ansi.openForWriting("readonly.ans", closed); }));
+        },
+        ::testing::ExitedWithCode(PermissionDenied), "");
+    EXPECT_EQ(readBytes("readonly.ans"), "old");
+}
+
+TEST_F(AnsiFileTest, NamingTheSourceAgainFailsAndLeavesItUnchanged) {
+    const std::string content = "line one\r\nline two\r\n";
+    writeBytes("data.txt", content);
+    fs::create_directory("sub");
+    fs::create_hard_link("data.txt", "hard.txt");
+    fs::create_symlink("data.txt", "soft.txt");
+    fs::create_directory_symlink(".", "here");
+    const std::string absolute = (scratch.path() / "data.txt").string();
+    for (std::string sourceName : {"data.txt", "soft.txt"}) {
+        for (const std::string& target : std::vector<std::string>{
+                 "data.txt", "./data.txt", "sub/../data.txt", "sub\\..\\.\\data.txt", absolute,
+                 "hard.txt", "soft.txt", "here/data.txt", "here/here/hard.txt"}) {
+            TextSource source(devices);
+            source.openForReading(sourceName);
+            AnsiFile ansi(devices);
+            EXPECT_EQ(failureCode([&] { ansi.openForWriting(target, source); }), FileAlreadyOpen)
+                << sourceName << " then " << target;
+            EXPECT_FALSE(ansi.isOpen());
+            EXPECT_EQ(readBytes("data.txt"), content) << target;
+            EXPECT_EQ(source.readLine(), "line one");
+        }
+    }
+
+    TextSource source(devices);
+    source.openForReading("data.txt");
+    AnsiFile ansi(devices);
+    ansi.openForWriting("other.ans", source);  // another file is fine
+    ansi.close();
+    // A source that no longer exists under its name is still known by that name.
+    fs::remove("data.txt");
+    EXPECT_EQ(failureCode([&] { ansi.openForWriting("sub/../data.txt", source); }),
+              FileAlreadyOpen);
+    EXPECT_FALSE(fs::exists("data.txt"));
+    // Once the source is closed, its name may be the target.
+    writeBytes("data.txt", content);
+    source.close();
+    ansi.openForWriting("data.txt", source);
+    ansi.close();
+    EXPECT_EQ(fs::file_size("data.txt"), 0u);
+}
+
+// The child stands for a run whose disk fills: it may store 1000 bytes in all.
+TEST_F(AnsiFileTest, FullDiskReleasesTheFileKeepingWhatWasStored) {
+    std::string output;
+    for (int i = 0; i < 3000; ++i) output += static_cast<char>('a' + i % 26);
+    auto child = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(100);
+        AnsiFile ansi(devices);
+        ansi.openForWriting("out.ans", closed);
+        int code = failureCode([&] {
+            for (char c : output) ansi.write(std::string_view(&c, 1));
+        });
+        if (ansi.isOpen()) std::_Exit(101);
+        ansi.close();  // nothing left to write out
+        std::_Exit(code);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(DiskFull), "");
+    EXPECT_EQ(readBytes("out.ans"), output.substr(0, 1000));
+}
+
+TEST_F(AnsiFileTest, ScreenAndConsoleTakeEachWriteAtOnce) {
+    std::string screen;
+    devices.writeScreen = [&](std::string_view bytes) { screen += bytes; };
+    AnsiFile ansi(devices);
+    ansi.openForWriting("scrn:", closed);
+    ansi.write("\x1b[31m");
+    ansi.write("red\r\n");
+    EXPECT_EQ(screen, "\x1b[31mred\r\n");
+    ansi.close();
+    EXPECT_EQ(screen, "\x1b[31mred\r\n");  // nothing appended
+
+    std::string console;
+    devices.writeConsole = [&](std::string_view bytes) { console += bytes; };
+    ansi.openForWriting("CONS:", closed);
+    ansi.write("\x1A\x1b[0m\r\n");
+    EXPECT_EQ(console, "\x1A\x1b[0m\r\n");  // Ctrl+Z is a byte like any other
+    ansi.close();
+    EXPECT_EQ(console, "\x1A\x1b[0m\r\n");
+}
+
+TEST_F(AnsiFileTest, HostCharacterDeviceIsNeverCut) {
+    TextSource source(devices);
+    source.openForReading("/dev/null");
+    EXPECT_TRUE(source.atEnd());
+    AnsiFile ansi(devices);
+    ansi.openForWriting("/dev/null", closed);
+    ansi.write(bytes(5000, 'x'));
+    ansi.close();
+    EXPECT_FALSE(ansi.isOpen());
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,225 @@
+#include "conversion/TextSource.h"
+
+#include "tests/conversion/AllocationCount.h"
+#include "tests/conversion/ScratchDirectory.h"
+#include "tests/platform/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::failureCode;
+using test::readBytes;
+using test::writeBytes;
+using namespace std::string_literals;
+
+struct LineCase {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class TextSourceTest : public ::testing::Test {
+protected:
+    std::vector<std::string> readAll(const std::string& name, LineEnds lineEnds = LineEnds::Dos) {
+        TextSource source(devices);
+        source.setLineEnds(lineEnds);
+        source.openForReading(name);
+        std::vector<std::string> lines;
+        while (!source.atEnd()) lines.emplace_back(source.readLine());
+        EXPECT_EQ(failureCode([&] { source.readLine(); }), InputPastEnd) << name;
+        return lines;
+    }
+
+    // Each source, read whole by the rule, gives exactly its lines.
+    void expectLines(LineEnds lineEnds, std::initializer_list<LineCase> cases) {
+        for (const auto& [name, content, lines] : cases) {
+            writeBytes("source.txt", content);
+            EXPECT_EQ(readAll("source.txt", lineEnds), lines) << name;
+        }
+    }
+
+    test::ScratchDirectory scratch;
+    ConsoleDevices devices;
+};
+
+std::string bytes(std::size_t count, char c) { return std::string(count, c); }
+
+TEST_F(TextSourceTest, LinesAndTheEndOfTheSource) {
+    const std::string x511 = bytes(511, 'x');
+    // clang-format off
+    expectLines(LineEnds::Dos, {
+        LineCase{"empty", "", {}},
+        LineCase{"CR LF", "A\r\n", {"A"}},
+        LineCase{"no line end", "A", {"A"}},
+        LineCase{"CR LF then Ctrl+Z", "A\r\n\x1A", {"A"}},
+        LineCase{"lone LF stays", "A\nB", {"A\nB"}},
+        LineCase{"lone CR ends", "A\rB\r\n", {"A", "B"}},
+        LineCase{"lone CR at the end", "A\r", {"A"}},
+        LineCase{"two empty lines", "\r\n\r\n", {"", ""}},
+        LineCase{"CR CR LF", "A\r\r\n", {"A", ""}},
+        LineCase{"CR after LF stays", "A\n\rB\r\n", {"A\n\rB"}},
+        LineCase{"LFs then CR stay", "A\n\n\rB\r", {"A\n\n\rB"}},
+        LineCase{"second CR after LF ends", "A\n\r\rB", {"A\n\r", "B"}},
+        LineCase{"LF after kept CR stays", "A\n\r\nB\rC", {"A\n\r\nB", "C"}},
+        LineCase{"LF first", "\nA\r", {"\nA"}},
+        LineCase{"LF-ended lines are one", "one\ntwo\n", {"one\ntwo\n"}},
+        LineCase{"NUL skipped", "A\0B\r\n"s, {"AB"}},
+        LineCase{"NUL after the last line", "A\r\n\0"s, {"A", ""}},
+        LineCase{"Ctrl+Z first", "\x1A" "A", {}},
+        LineCase{"Ctrl+Z inside", "A\x1A" "B\r\n", {"A"}},
+        LineCase{"Ctrl+Z after CR", "A\r\x1A" "B", {"A"}},
+        LineCase{"NUL after CR", "A\r\0B"s, {"A", "B"}},
+        LineCase{"bytes kept", "\t\"a, b\"\x1b[1m\x80\xFF\r\n", {"\t\"a, b\"\x1b[1m\x80\xFF"}},
+        LineCase{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
+        LineCase{"CR last of a block, text next", x511 + "\rB", {x511, "B"}},
+        LineCase{"CR LF ends the block", bytes(510, 'x') + "\r\n", {bytes(510, 'x')}},
+        LineCase{"line across blocks", bytes(512, 'x') + "\r\nB", {bytes(512, 'x'), "B"}},
+        LineCase{"Ctrl+Z as the 512th byte", x511 + "\x1A" "B\r\n", {x511}},
+        LineCase{"600 bytes", bytes(600, 'y') + "\r\n", {bytes(600, 'y')}},
+        LineCase{"longest line", bytes(32766, 'z') + "\r\nB", {bytes(32766, 'z'), "B"}},
+    });
+    // clang-format on
+}
+
+// A pipe is read in whole blocks of 512 bytes: a line near the start takes one block and no
+// more from it.
+TEST_F(TextSourceTest, PipeIsReadInBlocksOf512Bytes) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string content = "first\r\n" + bytes(1993, 'p');
+    ASSERT_EQ(::write(ends[1], content.data(), content.size()), 2000);
+    TextSource source(devices);
+    source.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+    EXPECT_EQ(source.readLine(), "first");
+    int left = 0;
+    ASSERT_EQ(::ioctl(ends[0], FIONREAD, &left), 0);
+    EXPECT_EQ(left, 1488);
+    source.close();
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+// By the Any rule a lone LF ends a line as well; everything else is as by the Dos rule.
+TEST_F(TextSourceTest, LinesByTheAnyRule) {
+    const std::string x511 = bytes(511, 'x');
+    // clang-format off
+    expectLines(LineEnds::Any, {
+        LineCase{"LF-ended lines", "one\ntwo\n", {"one", "two"}},
+        LineCase{"lone LF then text", "A\nB", {"A", "B"}},
+        LineCase{"CR LF is one line end", "A\r\nB\r\n", {"A", "B"}},
+        LineCase{"lone CR", "A\rB", {"A", "B"}},
+        LineCase{"LF CR is two", "A\n\rB", {"A", "", "B"}},
+        LineCase{"LF LF", "A\n\nB\n", {"A", "", "B"}},
+        LineCase{"mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+        LineCase{"NUL between CR and LF", "A\r\0\nB"s, {"A", "", "B"}},
+        LineCase{"NUL skipped before LF", "A\0\nB"s, {"A", "B"}},
+        LineCase{"Ctrl+Z after LF", "A\n\x1A" "B\n", {"A"}},
+        LineCase{"LF last of a block", x511 + "\nB", {x511, "B"}},
+        LineCase{"CR last of a block, LF first of the next", x511 + "\r\nB", {x511, "B"}},
+        LineCase{"LF first of a block", bytes(512, 'x') + "\nB", {bytes(512, 'x'), "B"}},
+        LineCase{"LF LF after a line across blocks", bytes(600, 'x') + "\n\nB",
+             {bytes(600, 'x'), "", "B"}},
+        LineCase{"longest line", bytes(32766, 'z') + "\nB", {bytes(32766, 'z'), "B"}},
+    });
+    // clang-format on
+}
+
+// Lines of every length from 0 to 700, one after another, so that each length starts and ends
+// at many places in a block and runs across block edges in every way: by both rules each comes
+// back whole, with the controls that are no line end (TAB, BS, FF, ESC) kept inside, a NUL
+// dropped, and each kind of line end taken.
+TEST_F(TextSourceTest, LinesOfEveryLengthAcrossBlocks) {
+    const std::string ends[] = {"\r\n", "\r", "\n"};
+    const std::string controls = "\t\b\f\x1b";
+    for (LineEnds lineEnds : {LineEnds::Dos, LineEnds::Any}) {
+        std::string content;
+        std::vector<std::string> lines;
+        std::string pending;  // by the Dos rule, lines joined by a lone LF
+        for (std::size_t length = 0; length <= 700; ++length) {
+            std::string line(length, 'x');
+            for (std::size_t i = 0; i < length; i += 37) line[i] = controls[i / 37 % 4];
+            content += line;
+            if (length % 50 == 7) content += '\0';
+            const std::string& end = ends[length % 3];
+            content += end;
+            pending += line;
+            if (end == "\n" && lineEnds == LineEnds::Dos) {
+                pending += '\n';
+                continue;
+            }
+            lines.push_back(pending);
+            pending.clear();
+        }
+        if (!pending.empty()) lines.push_back(pending);
+        writeBytes("source.txt", content);
+        EXPECT_EQ(readAll("source.txt", lineEnds), lines)
+            << (lineEnds == LineEnds::Dos ? "Dos" : "Any");
+    }
+}
+
+TEST_F(TextSourceTest, LineLongerThanTheLimitFails) {
+    writeBytes("long.txt", bytes(32767, 'z') + "\r\n");
+    TextSource source(devices);
+    source.openForReading("long.txt");
+    EXPECT_EQ(failureCode([&] { source.readLine(); }), StringTooLong);
+    EXPECT_TRUE(source.isOpen());
+}
+
+TEST_F(TextSourceTest, LinesAreReadWithoutAllocating) {
+    // Lines inside a block, across blocks, with a NUL, with an LF and a kept CR, and the longest.
+    const std::string across = bytes(700, 'a');
+    const std::string longest = bytes(32766, 'z');
+    writeBytes("source.txt",
+               "short\r\n" + across + "\r\nN\0UL\r\nL\n\rF\r\n"s + longest + "\r\nlast");
+    TextSource source(devices);
+    source.openForReading("source.txt");
+    const std::string_view expected[] = {"short", across, "NUL", "L\n\rF", longest, "last"};
+    const long before = test::allocationCount();
+    for (std::string_view line : expected) {
+        ASSERT_FALSE(source.atEnd());
+        EXPECT_TRUE(source.readLine() == line);
+    }
+    EXPECT_TRUE(source.atEnd());
+    EXPECT_EQ(test::allocationCount(), before);
+}
+
+TEST_F(TextSourceTest, KeyboardIsReadUntilCtrlZAndNoFurther) {
+    std::deque<unsigned char> keys{'A', '\r', '\n', 'B', 0x1A, 'C', '\r'};
+    devices.readKeyboard = [&]() -> std::optional<unsigned char> {
+        if (keys.empty()) return std::nullopt;
+        unsigned char key = keys.front();
+        keys.pop_front();
+        return key;
+    };
+    TextSource source(devices);
+    source.openForReading("kybd:");
+    std::vector<std::string> lines;
+    while (!source.atEnd()) lines.emplace_back(source.readLine());
+    EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(keys.size(), 2u);  // nothing after the Ctrl+Z was taken
+
+    keys = {'x', '\r'};
+    source.close();
+    source.openForReading("KYBD:");
+    EXPECT_EQ(source.readLine(), "x");
+    EXPECT_TRUE(source.atEnd());  // the input ended
+}
+
+}  // namespace
+}  // namespace vantrel
