@@ -12,6 +12,18 @@ namespace {
 
 using namespace std::string_literals;
 
+// One row of the option table: how the option is spelled, what it does to the command, and its
+// line in the usage text.
+struct OptionSpec {
+    char shortName;  // '\0' when there is none
+    std::string_view longName;
+    std::string_view valueName;  // empty for an option that takes no value
+    std::string_view help;       // may run over several lines, each after the first indented
+    // Applies the option and its value (empty when it takes none); throws UsageError for a
+    // value it refuses.
+    void (*apply)(Command& command, std::string_view value);
+};
+
 Encoding encodingFor(std::string_view option, std::string_view value) {
     if (const std::optional<Encoding> encoding = encodingNamed(value)) return *encoding;
     throw UsageError{"invalid argument '"s.append(value) + "' for '" + std::string(option) +
@@ -201,8 +213,6 @@ void checkOutputRules(OutputRules& output) {
 }
 
 }  // namespace
-
-std::span<const OptionSpec> optionTable() { return options; }
 
 Command parseCommandLine(std::span<const char* const> arguments) {
     Command command;

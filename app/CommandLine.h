@@ -35,20 +35,6 @@ struct UsageError {
     std::string message;
 };
 
-// One row of the option table: how the option is spelled, what it does to the command, and its
-// line in the usage text.
-struct OptionSpec {
-    char shortName;  // '\0' when there is none
-    std::string_view longName;
-    std::string_view valueName;  // empty for an option that takes no value
-    std::string_view help;       // may run over several lines, each after the first indented
-    // Applies the option and its value (empty when it takes none); throws UsageError for a
-    // value it refuses.
-    void (*apply)(Command& command, std::string_view value);
-};
-
-std::span<const OptionSpec> optionTable();
-
 // Throws UsageError. `arguments` excludes the program's name.
 Command parseCommandLine(std::span<const char* const> arguments);
 

@@ -10,6 +10,7 @@ namespace vantrel {
 namespace {
 
 using Action = Command::Action;
+using namespace std::string_literals;
 
 Command parse(std::initializer_list<const char*> arguments) {
     return parseCommandLine(std::vector<const char*>(arguments));
@@ -123,13 +124,13 @@ TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
 // --help lists every option of the table in the form it is typed, and the value it takes.
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = helpText();
-    for (const OptionSpec& option : optionTable()) {
-        std::string spelled = "--" + std::string(option.longName);
-        if (!option.valueName.empty()) spelled += "=" + std::string(option.valueName);
-        if (option.shortName != '\0') {
-            spelled = std::string("-").append(1, option.shortName).append(", ").append(spelled);
-        }
-        EXPECT_NE(help.find("  " + spelled + "  "), std::string::npos) << spelled;
+    // Each at the start of its line, the short form first where there is one.
+    for (const char* spelled :
+         {"-t, --target-directory=DIR", "    --line-ends=RULE", "    --from=ENCODING",
+          "    --to=ENCODING", "    --strict", "    --sauce", "    --title=TEXT",
+          "    --author=TEXT", "    --group=TEXT", "-q, --quiet", "-v, --verbose", "    --help",
+          "    --version"}) {
+        EXPECT_NE(help.find("\n  "s + spelled + "  "), std::string::npos) << spelled;
     }
     for (const char* part : {"Usage: vantrel [OPTION]... SOURCE [TARGET]", "-t DIR SOURCE...",
                              "standard input", "standard output", "Exit status:", "Example:"}) {
