@@ -36,7 +36,14 @@ std::string sauceText(std::string_view option, std::string_view value, std::size
     Transcoder transcoder(Encoding::Utf8, Encoding::Cp437);
     transcoder.startSource();
     std::string text(transcoder.convert(value));
-    if (const std::optional<Replacement>& first = transcoder.firstReplacement()) {
+    std::optional<Replacement> first = transcoder.firstReplacement();
+    if (const std::optional<std::size_t> control = sauce::firstControlCode(text);
+        control && (!first || *control < first->column - 1)) {
+        // Each character before it is one byte in code page 437.
+        first = Replacement{1, *control + 1, Replacement::Reason::ControlCode,
+                            static_cast<unsigned char>(text[*control]), 0};
+    }
+    if (first) {
         throw UsageError{std::string(option) + ": column " + std::to_string(first->column) + ": " +
                          describeWhat(*first)};
     }
@@ -207,8 +214,9 @@ void checkOutputRules(OutputRules& output) {
     if (output.to != Encoding::Cp437) {
         throw UsageError{"--sauce with --to=utf-8: a SAUCE record describes a code page 437 file"};
     }
-    const std::optional<std::string> today = sauce::today();
-    if (!today) throw UsageError{"SOURCE_DATE_EPOCH: not a number of seconds"};
+    std::string refusal;
+    const std::optional<std::string> today = sauce::today(refusal);
+    if (!today) throw UsageError{refusal};
     output.date = *today;
 }
 

@@ -146,7 +146,11 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
             ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
         }
         step = ConversionStep::Copying;
-        shaper_.startSource(sourceName == "-" ? "" : titleFromName(sourceName, Encoding::Utf8));
+        if (sourceName == "-") {
+            shaper_.startSource("");
+        } else {
+            shaper_.startNamedSource(sourceName, Encoding::Utf8);
+        }
         copyLines(source, ansi, shaper_, [] {});
         if (replacement) replacement->commit();
         if (const std::string report = shaper_.replacementReport(sourceName); !report.empty()) {

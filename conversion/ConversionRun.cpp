@@ -59,8 +59,11 @@ void ConversionRun::converse() {
     files_.ansi().openForWriting(targetName, files_.source());
     step_ = ConversionStep::Copying;
     // The keyboard and the other devices have no name to give a title.
-    const bool device = FileName(sourceName_).device() != FileName::Device::None;
-    shaper_.startSource(device ? "" : titleFromName(sourceName_, Encoding::Cp437));
+    if (FileName(sourceName_).device() != FileName::Device::None) {
+        shaper_.startSource("");
+    } else {
+        shaper_.startNamedSource(sourceName_, Encoding::Cp437);
+    }
     copyLines(files_.source(), files_.ansi(), shaper_, [this] { dots_.advance(); });
     if (log_) {
         if (const std::string report = shaper_.replacementReport(sourceName_); !report.empty()) {

@@ -5,13 +5,35 @@
 #include "conversion/MessageLine.h"
 #include "conversion/Sauce.h"
 #include "platform/Failure.h"
+#include "text/CodePage437.h"
 
 namespace vantrel {
 
-void OutputShaper::startSource(std::string nameTitle) {
+namespace {
+
+constexpr std::string_view titleField = "SAUCE title";
+
+std::string titleColumn(const Replacement& replacement) {
+    return std::string(titleField) + ", column " + std::to_string(replacement.column) + ": " +
+           describeWhat(replacement);
+}
+
+}  // namespace
+
+void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
     transcoder_.startSource();
     nameTitle_ = std::move(nameTitle);
+    titleLosses_ = std::move(titleLosses);
     textBytes_ = 0;
+    if (rules_.strict && titleFromTheName() && titleLosses_.first) {
+        fail(TextReplaced, titleColumn(*titleLosses_.first));
+    }
+}
+
+void OutputShaper::startNamedSource(std::string_view name, Encoding encoding) {
+    TitleLosses losses;
+    std::string title = titleFromName(name, encoding, &losses);
+    startSource(std::move(title), std::move(losses));
 }
 
 std::string_view OutputShaper::text(std::string_view line) {
@@ -33,24 +55,44 @@ void OutputShaper::finish(AnsiFile& ansi, std::uint64_t lines) {
 }
 
 std::string OutputShaper::replacementReport(std::string_view name) const {
-    const std::optional<Replacement>& first = transcoder_.firstReplacement();
-    if (!first) return {};
-    return messageLine(name, describeWritten(*first, rules_.to)) +
-           messageLine(name, describeCount(transcoder_.replaced(), rules_.to));
+    std::string report;
+    if (const std::optional<Replacement>& first = titleLosses_.first; first && titleFromTheName()) {
+        report += messageLine(name, titleColumn(*first) + ", written as '?'");
+        report += messageLine(name, std::string(titleField) + ": " +
+                                        describeCount(titleLosses_.replaced, Encoding::Cp437));
+    }
+    if (const std::optional<Replacement>& first = transcoder_.firstReplacement()) {
+        report += messageLine(name, describeWritten(*first, rules_.to));
+        report += messageLine(name, describeCount(transcoder_.replaced(), rules_.to));
+    }
+    return report;
 }
 
-std::string titleFromName(std::string_view name, Encoding encoding) {
+std::string titleFromName(std::string_view name, Encoding encoding, TitleLosses* losses) {
     const std::size_t slash = name.find_last_of(encoding == Encoding::Cp437 ? "/\\" : "/");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
     std::string title(name);
+    TitleLosses found;
     if (encoding == Encoding::Utf8) {
         Transcoder transcoder(Encoding::Utf8, Encoding::Cp437);
         transcoder.startSource();
         title = transcoder.convert(name);
+        found = {transcoder.replaced(), transcoder.firstReplacement()};
+    }
+    // One byte a character now, so a byte's place is its column.
+    for (std::size_t at = 0; at < title.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(title[at]);
+        if (!cp437::isControl(byte)) continue;
+        title[at] = '?';
+        if (!found.first || found.first->column > at + 1) {
+            found.first = Replacement{1, at + 1, Replacement::Reason::ControlCode, byte, 0};
+        }
+        ++found.replaced;
     }
     if (title.size() > sauce::titleLength) title.resize(sauce::titleLength);
+    if (losses != nullptr) *losses = std::move(found);
     return title;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,12 @@
 namespace vantrel {
 
 class AnsiFile;
+
+// What making a title of a name had to replace: how many characters, and the first.
+struct TitleLosses {
+    std::uint64_t replaced = 0;
+    std::optional<Replacement> first;
+};
 
 // Applies the output rules to one source after another: converts the text of each line and
 // ends the ANSI file with the SAUCE record when one is asked for.
@@ -24,7 +31,10 @@ public:
     bool passesLines() const { return !rules_.sauce && transcoder_.passesBytes(); }
 
     // A new source; nameTitle is the record's title unless the rules give one.
-    void startSource(std::string nameTitle);
+    void startSource(std::string nameTitle, TitleLosses titleLosses = {});
+    // A new source whose name, in `encoding`, gives the title: what the title had to replace
+    // is told with the text's replacements and, under the strict rule, fails.
+    void startNamedSource(std::string_view name, Encoding encoding);
     // The line's text as the ANSI file takes it; valid until the next call. Under the strict
     // rule, the first character that has to be replaced fails.
     std::string_view text(std::string_view line);
@@ -37,14 +47,18 @@ public:
     std::string replacementReport(std::string_view name) const;
 
 private:
+    bool titleFromTheName() const { return rules_.sauce && !rules_.title; }
+
     OutputRules rules_;
     Transcoder transcoder_;
     std::string nameTitle_;
+    TitleLosses titleLosses_;
     std::uint64_t textBytes_ = 0;
 };
 
 // The title a source's name gives: its base name without the last extension ("news" for
 // "bulletins/news.txt"), in code page 437, cut to the title's field. `name` is in `encoding`.
-std::string titleFromName(std::string_view name, Encoding encoding);
+// A character without a form and a control code become '?', counted in `losses` when given.
+std::string titleFromName(std::string_view name, Encoding encoding, TitleLosses* losses = nullptr);
 
 }  // namespace vantrel

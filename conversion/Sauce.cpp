@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "text/CodePage437.h"
+
 namespace vantrel::sauce {
 namespace {
 
@@ -22,6 +24,8 @@ constexpr std::size_t fontAt = 106;  // TInfoS, after TInfo3, TInfo4, Comments a
 constexpr unsigned char characterData = 1;
 constexpr unsigned char ansiFile = 1;
 constexpr unsigned width = 80;
+// 10000-01-01 00:00:00 UTC: the first moment the date's CCYY no longer holds.
+constexpr long long firstSecondOfYear10000 = 253402300800;
 
 using Record = std::array<char, recordSize>;
 
@@ -41,6 +45,13 @@ void putNumber(Record& bytes, std::size_t at, std::size_t length, std::uint64_t 
 }
 
 }  // namespace
+
+std::optional<std::size_t> firstControlCode(std::string_view text) {
+    const auto found = std::ranges::find_if(
+        text, [](char byte) { return cp437::isControl(static_cast<unsigned char>(byte)); });
+    if (found == text.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - text.begin());
+}
 
 std::array<char, recordSize> record(const Description& description) {
     Record bytes{};  // numbers not set below, and the font name's padding, are 0
@@ -77,6 +88,11 @@ std::optional<std::string> dayOf(const std::tm* day) {
 }  // namespace
 
 std::optional<std::string> today() {
+    std::string refusal;
+    return today(refusal);
+}
+
+std::optional<std::string> today(std::string& refusal) {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr) {
         const std::time_t now = std::time(nullptr);
@@ -87,6 +103,11 @@ std::optional<std::string> today() {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || seconds < 0 ||
         seconds > std::numeric_limits<std::time_t>::max()) {
+        refusal = "SOURCE_DATE_EPOCH: not a number of seconds";
+        return std::nullopt;
+    }
+    if (seconds >= firstSecondOfYear10000) {
+        refusal = "SOURCE_DATE_EPOCH: " + std::string(text) + " is after the year 9999";
         return std::nullopt;
     }
     const auto when = static_cast<std::time_t>(seconds);

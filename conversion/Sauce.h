@@ -28,6 +28,10 @@ struct Description {
     std::uint64_t lines = 0;     // records written
 };
 
+// Where the first control code (a byte below 20h, or 7Fh) stands in a text: the record's texts
+// are plain text, and a viewer that shows them would act on a control code.
+std::optional<std::size_t> firstControlCode(std::string_view text);
+
 // A version 00 record of a character file of the ANSi kind, 80 columns wide, for the IBM VGA
 // font. A size or line count beyond its field is written as the field's largest value.
 std::array<char, recordSize> record(const Description& description);
@@ -37,7 +41,9 @@ std::string date(const std::tm& day);
 
 // Today in local time or, when SOURCE_DATE_EPOCH is set, the day of that many seconds after
 // 1970 in UTC, so that a rebuilt file comes out the same. Nothing when SOURCE_DATE_EPOCH is not
-// a number of seconds.
+// a number of seconds, or is one past the year 9999, which the date's four digits cannot hold;
+// `refusal` then says which.
+std::optional<std::string> today(std::string& refusal);
 std::optional<std::string> today();
 
 }  // namespace vantrel::sauce

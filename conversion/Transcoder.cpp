@@ -63,6 +63,9 @@ std::string describeWhat(const Replacement& replacement) {
     case Replacement::Reason::InvalidByte:
         text += "byte " + hex(replacement.byte, 2) + "h is not valid UTF-8";
         break;
+    case Replacement::Reason::ControlCode:
+        text += "U+" + hex(replacement.codePoint, 4) + " is a control code";
+        break;
     }
     return text;
 }
@@ -145,7 +148,7 @@ void Transcoder::putCharacter(std::string_view bytes, char32_t codePoint, std::s
     const std::optional<unsigned char> form = cp437::fromCodePoint(codePoint);
     const auto at = static_cast<std::size_t>(bytes.data() - text.data());
     if (!form) return replace(text, at, Replacement::Reason::NoForm, codePoint, 0);
-    if (*form < 0x20 || *form == 0x7F) {
+    if (cp437::isControl(*form)) {
         return replace(text, at, Replacement::Reason::ControlGlyph, codePoint, *form);
     }
     put(static_cast<char>(*form));

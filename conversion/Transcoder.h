@@ -20,6 +20,7 @@ struct Replacement {
         NoForm,        // the character is not in code page 437
         ControlGlyph,  // its code page 437 byte is a control code: byte
         InvalidByte,   // byte is not valid UTF-8
+        ControlCode,   // a control code where only text may stand: codePoint
     };
     std::uint64_t line = 0;    // from 1
     std::uint64_t column = 0;  // characters from 1, each invalid byte one character

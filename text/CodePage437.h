@@ -9,6 +9,9 @@
 
 namespace vantrel::cp437 {
 
+// A control code of the PC's text files: every viewer acts on it rather than showing its glyph.
+constexpr bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
 // The UTF-8 text of the glyph of a byte; 00h and 20h are blanks.
 std::string_view glyph(unsigned char byte);
 

@@ -161,5 +161,82 @@ TEST(TitleFromName, BaseNameWithoutItsExtensionInCodePage437) {
     }
 }
 
+// What the title could not keep of a name is counted, with the first place: a character
+// without a form, a byte that is not UTF-8, a control code (which a viewer would act on).
+TEST(TitleFromName, WhatTheTitleCouldNotKeepIsCounted) {
+    struct Case {
+        std::string_view name;
+        Encoding encoding;
+        std::string_view title;
+        std::uint64_t replaced;
+        std::string first;  // empty when nothing is replaced
+    };
+    for (const auto& [name, encoding, title, replaced, first] : {
+             Case{"news.txt", Encoding::Utf8, "news", 0, ""},
+             Case{"bad\xff.txt", Encoding::Utf8, "bad?", 1, "4 byte FFh is not valid UTF-8"},
+             Case{"caf\xc3\xa9\xe2\x98\x83.txt", Encoding::Utf8, "caf\x82?", 1,
+                  "5 U+2603 has no code page 437 form"},
+             Case{"a\x1b[31mb\xe2\x98\x83.txt", Encoding::Utf8, "a?[31mb?", 2,
+                  "2 U+001B is a control code"},
+             Case{"\xe2\x98\x83\x7f.txt", Encoding::Utf8, "??", 2,
+                  "1 U+2603 has no code page 437 form"},
+             Case{"dir/\x01.txt", Encoding::Cp437, "?", 1, "1 U+0001 is a control code"},
+         }) {
+        TitleLosses losses;
+        EXPECT_EQ(titleFromName(name, encoding, &losses), title) << name;
+        EXPECT_EQ(losses.replaced, replaced) << name;
+        EXPECT_EQ(losses.first
+                      ? std::to_string(losses.first->column) + " " + describeWhat(*losses.first)
+                      : "",
+                  first)
+            << name;
+    }
+}
+
+// A title made from the name is told as the text's replacements are, and fails under the strict
+// rule; a title given by the rules, or no record, leaves the name's losses unsaid.
+TEST_F(OutputShaperTest, WhatTheTitleFromTheNameLostIsTold) {
+    const std::string name = "snow\xe2\x98\x83.txt";
+    OutputRules rules;
+    rules.sauce = true;
+    rules.from = Encoding::Utf8;
+    OutputShaper shaper(rules);
+    writeBytes("in.txt", "\xe2\x82\xac\r\n");
+    TextSource source(devices);
+    AnsiFile ansi(devices);
+    source.openForReading("in.txt");
+    ansi.openForWriting("out.ans", source);
+    shaper.startNamedSource(name, Encoding::Utf8);
+    copyLines(source, ansi, shaper, [] {});
+    const std::string written = readBytes("out.ans");
+    EXPECT_EQ(written.substr(written.size() - sauce::recordSize + 7, 6), "snow? ");
+    EXPECT_EQ(shaper.replacementReport("in.txt"),
+              "vantrel: in.txt: SAUCE title, column 5: U+2603 has no code page 437 form, "
+              "written as '?'\n"
+              "vantrel: in.txt: SAUCE title: 1 character replaced by '?'\n"
+              "vantrel: in.txt: line 1, column 1: U+20AC has no code page 437 form, written as "
+              "'?'\n"
+              "vantrel: in.txt: 1 character replaced by '?'\n");
+
+    for (const bool titled : {false, true}) {
+        OutputRules quiet = rules;
+        if (titled) quiet.title = "Given";
+        quiet.sauce = titled;
+        OutputShaper other(quiet);
+        other.startNamedSource(name, Encoding::Utf8);
+        EXPECT_EQ(other.replacementReport("in.txt"), "") << titled;
+    }
+
+    rules.strict = true;
+    OutputShaper strict(rules);
+    try {
+        strict.startNamedSource(name, Encoding::Utf8);
+        ADD_FAILURE() << "a title that lost a character under the strict rule did not fail";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.code(), TextReplaced);
+        EXPECT_EQ(failure.reason(), "SAUCE title, column 5: U+2603 has no code page 437 form");
+    }
+}
+
 }  // namespace
 }  // namespace vantrel

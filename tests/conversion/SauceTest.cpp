@@ -66,6 +66,41 @@ TEST(Sauce, TheDateComesFromSourceDateEpochInUtcWhenSet) {
     ::unsetenv("TZ");
 }
 
+// The date's four digits end with the year 9999: a later time is refused, and says why.
+TEST(Sauce, SourceDateEpochEndsWithTheYear9999) {
+    struct Case {
+        const char* epoch;
+        std::optional<std::string> date;
+        std::string refusal;
+    };
+    for (const auto& [epoch, expected, expectedRefusal] :
+         {Case{"253402300799", "99991231", ""},
+          Case{"253402300800", std::nullopt,
+               "SOURCE_DATE_EPOCH: 253402300800 is after the year 9999"},
+          Case{"9223372036854775807", std::nullopt,
+               "SOURCE_DATE_EPOCH: 9223372036854775807 is after the year 9999"},
+          Case{"1e9", std::nullopt, "SOURCE_DATE_EPOCH: not a number of seconds"}}) {
+        ::setenv("SOURCE_DATE_EPOCH", epoch, 1);
+        std::string refusal;
+        EXPECT_EQ(today(refusal), expected) << epoch;
+        EXPECT_EQ(refusal, expectedRefusal) << epoch;
+    }
+    ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
+TEST(Sauce, TheFirstControlCodeOfAText) {
+    struct Case {
+        std::string text;
+        std::optional<std::size_t> at;
+    };
+    for (const auto& [text, at] :
+         {Case{"plain text \x82\xff ~", std::nullopt}, Case{"", std::nullopt},
+          Case{"esc\x1b[31m\x01", 3}, Case{"\x7f", 0}, Case{"a\nb\rc", 1}, Case{"nul\0"s, 3},
+          Case{"\x1f", 0}}) {
+        EXPECT_EQ(firstControlCode(text), at) << text;
+    }
+}
+
 TEST(Sauce, WithoutSourceDateEpochTheDateIsTodayInLocalTime) {
     ::unsetenv("SOURCE_DATE_EPOCH");
     ::setenv("TZ", "Pacific/Kiritimati", 1);  // a day ahead of UTC for ten hours of each day

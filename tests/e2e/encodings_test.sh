@@ -135,6 +135,54 @@ CASES
 Try 'vantrel --help' for more information."
 }
 
+# The record's texts are plain text: a control code in one is refused as a character without a
+# form is, and a title taken from a file name says what it could not keep.
+sauce_texts_are_plain_text() {
+    fresh
+    printf 'x\n' > "$E2E_DIR/in.txt"
+    local -a cases=(
+        $'--title=esc\e[31m\x01\x7f' "--title: column 4: U+001B is a control code"
+        $'--author=a\nb' "--author: column 2: U+000A is a control code"
+        $'--group=\r' "--group: column 1: U+000D is a control code"
+        $'--title=del\x7f' "--title: column 4: U+007F is a control code"
+        $'--title=\u2603\x01' "--title: column 1: U+2603 has no code page 437 form"
+        $'--title=\x01\u2603' "--title: column 1: U+0001 is a control code"
+    )
+    local i
+    for ((i = 0; i < ${#cases[@]}; i += 2)); do
+        run "plain text ${cases[i]@Q}" 2 "${cases[i]}" in.txt
+        expect_errors "plain text ${cases[i]@Q}" "vantrel: ${cases[i + 1]}
+Try 'vantrel --help' for more information."
+        [ -e "$E2E_DIR/in.ans" ] && e2e_fail "plain text ${cases[i]@Q}: a target was written"
+    done
+
+    # The name is told as the messages tell names; what follows it is the same for every name.
+    local bad
+    bad=$(printf 'bad\xff.txt')
+    printf 'x\n' > "$E2E_DIR/$bad"
+    run "title of bad\\xff.txt" 0 --sauce "$bad" out.ans
+    expect_eq "title of bad\\xff.txt" "bad? " "$(tail -c 121 "$E2E_DIR/out.ans" | head -c 5)"
+    expect_eq "title of bad\\xff.txt: standard error" \
+        "SAUCE title, column 4: byte FFh is not valid UTF-8, written as '?'|SAUCE title: 1 character replaced by '?'" \
+        "$(LC_ALL=C sed 's/^vantrel: .*: SAUCE/SAUCE/' "$E2E_DIR/errors" | paste -sd '|')"
+    run "title of bad\\xff.txt, strict" 1 --sauce --strict "$bad" strict.ans
+    [ -e "$E2E_DIR/strict.ans" ] && e2e_fail "title of bad\\xff.txt, strict: a target was left"
+    printf 'x\n' > "$E2E_DIR/café☃.txt"
+    run "title of café☃.txt" 0 --sauce café☃.txt out.ans
+    expect_errors "title of café☃.txt" "vantrel: café☃.txt: SAUCE title, column 5: U+2603 has no code page 437 form, written as '?'
+vantrel: café☃.txt: SAUCE title: 1 character replaced by '?'"
+    expect_eq "title of café☃.txt" $'caf\x82? ' "$(tail -c 121 "$E2E_DIR/out.ans" | head -c 6)"
+    # A title of its own leaves the name's characters unsaid.
+    run "title given" 0 --title=Cafe café☃.txt out.ans
+    expect_errors "title given" ""
+
+    SOURCE_DATE_EPOCH=253402300799 run "the last day of 9999" 0 --sauce in.txt
+    expect_eq "the last day of 9999" "99991231" "$(tail -c 46 "$E2E_DIR/in.ans" | head -c 8)"
+    SOURCE_DATE_EPOCH=253402300800 run "after the year 9999" 2 --sauce in.txt out.ans
+    expect_errors "after the year 9999" "vantrel: SOURCE_DATE_EPOCH: 253402300800 is after the year 9999
+Try 'vantrel --help' for more information."
+}
+
 # The dialogue takes the same options; its screen is unchanged, and a warning goes to standard
 # error when that is not the screen's terminal.
 dialogue_with_options() {
@@ -179,5 +227,6 @@ dialogue_on_a_terminal
 sauce_read_by_a_viewer
 replacements_reported
 usage_errors
+sauce_texts_are_plain_text
 dialogue_with_options
 e2e_finish
