@@ -54,7 +54,6 @@ Ending runDialogue(const Command& command) {
     };
     const std::unique_ptr<DialogueHost> host = DialogueHost::open(output);
     TextConsole console(host->display(), host->keyboard(), host->startRow(), host->startColumn());
-    host->attach(console);
     const ConsoleDevices devices = wireDevices(console);
     OpenFiles files(devices);
     files.source().setLineEnds(command.lineEnds.value_or(LineEnds::Dos));

@@ -10,8 +10,6 @@
 
 namespace vantrel {
 
-class TextConsole;
-
 // The screen, the keyboard and the state of the terminal (or console) behind them, as this host
 // provides them; the terminal is given back when the object goes.
 class DialogueHost {
@@ -31,8 +29,6 @@ public:
     // Standard error is the very terminal that shows the screen, where a line of text would
     // break into it.
     virtual bool errorsShowOnTheScreen() const = 0;
-    // Hooks what the host learns of while a key is awaited (a resize) to the console.
-    virtual void attach(TextConsole& /*console*/) {}
 };
 
 // Runs the dialogue to its end.

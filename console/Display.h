@@ -41,9 +41,6 @@ public:
     virtual void flush(Screen& screen) = 0;
     // Sends what changed before a key is awaited, with the cursor shown in that shape.
     virtual void awaitKey(Screen& screen, CursorShape cursor) = 0;
-    // Called where the program waits (for a key, for a source's bytes) when the terminal may
-    // have changed (a resize, a stop): shows the screen again as the last batch did.
-    virtual void refresh(Screen& /*screen*/) {}
     // Sends bytes to the output as they are (a file written to the console), after what the
     // screen holds so far.
     virtual void writeThrough(Screen& screen, std::string_view bytes) = 0;

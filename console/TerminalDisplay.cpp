@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "text/CodePage437.h"
 
@@ -53,10 +54,6 @@ void TerminalDisplay::awaitKey(Screen& screen, CursorShape cursor) {
     if (render(screen, cursor)) output_(batch_);
 }
 
-void TerminalDisplay::refresh(Screen& screen) {
-    if (render(screen, shown_.shape)) output_(batch_);
-}
-
 void TerminalDisplay::writeThrough(Screen& screen, std::string_view bytes) {
     if (!passedThrough_) {
         render(screen, CursorShape::Hidden);  // leaves nothing in batch_ when nothing changed
@@ -90,7 +87,7 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
         for (int row = 1; row <= Screen::rows; ++row) {
             cellsChanged = cellsChanged || !screen.changedColumns(row).empty();
         }
-        if (!cellsChanged && screen.scrolledLines() == 0 && screen.bells() == 0 &&
+        if (!cellsChanged && screen.scrolledLines() == 0 && screen.bells() == 0 && !bellDue_ &&
             cursor == shown_) {
             return false;
         }
@@ -105,7 +102,8 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
         if (!redraw && row <= foreignRows_ && !span.empty()) foreignRows_ = row - 1;
         drawRow(screen, row, span);
     }
-    if (screen.bells() > 0) batch_ += '\a';  // BEL: once per batch however often it rang
+    // BEL: once per batch however often it rang
+    if (screen.bells() > 0 || std::exchange(bellDue_, false)) batch_ += '\a';
     moveTo(cursor.row, cursor.column);
     if (shape != CursorShape::Hidden) {
         // DECSCUSR: a blinking block while inserting, a blinking underline while overtyping.
@@ -132,6 +130,11 @@ bool TerminalDisplay::followHost(Screen& screen) {
         return true;
     }
     if (change == Host::Change::Stopping) {
+        // Nothing would continue the process: it goes on, and says so with the bell.
+        if (!host_->canStop()) {
+            bellDue_ = true;
+            return false;
+        }
         giveBack(screen);
         output_(batch_);
         batch_.clear();

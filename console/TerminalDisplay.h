@@ -38,6 +38,8 @@ public:
         virtual std::optional<Position> size() = 0;
         // Asks the terminal where its cursor is; nothing when it does not answer.
         virtual std::optional<Position> cursor() = 0;
+        // False where a stop would be discarded (started by a shell without job control).
+        virtual bool canStop() = 0;
         // Gives the terminal's modes back, stops the process, and takes the modes again once
         // it is continued.
         virtual void stop() = 0;
@@ -54,7 +56,6 @@ public:
 
     void flush(Screen& screen) override;
     void awaitKey(Screen& screen, CursorShape cursor) override;
-    void refresh(Screen& screen) override;
     // Brings the terminal up to date, cursor hidden, and sends the bytes after it as they are;
     // from then on the display no longer knows where the terminal's rows stand, and lays the
     // screen anew below what the bytes printed at the next key or at the end.
@@ -102,6 +103,7 @@ private:
     // are blank in the screen and never drawn.
     int foreignRows_;
     bool regionSet_ = false;
+    bool bellDue_ = false;        // a stop that could not be taken
     bool passedThrough_ = false;  // bytes went to the terminal since the last batch
     int passedRow_ = 0;           // the screen row they began on
     enum class Colours { Unknown, Cells, Default } colours_ = Colours::Unknown;

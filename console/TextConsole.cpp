@@ -67,18 +67,21 @@ void TextConsole::writeBytes(std::string_view bytes) {
 }
 
 std::optional<unsigned char> TextConsole::readRawByte() {
-    display_.awaitKey(screen_, CursorShape::Overtype);
-    return keyboard_.readByte();
+    for (;;) {
+        display_.awaitKey(screen_, CursorShape::Overtype);
+        const int byte = keyboard_.readByte();
+        if (byte == Keyboard::inputEnded) return std::nullopt;
+        if (byte != Keyboard::terminalChanged) return static_cast<unsigned char>(byte);
+    }
 }
 
 void TextConsole::awaitAnyKey() {
-    display_.awaitKey(screen_, CursorShape::Overtype);
-    keyboard_.awaitAnyKey();
+    do {
+        display_.awaitKey(screen_, CursorShape::Overtype);
+    } while (!keyboard_.awaitAnyKey());
 }
 
 void TextConsole::flush() { display_.flush(screen_); }
-
-void TextConsole::refresh() { display_.refresh(screen_); }
 
 void TextConsole::finish() { display_.finish(screen_); }
 
@@ -89,7 +92,10 @@ std::string TextConsole::typeReply(std::string_view prompt) {
     for (;;) {
         display_.awaitKey(screen_,
                           editor.inserting() ? CursorShape::Insert : CursorShape::Overtype);
-        Key key = keyboard_.nextKey();
+        // A change of the terminal is shown at the top of the loop, before the next wait.
+        const std::optional<Key> typed = keyboard_.nextKey();
+        if (!typed) continue;
+        const Key key = *typed;
         if (key.kind == Key::Kind::Break) {
             keyboard_.discardTypeAhead();
             moveToEcho(editor.text().size());

@@ -49,15 +49,14 @@ public:
     void writeThrough(std::string_view bytes) { display_.writeThrough(screen_, bytes); }
 
     // The keyboard read as a file: its next raw byte, the screen shown with the cursor while it
-    // is awaited; nothing when the input has ended.
+    // is awaited (and shown anew whenever the terminal changes meanwhile); nothing when the
+    // input has ended.
     std::optional<unsigned char> readRawByte();
 
     // Shows the screen with the cursor and waits for one key of any kind, without echo.
     void awaitAnyKey();
 
     void flush();
-    // Shows the screen again after the terminal may have changed while the program waits.
-    void refresh();
     void finish();
 
     const Screen& screen() const { return screen_; }

@@ -91,8 +91,11 @@ bool LineReader::refill() {
     std::memmove(buffer_.data() + blockSize - kept, buffer_.data() + position_, kept);
     position_ = blockSize - kept;
     count_ = blockSize;
-    if (beforeWait_) (*beforeWait_)();
-    const std::size_t got = channel_->read(buffer_.data() + blockSize, blockSize);
+    std::size_t got = ByteChannel::terminalChanged;
+    while (got == ByteChannel::terminalChanged) {
+        if (beforeWait_) (*beforeWait_)();
+        got = channel_->read(buffer_.data() + blockSize, blockSize);
+    }
     count_ = blockSize + got;
     const std::size_t marked = position_ / 64 * 64;
     stops_.mark(buffer_.data() + marked, count_ - marked, marks_.data() + marked / 64);

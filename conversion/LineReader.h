@@ -30,7 +30,8 @@ public:
     static_assert(maxLineLength >= lineSlack);
 
     // Reads from `channel` from its first byte on; `beforeWait`, when set, runs before every
-    // read that may have to wait for its bytes. Both must outlive the reading.
+    // read that may have to wait for its bytes, again after one that a change of the terminal
+    // cut short. Both must outlive the reading.
     void start(ByteChannel& channel, const std::function<void()>& beforeWait,
                LineEnds lineEnds = LineEnds::Dos);
     void stop();

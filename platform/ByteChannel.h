@@ -24,8 +24,13 @@ public:
 
     const Traits& traits() const { return traits_; }
 
-    // Up to `size` bytes; 0 at the end of the data. Fails with BadFileMode unless the channel
-    // is read from.
+    // What a read that may wait returns, reading nothing, when a change of the terminal (a
+    // resize, a stop, a continue) cuts the wait short: the caller shows the screen anew and
+    // reads again.
+    static constexpr std::size_t terminalChanged = static_cast<std::size_t>(-1);
+
+    // Up to `size` bytes; 0 at the end of the data; terminalChanged. Fails with BadFileMode
+    // unless the channel is read from.
     virtual std::size_t read(char* into, std::size_t size);
     // Hands over every byte, or fails. Fails with BadFileMode unless the channel is written to.
     virtual void write(std::string_view bytes);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ByteChannel.h"
 #include "platform/Output.h"
 
 namespace vantrel {
@@ -59,8 +60,9 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     Status status() const;
-    // Up to `size` bytes; 0 at the end of the data. A terminating signal recorded before or
-    // during the read throws Terminated.
+    // Up to `size` bytes; 0 at the end of the data; ByteChannel::terminalChanged when a
+    // terminal signal cut a wait short. A terminating signal recorded before or during the
+    // read throws Terminated.
     std::size_t read(char* into, std::size_t size);
     // Hands over every byte, retrying partial writes; fails when the host stores no more.
     void write(std::string_view bytes) { writeAll(fd_, bytes); }

@@ -29,7 +29,7 @@ LineKeyboard::LineKeyboard(int fd) : fd_(fd), rewindable_(isRegularFile(fd)) {}
 
 LineKeyboard::~LineKeyboard() { giveBack(); }
 
-Key LineKeyboard::nextKey() {
+std::optional<Key> LineKeyboard::nextKey() {
     if (fill(1) == 0) fail(InputPastEnd);
     const char byte = buffer_[next_];
     if (byte == '\n' || byte == '\r') {
@@ -38,7 +38,7 @@ Key LineKeyboard::nextKey() {
         if (byte == '\n' || buffer_[next_ + 1] == '\n') {
             next_ += byte == '\n' ? 1 : 2;
             giveBack();
-            return {Key::Kind::Enter};
+            return Key{Key::Kind::Enter};
         }
     }
     // More is read only for a character begun and not complete: a writer that pauses after a
@@ -52,15 +52,15 @@ Key LineKeyboard::nextKey() {
     }
     if (decoded.status != utf8::Decoded::Status::Complete) {
         ++next_;
-        return {Key::Kind::Character, static_cast<unsigned char>(byte)};
+        return Key{Key::Kind::Character, static_cast<unsigned char>(byte)};
     }
     next_ += decoded.length;
     const std::optional<unsigned char> character = cp437::fromCodePoint(decoded.codePoint);
     return character ? Key{Key::Kind::Character, *character} : Key{Key::Kind::Refused};
 }
 
-std::optional<unsigned char> LineKeyboard::readByte() {
-    if (fill(1) == 0) return std::nullopt;
+int LineKeyboard::readByte() {
+    if (fill(1) == 0) return inputEnded;
     return static_cast<unsigned char>(buffer_[next_++]);
 }
 

@@ -23,8 +23,8 @@ public:
     LineKeyboard(const LineKeyboard&) = delete;
     LineKeyboard& operator=(const LineKeyboard&) = delete;
 
-    Key nextKey() override;
-    std::optional<unsigned char> readByte() override;
+    std::optional<Key> nextKey() override;
+    int readByte() override;
     void discardTypeAhead() override;
     bool typedByAPerson() const override { return false; }
 

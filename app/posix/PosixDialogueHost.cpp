@@ -9,7 +9,6 @@
 #include "app/Dialogue.h"
 #include "console/LineDisplay.h"
 #include "console/TerminalDisplay.h"
-#include "console/TextConsole.h"
 #include "console/posix/LiveTerminal.h"
 #include "platform/HostFile.h"
 #include "platform/LineKeyboard.h"
@@ -96,17 +95,11 @@ public:
         return keyTerminal_ && PosixTerminal::isTerminal(STDOUT_FILENO);
     }
     bool errorsShowOnTheScreen() const override { return vantrel::errorsShowOnTheScreen(); }
-    // A resize or a stop that comes while a key or a source's bytes are awaited is acted on
-    // at once.
-    void attach(TextConsole& console) override {
-        if (shown_.terminal) followTerminal_.emplace([&console] { console.refresh(); });
-    }
 
 private:
     std::optional<PosixTerminal> keyTerminal_;
     Shown shown_;
     std::unique_ptr<Keyboard> keyboard_;
-    std::optional<TerminalSignalAction> followTerminal_;
 };
 
 }  // namespace

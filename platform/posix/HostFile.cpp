@@ -128,7 +128,7 @@ std::size_t HostFile::read(char* into, std::size_t size) {
     while ((got = ::read(fd_, into, size)) < 0) {
         if (errno != EINTR) failForErrno(DeviceIoError);
         throwIfSignalled();  // a pipe or a device can keep a read waiting
-        actOnTerminalSignal();
+        if (terminalSignalPending()) return ByteChannel::terminalChanged;
     }
     return static_cast<std::size_t>(got);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The signals only POSIX has: job control and the terminal's window, and the broken pipe.
 
-#include <functional>
 #include <memory>
 
 struct sigaction;
@@ -17,8 +16,9 @@ void forgetBrokenPipe();
 enum class TerminalSignal { None, WindowChanged, Stop, Continued };
 
 // For its whole life: SIGWINCH, SIGTSTP and SIGCONT are only recorded, and interrupt a blocked
-// read, so that the terminal's owner acts on them where the program waits. The destructor puts
-// back the dispositions it found.
+// read, which then returns to its caller that the terminal changed, so that the terminal's owner
+// acts on them at its own level before it waits again. The destructor puts back the
+// dispositions it found.
 class TerminalSignalGuard {
 public:
     TerminalSignalGuard();
@@ -37,19 +37,9 @@ bool terminalSignalPending();
 // (which also covers a resize meanwhile) before a resize.
 TerminalSignal takeTerminalSignal();
 
-// For its whole life, act is what a read waiting for a key or for a source does when a
-// terminal signal interrupts it: the terminal's owner shows the screen anew there, and the
-// read goes on.
-class TerminalSignalAction {
-public:
-    explicit TerminalSignalAction(std::function<void()> act);
-    ~TerminalSignalAction();
-    TerminalSignalAction(const TerminalSignalAction&) = delete;
-    TerminalSignalAction& operator=(const TerminalSignalAction&) = delete;
-};
-
-// Runs the action in place when a terminal signal is pending; a flag test otherwise.
-void actOnTerminalSignal();
+// False when a stop would be discarded: the process runs in the group of its session's leader,
+// as a shell without job control starts it, where nothing could continue it.
+bool stopIsTaken();
 
 // Stops the process as SIGTSTP's default action does; returns once it is continued, with the
 // continue and any resize meanwhile taken, as the caller shows everything anew.

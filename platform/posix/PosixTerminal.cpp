@@ -79,7 +79,12 @@ PosixTerminal::PosixTerminal(int fd)
     // BRKINT off, so a line break is no SIGINT.
     raw.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
     // IEXTEN off, so Ctrl+V and Ctrl+O arrive instead of being taken by the line discipline.
-    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | IEXTEN);
+    // ISIG stays for the suspend key alone, as the user set it: Ctrl+C and Ctrl+Backslash
+    // arrive as keys. NOFLSH: a stop cuts no output short in the middle of a sequence.
+    raw.c_lflag |= NOFLSH;
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     if (!setModes(fd_, raw)) fail(DeviceIoError);
@@ -94,7 +99,15 @@ void PosixTerminal::suspend() {
 }
 
 void PosixTerminal::retake() {
-    if (!setModes(fd_, *raw_)) fail(DeviceIoError);
+    termios modes = *raw_;
+    if (!suspendKey_) modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    if (!setModes(fd_, modes)) fail(DeviceIoError);
+}
+
+void PosixTerminal::keepSuspendKey(bool kept) {
+    if (kept == suspendKey_) return;
+    suspendKey_ = kept;
+    retake();
 }
 
 std::optional<PosixTerminal::Size> PosixTerminal::windowSize() const { return sizeOf(fd_); }

@@ -11,8 +11,9 @@ struct termios;
 namespace vantrel {
 
 // A terminal in raw mode for the object's life: no echo, no line editing, no signals from
-// Ctrl+C, no Ctrl+S/Ctrl+Q flow control; output processing stays as it was. The destructor
-// gives back the modes it found, exactly.
+// Ctrl+C or Ctrl+Backslash, no Ctrl+S/Ctrl+Q flow control; the suspend key (stty's susp) stops the
+// process as in any program, and output processing stays as it was. The destructor gives back
+// the modes it found, exactly.
 class PosixTerminal {
 public:
     struct Size {
@@ -47,6 +48,8 @@ public:
     void suspend();
     // Sets raw mode again, after a stop and continue that changed the modes behind our back.
     void retake();
+    // Whether the suspend key stops the process (as it does at first) or arrives as its byte.
+    void keepSuspendKey(bool kept);
 
     // Nothing when the terminal does not know its size.
     std::optional<Size> windowSize() const;
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<termios> saved_;
     std::unique_ptr<termios> raw_;
     std::string earlyInput_;
+    bool suspendKey_ = true;
 };
 
 }  // namespace vantrel

@@ -3,10 +3,10 @@
 #include "platform/posix/PosixSignals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
-#include <functional>
 
 namespace vantrel {
 namespace {
@@ -99,24 +99,7 @@ TerminalSignal takeTerminalSignal() {
     return TerminalSignal::None;
 }
 
-namespace {
-
-std::function<void()>& terminalSignalAction() {
-    static std::function<void()> act;
-    return act;
-}
-
-}  // namespace
-
-TerminalSignalAction::TerminalSignalAction(std::function<void()> act) {
-    terminalSignalAction() = std::move(act);
-}
-
-TerminalSignalAction::~TerminalSignalAction() { terminalSignalAction() = nullptr; }
-
-void actOnTerminalSignal() {
-    if (terminalSignalPending() && terminalSignalAction()) terminalSignalAction()();
-}
+bool stopIsTaken() { return ::getpgrp() != ::getsid(0); }
 
 void stopProcess() {
     struct sigaction action {};

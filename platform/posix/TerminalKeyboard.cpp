@@ -19,11 +19,16 @@ constexpr int escapeWaitMs = 50;
 
 }  // namespace
 
-Key TerminalKeyboard::nextKey() {
+std::optional<Key> TerminalKeyboard::nextKey() {
+    terminal_.keepSuspendKey(true);
     decoder_.feed(terminal_.takeEarlyInput());
     for (;;) {
         if (std::optional<Key> key = decoder_.takeKey()) return *key;
-        if (!readInput(decoder_.pending() ? escapeWaitMs : -1)) decoder_.timeout();
+        std::string bytes;
+        const Read read = readInto(bytes, decoder_.pending() ? escapeWaitMs : -1);
+        if (read == Read::TerminalChanged) return std::nullopt;
+        if (read == Read::Nothing) decoder_.timeout();
+        decoder_.feed(bytes);
     }
 }
 
@@ -34,49 +39,49 @@ void TerminalKeyboard::discardTypeAhead() {
     decoder_.clear();
 }
 
-void TerminalKeyboard::awaitAnyKey() {
+bool TerminalKeyboard::awaitAnyKey() {
+    terminal_.keepSuspendKey(true);
     decoder_.feed(terminal_.takeEarlyInput());
-    if (!decoder_.takeKey() && !decoder_.pending()) readInput(-1);
-    while (readInput(escapeWaitMs)) {
+    std::string bytes;
+    if (!decoder_.takeKey() && !decoder_.pending()) {
+        if (readInto(bytes, -1) == Read::TerminalChanged) return false;
+    }
+    // The rest of the key's bytes; a change of the terminal meanwhile is for the next wait.
+    while (readInto(bytes, escapeWaitMs) != Read::Nothing) {
     }
     decoder_.clear();
+    return true;
 }
 
-std::optional<unsigned char> TerminalKeyboard::readByte() {
+int TerminalKeyboard::readByte() {
+    // Read as a file, the keyboard's Ctrl+Z is the end of the text, not a stop.
+    terminal_.keepSuspendKey(false);
     rawInput_ += terminal_.takeEarlyInput();
-    if (rawInput_.empty()) readInto(rawInput_, -1);
+    if (rawInput_.empty() && readInto(rawInput_, -1) == Read::TerminalChanged) {
+        return terminalChanged;
+    }
     const auto byte = static_cast<unsigned char>(rawInput_.front());
     rawInput_.erase(0, 1);
     return byte;
 }
 
-bool TerminalKeyboard::readInput(int waitMs) {
-    std::string bytes;
-    if (!readInto(bytes, waitMs)) return false;
-    decoder_.feed(bytes);
-    return true;
-}
-
-bool TerminalKeyboard::readInto(std::string& bytes, int waitMs) {
+TerminalKeyboard::Read TerminalKeyboard::readInto(std::string& bytes, int waitMs) {
     for (;;) {
         throwIfSignalled();
         pollfd ready{terminal_.fd(), POLLIN, 0};
         const int polled = ::poll(&ready, 1, waitMs);
-        if (polled == 0) return false;
+        if (polled == 0) return Read::Nothing;
         if (polled < 0) {
             if (errno != EINTR) fail(DeviceIoError);
             throwIfSignalled();
-            actOnTerminalSignal();
-            // Keys that came with an answer the terminal was asked for meanwhile.
-            bytes += terminal_.takeEarlyInput();
-            if (!bytes.empty()) return true;
+            if (terminalSignalPending()) return Read::TerminalChanged;
             continue;
         }
         char block[4096];
         const ssize_t count = ::read(terminal_.fd(), block, sizeof block);
         if (count > 0) {
             bytes.append(block, static_cast<std::size_t>(count));
-            return true;
+            return Read::Bytes;
         }
         const int error = count < 0 ? errno : 0;
         if (error == EINTR || error == EAGAIN) continue;

@@ -9,27 +9,28 @@
 namespace vantrel {
 
 // Keys from a terminal in raw mode. Fails with InputPastEnd when the terminal has gone;
-// a terminating signal while a key is awaited throws Terminated.
+// a terminating signal while a key is awaited throws Terminated, and a terminal signal (a
+// resize, a stop, a continue) ends the wait as the terminal changed. While keys are awaited the
+// terminal's suspend key stops the process; while it is read as a file, its byte is data.
 class TerminalKeyboard : public Keyboard {
 public:
     explicit TerminalKeyboard(PosixTerminal& terminal) : terminal_(terminal) {}
 
-    Key nextKey() override;
-    std::optional<unsigned char> readByte() override;
+    std::optional<Key> nextKey() override;
+    int readByte() override;
     void discardTypeAhead() override;
     bool typedByAPerson() const override { return true; }
 
     // Waits for one key of any kind, including those nextKey passes over (function keys, Up,
     // Down), and takes all of its bytes. A key typed ahead counts: discardTypeAhead first to
     // wait for a new one.
-    void awaitAnyKey() override;
+    bool awaitAnyKey() override;
 
 private:
-    // Reads what the terminal has, waiting at most waitMs (-1: as long as it takes); false
-    // when nothing came.
-    bool readInput(int waitMs);
-    // Like readInput, into bytes instead of the decoder.
-    bool readInto(std::string& bytes, int waitMs);
+    enum class Read { Bytes, Nothing, TerminalChanged };
+    // Appends what the terminal has to bytes, waiting at most waitMs (-1: as long as it
+    // takes); Nothing when nothing came in that time.
+    Read readInto(std::string& bytes, int waitMs);
 
     PosixTerminal& terminal_;
     KeyDecoder decoder_;

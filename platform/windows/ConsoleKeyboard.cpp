@@ -62,16 +62,19 @@ KEY_EVENT_RECORD ConsoleKeyboard::nextPress() {
     return key;
 }
 
-Key ConsoleKeyboard::nextKey() {
+std::optional<Key> ConsoleKeyboard::nextKey() {
     for (;;) {
         if (const std::optional<Key> key = keyFor(nextPress())) return *key;
     }
 }
 
-void ConsoleKeyboard::awaitAnyKey() { nextPress(); }
+bool ConsoleKeyboard::awaitAnyKey() {
+    nextPress();
+    return true;
+}
 
 // The keyboard as a file: the characters typed, Enter as CR, Ctrl+Z as 1Ah.
-std::optional<unsigned char> ConsoleKeyboard::readByte() {
+int ConsoleKeyboard::readByte() {
     for (;;) {
         const KEY_EVENT_RECORD key = nextPress();
         if (key.wVirtualKeyCode == VK_RETURN) return '\r';

@@ -16,9 +16,9 @@ class ConsoleKeyboard : public Keyboard {
 public:
     explicit ConsoleKeyboard(HANDLE input) : input_(input) {}
 
-    Key nextKey() override;
-    void awaitAnyKey() override;
-    std::optional<unsigned char> readByte() override;
+    std::optional<Key> nextKey() override;
+    bool awaitAnyKey() override;
+    int readByte() override;
     void discardTypeAhead() override;
     bool typedByAPerson() const override { return true; }
 

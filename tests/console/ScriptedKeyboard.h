@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -23,15 +24,22 @@ public:
         return *this;
     }
 
-    Key nextKey() override {
+    // The next wait for a key ends with the terminal changed instead.
+    ScriptedKeyboard& changeTerminal() {
+        keys_.push_back(std::nullopt);
+        return *this;
+    }
+
+    std::optional<Key> nextKey() override {
         if (keys_.empty()) fail(InputPastEnd);
-        Key key = keys_.front();
+        std::optional<Key> key = keys_.front();
         keys_.pop_front();
         return key;
     }
-    std::optional<unsigned char> readByte() override {
-        if (keys_.empty()) return std::nullopt;
-        return nextKey().byte;
+    int readByte() override {
+        if (keys_.empty()) return inputEnded;
+        const std::optional<Key> key = nextKey();
+        return key ? key->byte : terminalChanged;
     }
     void discardTypeAhead() override {
         discarded_ += keys_.size();
@@ -49,7 +57,7 @@ public:
     std::size_t discarded() const { return discarded_; }
 
 private:
-    std::deque<Key> keys_;
+    std::deque<std::optional<Key>> keys_;
     std::size_t discarded_ = 0;
     bool typedByAPerson_ = true;
 };
@@ -59,11 +67,11 @@ class WatchedKeyboard : public Keyboard {
 public:
     WatchedKeyboard(Keyboard& keys, std::function<void()> look)
         : keys_(keys), look_(std::move(look)) {}
-    Key nextKey() override {
+    std::optional<Key> nextKey() override {
         look_();
         return keys_.nextKey();
     }
-    std::optional<unsigned char> readByte() override { return keys_.readByte(); }
+    int readByte() override { return keys_.readByte(); }
     void discardTypeAhead() override {}
     bool typedByAPerson() const override { return keys_.typedByAPerson(); }
 

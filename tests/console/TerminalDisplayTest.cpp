@@ -46,6 +46,7 @@ public:
     Change change = Change::None;
     std::function<void()> whileStopped = [] {};
     int stops = 0;
+    bool jobControl = true;
 
     Change takeChange() override { return std::exchange(change, Change::None); }
     std::optional<TerminalDisplay::Position> size() override {
@@ -54,6 +55,7 @@ public:
     std::optional<TerminalDisplay::Position> cursor() override {
         return TerminalDisplay::Position{terminal_().cursorRow(), terminal_().cursorColumn()};
     }
+    bool canStop() override { return jobControl; }
     void stop() override {
         ++stops;
         whileStopped();
@@ -434,7 +436,7 @@ TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnc
         for (Size size : c.resizes) {
             terminal().resize(size.rows, size.columns);
             host_.change = TerminalDisplay::Host::Change::Resized;
-            console_->refresh();
+            console_->readRawByte();
         }
         const Size last = c.resizes.back();
         expectScreenAtTheBottom(c.what);
@@ -504,7 +506,7 @@ TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBel
             terminal().feed("\x1b[0m\r\n" + shell);
         }
         host_.change = change;
-        console_->refresh();
+        console_->readRawByte();
         EXPECT_EQ(host_.stops, change == Change::Stopping ? 1 : 0);
         expectScreenAtTheBottom("after the continue");
         EXPECT_TRUE(terminal().cursorVisible);
@@ -516,6 +518,26 @@ TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBel
         EXPECT_EQ(std::find(fg, lines.end(), "BANNER"), lines.end() - 1)
             << "the screen drawn anew below the shell's lines";
     }
+}
+
+// Where nothing would continue the process, a stop asked for (the suspend key at a prompt) is
+// answered by the bell, and the terminal stays the program's as it was; a change that ends the
+// wait for a key is acted on before the next wait.
+TEST_F(TerminalDisplayTest, StopWithoutJobControlRingsTheBellAndKeepsTheScreen) {
+    startBelowShell(25, 80, 30);
+    converse();
+    const std::vector<std::string> before = terminal().lines();
+    host_.jobControl = false;
+    host_.change = TerminalDisplay::Host::Change::Stopping;
+    keyboard_.changeTerminal().type("a").press(Key::Kind::Enter);
+    EXPECT_EQ(console_->readReply(">"), "a");
+    EXPECT_EQ(host_.stops, 0);
+    EXPECT_EQ(terminal().bells, 1);
+    std::vector<std::string> lines = terminal().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "BANNER"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Question>>a"), 1);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10),
+              std::vector<std::string>(before.begin(), before.begin() + 10));
 }
 
 TEST_F(TerminalDisplayTest, BytesPassedThroughFollowTheScreenAndTheScreenGoesOnBelowThem) {

@@ -103,7 +103,7 @@ TEST(LineKeyboard, ALineLongerThanThePipeHolds) {
     });
     LineKeyboard keyboard(pipe.read.get());
     std::size_t characters = 0;
-    Key key{};
+    std::optional<Key> key;
     while ((key = keyboard.nextKey()) == ch('x')) ++characters;
     writer.join();
     EXPECT_EQ(characters, line.size());
@@ -136,7 +136,7 @@ TEST(LineKeyboard, ACharacterSplitBetweenReadsDecodesAsOne) {
             LineKeyboard keyboard(pipe.read.get());
             std::vector<Key> keys;
             try {
-                for (;;) keys.push_back(keyboard.nextKey());
+                for (;;) keys.push_back(keyboard.nextKey().value());
             } catch (const Failure&) {
             }
             writer.join();

@@ -87,7 +87,12 @@ TEST_F(OverPseudoTerminal, RawModeIsEnteredAndTheModesFoundRestoredExactly) {
     {
         PosixTerminal terminal(pty_.slave.get());
         const termios raw = modesOf(pty_.slave.get());
-        EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+        // Signals from the suspend key alone: Ctrl+C and Ctrl+Backslash are keys.
+        EXPECT_NE(raw.c_lflag & ISIG, 0u);
+        EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+        EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+        EXPECT_EQ(raw.c_cc[VSUSP], before.c_cc[VSUSP]);
         EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
         EXPECT_EQ(raw.c_oflag, before.c_oflag);
         EXPECT_EQ(raw.c_cflag, before.c_cflag);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,9 +276,9 @@ TEST(Signals, StopProcessStopsUntilContinued) {
     expectExit(status, 0);
 }
 
-// A resize while a key or a source's bytes are awaited is acted on there, and the wait goes
-// on for them.
-TEST(Signals, TerminalSignalDuringAWaitIsActedOnAndTheWaitGoesOn) {
+// A resize while a key or a source's bytes are awaited ends the wait as the terminal changed,
+// with nothing read and the resize still to take; asked again, the wait goes on for them.
+TEST(Signals, TerminalSignalDuringAWaitReturnsThatTheTerminalChanged) {
     test::PseudoTerminal pty = test::makePseudoTerminal();
     test::Pipe pipe = test::makePipe();
     for (const bool fromKeyboard : {true, false}) {
@@ -286,21 +287,26 @@ TEST(Signals, TerminalSignalDuringAWaitIsActedOnAndTheWaitGoesOn) {
         const int status = statusOfChild(
             [&] {
                 TerminalSignalGuard guard;
-                int acted = 0;
-                const TerminalSignalAction action([&] {
-                    ++acted;
-                    takeTerminalSignal();
-                });
-                char byte = 0;
+                std::optional<PosixTerminal> terminal;
+                std::optional<TerminalKeyboard> keyboard;
+                HostFile source;
                 if (fromKeyboard) {
-                    PosixTerminal terminal(pty.slave.get());
-                    TerminalKeyboard keyboard(terminal);
-                    byte = static_cast<char>(keyboard.nextKey().byte);
+                    keyboard.emplace(terminal.emplace(pty.slave.get()));
                 } else {
-                    HostFile source = HostFile::duplicate(pipe.read.get());
-                    if (source.read(&byte, 1) != 1) return 2;
+                    source = HostFile::duplicate(pipe.read.get());
                 }
-                return byte == 'x' && acted == 1 ? 0 : 1;
+                char byte = 0;
+                auto wait = [&] {
+                    if (fromKeyboard) {
+                        const std::optional<Key> key = keyboard->nextKey();
+                        byte = key ? static_cast<char>(key->byte) : '\0';
+                        return key.has_value();
+                    }
+                    return source.read(&byte, 1) != ByteChannel::terminalChanged;
+                };
+                if (wait()) return 1;
+                if (takeTerminalSignal() != TerminalSignal::WindowChanged) return 2;
+                return wait() && byte == 'x' ? 0 : 3;
             },
             [writer, resized = false](pid_t child) mutable {
                 if (!sleeping(child)) return;
