@@ -24,8 +24,7 @@ ConsoleCells::Cursor cursorFor(CursorShape shape) {
 
 }  // namespace
 
-ConsoleDisplay::ConsoleDisplay(ConsoleCells& console, TerminalDisplay::Placement placement,
-                               Clock clock)
+ConsoleDisplay::ConsoleDisplay(ConsoleCells& console, Placement placement, Clock clock)
     : Display(std::move(clock)),
       console_(console),
       placement_(placement),

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/Display.h"
-#include "console/TerminalDisplay.h"
+#include "console/Placement.h"
 #include "platform/ConsoleCells.h"
 
 namespace vantrel {
@@ -13,7 +13,7 @@ namespace vantrel {
 // batch draws the changed span of each row in one call.
 class ConsoleDisplay : public Display {
 public:
-    ConsoleDisplay(ConsoleCells& console, TerminalDisplay::Placement placement,
+    ConsoleDisplay(ConsoleCells& console, Placement placement,
                    Clock clock = std::chrono::steady_clock::now);
 
     void flush(Screen& screen) override;
@@ -35,7 +35,7 @@ private:
     int consoleRow(int screenRow) const { return screenRow + placement_.offset; }
 
     ConsoleCells& console_;
-    TerminalDisplay::Placement placement_;
+    Placement placement_;
     int columns_;
     std::u16string text_;
     bool shownOnce_ = false;

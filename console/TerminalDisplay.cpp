@@ -25,13 +25,6 @@ int lastShownColumn(const Screen& screen, int row) {
 
 }  // namespace
 
-TerminalDisplay::Placement TerminalDisplay::place(int terminalRows, int cursorTerminalRow) {
-    terminalRows = std::max(terminalRows, 1);
-    cursorTerminalRow = std::clamp(cursorTerminalRow, 1, terminalRows);
-    int offset = std::min(terminalRows - Screen::rows, cursorTerminalRow - 1);
-    return {terminalRows, offset, cursorTerminalRow - offset};
-}
-
 TerminalDisplay::TerminalDisplay(Output output, Placement placement, int terminalColumns,
                                  Clock clock, Host* host)
     : Display(std::move(clock)),

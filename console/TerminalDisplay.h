@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/Display.h"
+#include "console/Placement.h"
 
 namespace vantrel {
 
@@ -13,13 +14,6 @@ namespace vantrel {
 // its scrollback; the status row never moves.
 class TerminalDisplay : public Display {
 public:
-    struct Placement {
-        int terminalRows;
-        int offset;    // terminal row of screen row r is r + offset; negative hides rows
-        int startRow;  // screen row of the terminal's cursor
-        friend bool operator==(const Placement&, const Placement&) = default;
-    };
-
     struct Position {
         int row;  // from 1
         int column;
@@ -44,10 +38,6 @@ public:
         // it is continued.
         virtual void stop() = 0;
     };
-
-    // Lays the 25 screen rows over the terminal so that the cursor's row is one of them and
-    // the status row is as low as possible; a terminal of fewer rows shows the lowest ones.
-    static Placement place(int terminalRows, int cursorTerminalRow);
 
     // host: where resizes and stops are learnt of, at the start of each batch; none for a
     // terminal that never changes.

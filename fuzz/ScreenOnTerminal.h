@@ -30,7 +30,7 @@ public:
     // cover, which hold a mark: the rows below it must keep it, the rows above scroll up with
     // the text window.
     ScreenOnTerminal(int terminalRows, int cursorTerminalRow, int terminalColumns)
-        : placement_(TerminalDisplay::place(terminalRows, cursorTerminalRow)),
+        : placement_(placeScreen(terminalRows, cursorTerminalRow)),
           columns_(std::max(terminalColumns, 1)),
           terminal_(placement_.terminalRows, columns_, broken),
           display_([this](std::string_view batch) { terminal_.feed(batch); }, placement_, columns_,
@@ -73,7 +73,7 @@ public:
 private:
     int screenRow(int terminalRow) const { return terminalRow - placement_.offset; }
 
-    TerminalDisplay::Placement placement_;
+    Placement placement_;
     int columns_;
     VirtualTerminal terminal_;
     std::chrono::steady_clock::time_point now_{};

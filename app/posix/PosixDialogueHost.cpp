@@ -20,7 +20,7 @@ namespace {
 
 // Where the 25 rows lie on the terminal and where its cursor stands.
 struct Layout {
-    TerminalDisplay::Placement placement;
+    Placement placement;
     int startColumn;
     int terminalColumns;
 };
@@ -30,7 +30,7 @@ struct Layout {
 Layout askTerminal(PosixTerminal& terminal) {
     const auto size = terminal.windowSize().value_or(PosixTerminal::Size{25, 80});
     const auto cursor = terminal.cursorPosition().value_or(PosixTerminal::Position{size.rows, 1});
-    return {TerminalDisplay::place(size.rows, cursor.row), cursor.column, size.columns};
+    return {placeScreen(size.rows, cursor.row), cursor.column, size.columns};
 }
 
 // The display of the screen on standard output, and where the screen's cursor starts.

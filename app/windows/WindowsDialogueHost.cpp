@@ -20,7 +20,7 @@ public:
         if (WindowsConsole::isConsole(1)) {
             console_.emplace();
             const auto [row, column] = console_->cursorPosition();
-            const auto placement = TerminalDisplay::place(console_->rows(), row);
+            const auto placement = placeScreen(console_->rows(), row);
             display_ = std::make_unique<ConsoleDisplay>(*console_, placement);
             startRow_ = placement.startRow;
             startColumn_ = column;

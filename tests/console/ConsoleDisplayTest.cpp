@@ -113,7 +113,7 @@ public:
             terminal_.write(old, row);
             console_.write(row, 1, std::u16string(old.begin(), old.end()));
         }
-        const TerminalDisplay::Placement placement = TerminalDisplay::place(rows, cursorRow);
+        const Placement placement = placeScreen(rows, cursorRow);
         terminalDisplay_ = std::make_unique<TerminalDisplay>(
             [this](std::string_view batch) { terminal_.feed(batch); }, placement, columns);
         consoleDisplay_ = std::make_unique<ConsoleDisplay>(console_, placement);
@@ -198,7 +198,7 @@ TEST(ConsoleDisplay, ShowsWhatTheTerminalDisplayShows) {
 
 TEST(ConsoleDisplay, CursorTakesTheReplyShapeAndHidesWhileWriting) {
     FakeConsole console(25, 80);
-    ConsoleDisplay display(console, TerminalDisplay::place(25, 25));
+    ConsoleDisplay display(console, placeScreen(25, 25));
     Screen screen(25, 1);
     screen.print("Question>");
     display.awaitKey(screen, CursorShape::Insert);
@@ -224,10 +224,9 @@ TEST(ConsoleDisplay, ScreenGoesOnBelowBytesPassedThrough) {
     for (const Case& c : {Case{40, 10, "AB\r\nCD", 11, 12, 35}, Case{40, 10, "AB\r\n", 10, 11, 34},
                           Case{25, 10, "AB\r\nCD", 10, 11, 25}}) {
         FakeConsole console(c.consoleRows, 80);
-        ConsoleDisplay display(console, TerminalDisplay::place(c.consoleRows, c.cursorRow));
+        ConsoleDisplay display(console, placeScreen(c.consoleRows, c.cursorRow));
         ScriptedKeyboard keys;
-        TextConsole text(display, keys, TerminalDisplay::place(c.consoleRows, c.cursorRow).startRow,
-                         1);
+        TextConsole text(display, keys, placeScreen(c.consoleRows, c.cursorRow).startRow, 1);
         const int saved = text.cursorRow();
         text.locate(Screen::statusRow, 1);
         text.printLine("BANNER");
@@ -254,7 +253,7 @@ TEST(ConsoleDisplay, ResizeFoundAtTheNextKeyRedrawsAtTheBottom) {
     };
     for (Case c : {Case{30, 80}, Case{20, 60}, Case{25, 100}}) {
         FakeConsole console(25, 80);
-        ConsoleDisplay display(console, TerminalDisplay::place(25, 25));
+        ConsoleDisplay display(console, placeScreen(25, 25));
         ScriptedKeyboard keys;
         TextConsole text(display, keys, 25, 1);
         text.locate(Screen::statusRow, 1);

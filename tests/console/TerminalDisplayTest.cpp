@@ -22,20 +22,6 @@ using namespace std::string_view_literals;
 
 void failTest(std::string_view promise) { ADD_FAILURE() << "broken promise: " << promise; }
 
-TEST(TerminalDisplayPlacement, KeepsTheCursorOnTheScreenWithTheStatusRowLow) {
-    struct Case {
-        int terminalRows, cursorRow;
-        int offset, startRow;
-    };
-    for (Case c : {Case{25, 25, 0, 25}, Case{25, 10, 0, 10}, Case{50, 50, 25, 25},
-                   Case{50, 40, 25, 15}, Case{50, 3, 2, 1}, Case{30, 1, 0, 1}, Case{24, 24, -1, 25},
-                   Case{24, 1, -1, 2}, Case{10, 10, -15, 25}, Case{25, 99, 0, 25}}) {
-        TerminalDisplay::Placement expected{c.terminalRows, c.offset, c.startRow};
-        EXPECT_EQ(TerminalDisplay::place(c.terminalRows, c.cursorRow), expected)
-            << c.terminalRows << " rows, cursor on " << c.cursorRow;
-    }
-}
-
 // The terminal behind the display as a test drives it: the change to report, and the size and
 // cursor of the virtual terminal.
 class FakeHost : public TerminalDisplay::Host {
@@ -74,7 +60,7 @@ protected:
         for (int line = 1; line <= shellLines; ++line) {
             terminal_->feed("sh" + std::to_string(line) + "\r\n");
         }
-        placement_ = TerminalDisplay::place(rows, terminal_->cursorRow());
+        placement_ = placeScreen(rows, terminal_->cursorRow());
         display_ = std::make_unique<TerminalDisplay>(
             [this](std::string_view batch) { batches_.emplace_back(batch); }, placement_, columns,
             [this] { return now_; }, &host_);
@@ -132,7 +118,7 @@ protected:
 
     // A terminal of that size showing "old1", "old2", ... with its cursor on cursorRow.
     void start(int rows, int columns, int cursorRow) {
-        placement_ = TerminalDisplay::place(rows, cursorRow);
+        placement_ = placeScreen(rows, cursorRow);
         terminal_ = std::make_unique<VirtualTerminal>(rows, columns, failTest);
         for (int row = 1; row <= rows; ++row) terminal_->write("old" + std::to_string(row), row);
         display_ = std::make_unique<TerminalDisplay>(
@@ -151,7 +137,7 @@ protected:
     std::string modelRow(int row) const { return test::shownRow(console_->screen(), row); }
 
     std::chrono::steady_clock::time_point now_{};
-    TerminalDisplay::Placement placement_{};
+    Placement placement_{};
     std::vector<std::string> batches_;
     std::size_t fed_ = 0;
     ScriptedKeyboard keyboard_;

@@ -196,8 +196,7 @@ TEST_F(TextConsoleTest, ReplyWrappingOnRow24ScrollsAndStaysEditable) {
 
 TEST_F(TextConsoleTest, The256thCharacterRingsTheBell) {
     std::string out;
-    TerminalDisplay display([&](std::string_view bytes) { out += bytes; },
-                            TerminalDisplay::place(25, 1), 80);
+    TerminalDisplay display([&](std::string_view bytes) { out += bytes; }, placeScreen(25, 1), 80);
     TextConsole console(display, keyboard_, 1, 1);
     keyboard_.type(std::string(255, 'x')).press(Kind::Enter);
     EXPECT_EQ(console.readReply(">"), std::string(255, 'x'));
