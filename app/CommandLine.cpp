@@ -4,6 +4,7 @@
 #include <array>
 
 #include "BuildSettings.h"
+#include "conversion/MessageLine.h"
 #include "conversion/Sauce.h"
 #include "conversion/Transcoder.h"
 
@@ -26,7 +27,7 @@ struct OptionSpec {
 
 Encoding encodingFor(std::string_view option, std::string_view value) {
     if (const std::optional<Encoding> encoding = encodingNamed(value)) return *encoding;
-    throw UsageError{"invalid argument '"s.append(value) + "' for '" + std::string(option) +
+    throw UsageError{"invalid argument " + quotedName(value) + " for '" + std::string(option) +
                      "' (valid: 'cp437', 'utf-8')"};
 }
 
@@ -72,8 +73,8 @@ const std::array options = {
                    } else if (value == "dos") {
                        command.lineEnds = LineEnds::Dos;
                    } else {
-                       throw UsageError{"invalid argument '"s.append(value) +
-                                        "' for '--line-ends' (valid: 'any', 'dos')"};
+                       throw UsageError{"invalid argument " + quotedName(value) +
+                                        " for '--line-ends' (valid: 'any', 'dos')"};
                    }
                }},
     OptionSpec{'\0', "from", "ENCODING",
@@ -138,16 +139,17 @@ const OptionSpec& findLong(std::string_view name, std::string_view given) {
     }
     if (matches == 1) return *found;
     if (matches > 1) {
-        throw UsageError{"option '"s.append(given) + "' is ambiguous; possibilities:" + candidates};
+        throw UsageError{"option " + quotedName(given) +
+                         " is ambiguous; possibilities:" + candidates};
     }
-    throw UsageError{"unrecognized option '"s.append(given) + "'"};
+    throw UsageError{"unrecognized option " + quotedName(given)};
 }
 
 const OptionSpec& findShort(char name) {
     for (const OptionSpec& option : options) {
         if (option.shortName != '\0' && option.shortName == name) return option;
     }
-    throw UsageError{"invalid option -- '"s.append(1, name).append("'")};
+    throw UsageError{"invalid option -- " + quotedName(std::string_view(&name, 1))};
 }
 
 // Reads one argument that begins with a hyphen; `next` is where the following arguments
@@ -185,8 +187,8 @@ void readOption(Command& command, std::string_view argument, std::span<const cha
         } else if (next < arguments.size()) {
             option.apply(command, arguments[next++]);
         } else {
-            throw UsageError{
-                "option requires an argument -- '"s.append(1, argument[at]).append("'")};
+            throw UsageError{"option requires an argument -- " +
+                             quotedName(argument.substr(at, 1))};
         }
         return;
     }
@@ -204,7 +206,7 @@ void checkNames(const Command& command) {
             throw UsageError{"standard input ('-') cannot be a SOURCE with a target directory"};
         }
     } else if (command.names.size() > 2) {
-        throw UsageError{"extra operand '" + std::string(command.names[2]) + "'"};
+        throw UsageError{"extra operand " + quotedName(command.names[2])};
     }
 }
 

@@ -85,11 +85,12 @@ int CommandLineRun::convertAll() {
         const std::string source(command_.names[i]);
         const std::string target = targetFor(command_, source);
         if (written[first[i]]) {
-            tell(messageLine(source, "will not overwrite just-created '" + target + "'"));
+            tell(messageLine(source, "will not overwrite just-created " + quotedName(target)));
             status = 1;
             continue;
         }
-        if (command_.verbose) tell(std::string(source).append(" -> ").append(target).append("\n"));
+        if (command_.verbose)
+            tell(shownName(source).append(" -> ").append(shownName(target)) + "\n");
         if (convert(source, target)) {
             written[first[i]] = true;
         } else {

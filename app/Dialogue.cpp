@@ -66,8 +66,8 @@ Ending runDialogue(const Command& command) {
     }
     Ending ending = run.run();
     if (screenFailure) {
-        logError(messageLine(
-            {}, "the screen cannot be written to standard output: " + reasonOf(*screenFailure)));
+        logError(messageLine("the screen cannot be written to standard output: " +
+                             reasonOf(*screenFailure)));
     }
     return ending;
 }

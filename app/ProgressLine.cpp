@@ -12,15 +12,6 @@ namespace {
 // CR, then EL (ESC [ K): back to the start of the row and clear it to its end.
 constexpr std::string_view eraseLine = "\r\x1b[K";
 
-// A name as it may be shown: a control byte in it would reach the terminal as a command.
-std::string shown(std::string_view name) {
-    std::string text(name);
-    for (char& byte : text) {
-        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
-    }
-    return text;
-}
-
 // Cuts UTF-8 text to at most `columns` characters.
 void cut(std::string& text, std::size_t columns) {
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -41,7 +32,7 @@ ProgressLine::ProgressLine(Output output, int fileCount, int width, Clock::time_
       start_(start) {}
 
 void ProgressLine::startFile(std::string_view name, std::optional<std::uint64_t> size) {
-    name_ = shown(name);
+    name_ = shownName(name);
     size_ = size;
 }
 

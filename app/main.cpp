@@ -32,14 +32,14 @@ int print(const std::string& text) {
         writeAll(STDOUT_FILENO, text);
         return 0;
     } catch (const Failure& failure) {
-        writeAll(STDERR_FILENO, messageLine({}, "write error: " + reasonOf(failure)));
+        writeAll(STDERR_FILENO, messageLine("write error: " + reasonOf(failure)));
         return 1;
     }
 }
 
 int usageError(const UsageError& error) {
     writeAll(STDERR_FILENO,
-             messageLine({}, error.message) + "Try 'vantrel --help' for more information.\n");
+             messageLine(error.message) + "Try 'vantrel --help' for more information.\n");
     return 2;
 }
 

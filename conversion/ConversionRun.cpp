@@ -66,7 +66,8 @@ void ConversionRun::converse() {
     }
     copyLines(files_.source(), files_.ansi(), shaper_, [this] { dots_.advance(); });
     if (log_) {
-        if (const std::string report = shaper_.replacementReport(sourceName_); !report.empty()) {
+        if (const std::string report = shaper_.replacementReport(hostText(sourceName_));
+            !report.empty()) {
             log_(report);
         }
     }
@@ -84,15 +85,14 @@ void ConversionRun::reportFailure() {
     console_.printLine(joined("An Error has occoured in ", texts_.programName));
     console_.printLine(joined("Please Call Support BBS---->", texts_.supportContact));
     if (const std::optional<Failure>& failure = trap_.failure(); log_ && failure) {
-        log_(messageLine(blamedName(), reasonOf(*failure)));
+        const std::string reason = reasonOf(*failure);
+        log_(step_ ? messageLine(hostText(blamedName()), reason) : messageLine(reason));
     }
 }
 
 std::string_view ConversionRun::blamedName() const {
     if (!step_) return {};  // the names are being asked for
-    const std::string_view name =
-        vantrel::blamedName(*step_, files_.ansi(), sourceName_, targetName_);
-    return name.empty() ? "''" : name;  // an empty name, shown
+    return vantrel::blamedName(*step_, files_.ansi(), sourceName_, targetName_);
 }
 
 }  // namespace vantrel

@@ -35,8 +35,8 @@ public:
 private:
     void converse();
     void reportFailure();
-    // The name a failure is told with: none while the names are asked for, then as blamedName()
-    // of BlamedName.h has it.
+    // The name a failure is told with, as typed: none while the names are asked for, then as
+    // blamedName() of BlamedName.h has it.
     std::string_view blamedName() const;
 
     const BuildTexts& texts_;

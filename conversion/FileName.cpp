@@ -49,20 +49,6 @@ bool sameLetters(std::string_view typed, std::string_view word) {
     return true;
 }
 
-// Names are typed in code page 437; host names are UTF-8.
-std::string hostText(std::string_view component) {
-    std::string text;
-    for (char c : component) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-        } else {
-            text += cp437::glyph(byte);
-        }
-    }
-    return text;
-}
-
 // The non-empty parts between separators: doubled separators count as one.
 std::vector<std::string> split(std::string_view path, std::string_view at) {
     std::vector<std::string> parts;
@@ -75,6 +61,19 @@ std::vector<std::string> split(std::string_view path, std::string_view at) {
 }
 
 }  // namespace
+
+std::string hostText(std::string_view typed) {
+    std::string text;
+    for (char c : typed) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += cp437::glyph(byte);
+        }
+    }
+    return text;
+}
 
 FileName::FileName(std::string_view typed) {
     if (typed.empty()) fail(BadFileName);

@@ -25,4 +25,8 @@ private:
     std::string hostPath_;
 };
 
+// Typed text, in code page 437, as the host's UTF-8: names are typed in the one and host names
+// are the other.
+std::string hostText(std::string_view typed);
+
 }  // namespace vantrel

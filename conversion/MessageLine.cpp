@@ -1,11 +1,79 @@
 #include "conversion/MessageLine.h"
 
+#include "text/Utf8.h"
+
 namespace vantrel {
+namespace {
+
+// The length of the printable character at the start of text, or 0 when its first byte is to
+// be escaped.
+std::size_t printableAt(std::string_view text) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    if (byte < 0x80) return byte >= 0x20 && byte != 0x7F ? 1 : 0;
+    const utf8::Decoded decoded = utf8::decode(text);
+    if (decoded.status != utf8::Decoded::Status::Complete) return 0;
+    return decoded.codePoint >= 0x80 && decoded.codePoint <= 0x9F ? 0 : decoded.length;
+}
+
+// One byte inside $'...': a letter escape where the shell has one, else three octal digits.
+void appendEscape(std::string& text, unsigned char byte) {
+    constexpr std::string_view codes = "\a\b\t\n\v\f\r";
+    constexpr std::string_view letters = "abtnvfr";
+    text += '\\';
+    if (const std::size_t at = codes.find(static_cast<char>(byte)); at != codes.npos) {
+        text += letters[at];
+        return;
+    }
+    text += static_cast<char>('0' + (byte >> 6));
+    text += static_cast<char>('0' + ((byte >> 3) & 7));
+    text += static_cast<char>('0' + (byte & 7));
+}
+
+}  // namespace
+
+std::string quotedName(std::string_view name) {
+    std::string text = "'";
+    bool escaping = false;
+    while (!name.empty()) {
+        const std::size_t length = printableAt(name);
+        if (length == 0) {
+            if (!escaping) text += "'$'";
+            escaping = true;
+            appendEscape(text, static_cast<unsigned char>(name[0]));
+            name.remove_prefix(1);
+            continue;
+        }
+        if (escaping) text += "''";  // ends the escapes and opens the quotes again
+        escaping = false;
+        if (name[0] == '\'') {
+            text += "'\\''";
+        } else {
+            text += name.substr(0, length);
+        }
+        name.remove_prefix(length);
+    }
+    return text += '\'';
+}
+
+std::string shownName(std::string_view name) {
+    for (std::string_view rest = name; !rest.empty();) {
+        const std::size_t length = printableAt(rest);
+        if (length == 0) return quotedName(name);
+        rest.remove_prefix(length);
+    }
+    return name.empty() ? quotedName(name) : std::string(name);
+}
 
 std::string messageLine(std::string_view name, std::string_view text) {
-    std::string line(messagePrefix);
-    if (!name.empty()) line.append(name).append(": ");
-    return line.append(text).append("\n");
+    return std::string(messagePrefix)
+        .append(shownName(name))
+        .append(": ")
+        .append(text)
+        .append("\n");
+}
+
+std::string messageLine(std::string_view text) {
+    return std::string(messagePrefix).append(text).append("\n");
 }
 
 }  // namespace vantrel

@@ -93,12 +93,13 @@ TEST(ProgressLine, IsErasedOnlyWhenShownAndDrawnAgainAfterwards) {
     EXPECT_EQ(terminal.row(), "vantrel: 0 of 1 files done, a 60%");
 }
 
-TEST(ProgressLine, ShowsNoControlBytesOfAName) {
+TEST(ProgressLine, QuotesANameWithControlBytes) {
     Terminal terminal;
     ProgressLine line(terminal.output(), 1, 80, start);
     line.startFile("\x1b[2Jx\x07y\nz\x7F", 4);
     line.update(1, start + 1s);
-    EXPECT_EQ(terminal.row(), "vantrel: 0 of 1 files done, ?[2Jx?y?z? 25%");
+    EXPECT_EQ(terminal.row(),
+              "vantrel: 0 of 1 files done, ''$'\\033''[2Jx'$'\\a''y'$'\\n''z'$'\\177' 25%");
     EXPECT_EQ(terminal.written.find('\x1b'), terminal.written.rfind("\x1b[K"));  // the EL alone
 }
 

@@ -238,6 +238,31 @@ row "a target that is a directory" "crlf in.txt x; mkdir d" \
     "in.txt d" 1 "vantrel: d: Is a directory$NL" "" \
     "only in.txt d"
 
+# A name that holds anything but printable characters is quoted in every message as a shell
+# reads it back, so that none of its bytes acts on the terminal; a plain name is as it is. Each
+# case: the name, then how standard error shows it.
+literally() { sed 's/[][\\.*^$+?(){}|]/\\&/g' <<< "$1"; }  # as a regular expression
+quoted_names=(
+    $'nonexist\nfile' "'nonexist'\$'\\n''file'"
+    $'no\e]0;pwned\a\e[31mred' "'no'\$'\\033'']0;pwned'\$'\\a\\033''[31mred'"
+    $'bad\xff.txt' "'bad'\$'\\377''.txt'"
+    '' "''"
+    "it's café.txt" "it's café.txt"
+)
+for ((i = 0; i < ${#quoted_names[@]}; i += 2)); do
+    NAME=${quoted_names[i]}
+    row "a source named ${quoted_names[i + 1]} that does not exist" "" \
+        '"$NAME"' 1 "$(literally "vantrel: ${quoted_names[i + 1]}: No such file or directory")$NL" "" \
+        "only"
+done
+row "-v and a second source for the same target quote the names" \
+    "mkdir out sub; crlf \$'a\\n.txt' one; crlf \$'sub/a\\n.txt' two" \
+    "-v -t out \$'a\\n.txt' \$'sub/a\\n.txt'" 1 \
+    "$(literally "'a'\$'\\n''.txt' -> 'out/a'\$'\\n''.ans'
+vantrel: 'sub/a'\$'\\n''.txt': will not overwrite just-created 'out/a'\$'\\n''.ans'")$NL" "" \
+    "same out/a\$'\\n'.ans ansi one"
+usage_error "in.txt a.ans \$'b\\e[31m'" "$(literally "extra operand 'b'\$'\\033''[31m'")"
+
 # How targets are written.
 row "a linked target: the file it names is replaced and the link stays" \
     "crlf in.txt x; mkdir real; crlf real/t.ans old; ln -s real/t.ans link.ans" \

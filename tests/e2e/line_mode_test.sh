@@ -121,7 +121,25 @@ LOG
 )
 }
 
+# Standard error names a file as the host does, in UTF-8, and shows an empty name as ''. Each
+# case: the replies and the line on standard error.
+names_on_standard_error() {
+    local cases=(
+        "\nout.ans\n|vantrel: '': Bad file name"
+        "in.txt\n\n|vantrel: '': Bad file name"
+        "caf\x82 \xe1.txt\nout.ans\n|vantrel: café ß.txt: No such file or directory"
+    )
+    local case replies errors
+    for case in "${cases[@]}"; do
+        IFS='|' read -r replies errors <<< "$case"
+        find "$E2E_DIR" -mindepth 1 -delete
+        source_file in.txt "x"
+        piped "names on standard error: $replies" "$replies" "" "$errors"
+    done
+}
+
 conversion
+names_on_standard_error
 full_disk
 target_in_a_missing_folder
 refused_reply_then_crlf_answers
