@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "BuildSettings.h"
 #include "conversion/MessageLine.h"
@@ -29,6 +30,18 @@ Encoding encodingFor(std::string_view option, std::string_view value) {
     if (const std::optional<Encoding> encoding = encodingNamed(value)) return *encoding;
     throw UsageError{"invalid argument " + quotedName(value) + " for '" + std::string(option) +
                      "' (valid: 'cp437', 'utf-8')"};
+}
+
+// A whole decimal number from 0 to `largest`.
+std::uint64_t numberFor(std::string_view option, std::string_view value, std::uint64_t largest) {
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+        number > largest) {
+        throw UsageError{"invalid argument '"s.append(value) + "' for '" + std::string(option) +
+                         "' (valid: 0 to " + std::to_string(largest) + ")"};
+    }
+    return number;
 }
 
 // A text of the SAUCE record, typed in UTF-8, in code page 437: refused, never cut or
@@ -76,6 +89,14 @@ const std::array options = {
                        throw UsageError{"invalid argument " + quotedName(value) +
                                         " for '--line-ends' (valid: 'any', 'dos')"};
                    }
+               }},
+    OptionSpec{'\0', "seed", "N",
+               "where the colour series starts: 0 to 16777215\n"
+               "(default: its own start); the same N always\n"
+               "gives the same colours",
+               [](Command& command, std::string_view value) {
+                   command.output.seed = static_cast<std::uint32_t>(
+                       numberFor("--seed", value, ColourPicker::largestState));
                }},
     OptionSpec{'\0', "from", "ENCODING",
                "the encoding of the source text: 'cp437' (the\n"

@@ -15,12 +15,12 @@
 namespace vantrel {
 
 // The records of the copy loop: each line of the source, its text as `text` gives it, in the
-// next colour of a fresh series. The colour is taken and `progress()` called before the end
-// test, so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied. A
+// next colour of `colours`, a fresh series. The colour is taken and `progress()` called before the
+// end test, so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied. A
 // line too long fails with its number, which only the loop knows.
 template <typename Text, typename Progress>
-std::uint64_t copyRecords(TextSource& source, AnsiWriter& writer, Text&& text, Progress& progress) {
-    ColourPicker colours;
+std::uint64_t copyRecords(TextSource& source, AnsiWriter& writer, ColourPicker colours, Text&& text,
+                          Progress& progress) {
     std::uint64_t lines = 0;
     try {
         for (;; ++lines) {
@@ -48,13 +48,14 @@ std::uint64_t copyLines(TextSource& source, AnsiFile& ansi, OutputShaper& shaper
                         Progress&& progress) {
     AnsiWriter writer(ansi);
     writer.writeHeader();
+    const ColourPicker colours(shaper.colourSeed());
     const std::uint64_t lines =
         shaper.passesLines()
             ? copyRecords(
-                  source, writer, [](std::string_view line) { return line; }, progress)
+                  source, writer, colours, [](std::string_view line) { return line; }, progress)
             : copyRecords(
-                  source, writer, [&shaper](std::string_view line) { return shaper.text(line); },
-                  progress);
+                  source, writer, colours,
+                  [&shaper](std::string_view line) { return shaper.text(line); }, progress);
     writer.writeTrailer();
     shaper.finish(ansi, lines);
     source.close();

@@ -3,13 +3,17 @@
 #include <optional>
 #include <string>
 
+#include "conversion/ColourPicker.h"
 #include "conversion/Transcoder.h"
 
 namespace vantrel {
 
-// The options that shape what the ANSI file holds beyond the line rules: the encodings of its
-// text and a SAUCE record after it. The default is the file as the dialogue has always written it.
+// The options that shape what the ANSI file holds beyond the line rules: where the colours
+// start, the encodings of its text and a SAUCE record after it. The default is the file as the
+// dialogue has always written it.
 struct OutputRules {
+    // Where the colour series starts: a state of its own gives a file its own fixed colours.
+    std::uint32_t seed = ColourPicker::initialState;
     Encoding from = Encoding::Cp437;
     Encoding to = Encoding::Cp437;
     // A character that has to be replaced fails the file.

@@ -29,6 +29,7 @@ public:
     // True when every line goes into its record as it is, as without any rule, so that the copy
     // loop need not ask for its text.
     bool passesLines() const { return !rules_.sauce && transcoder_.passesBytes(); }
+    std::uint32_t colourSeed() const { return rules_.seed; }
 
     // A new source; nameTitle is the record's title unless the rules give one.
     void startSource(std::string nameTitle, TitleLosses titleLosses = {});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace vantrel {
@@ -29,6 +31,36 @@ TEST(ColourPicker, NeverRepeatsThePreviousColourAndNeverLeavesOneToSeven) {
         ASSERT_LE(colour, 7);
         ASSERT_NE(colour, previous);
         previous = colour;
+    }
+}
+
+std::vector<int> firstColours(ColourPicker picker, std::size_t count) {
+    std::vector<int> colours;
+    for (std::size_t i = 0; i < count; ++i) colours.push_back(picker.nextColour());
+    return colours;
+}
+
+// A seed is a state of the series to start from: its own start gives the series above, another
+// state its own fixed colours, which still never repeat the line above nor leave 1 to 7.
+TEST(ColourPicker, ASeedStartsTheSeriesAtThatState) {
+    EXPECT_EQ(firstColours(ColourPicker(ColourPicker::initialState), 41),
+              firstColours(ColourPicker(), 41));
+    // The state after the first draw from 0 is the constant of the series, C39EC3h.
+    EXPECT_EQ(firstColours(ColourPicker(0), 1), std::vector<int>{int((7u * 0xC39EC3u) >> 24) + 1});
+    std::vector<std::vector<int>> seen;
+    for (const std::uint32_t seed : {0u, 1u, 12345u, 0x050001u, ColourPicker::largestState}) {
+        const std::vector<int> colours = firstColours(ColourPicker(seed), 2000);
+        EXPECT_EQ(colours, firstColours(ColourPicker(seed), 2000)) << seed;
+        EXPECT_NE(colours, firstColours(ColourPicker(), 2000)) << seed;
+        EXPECT_EQ(std::ranges::find(seen, colours), seen.end()) << seed;
+        seen.push_back(colours);
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            ASSERT_GE(colours[i], 1) << seed;
+            ASSERT_LE(colours[i], 7) << seed;
+            if (i > 0) {
+                ASSERT_NE(colours[i], colours[i - 1]) << seed << ", line " << i + 1;
+            }
+        }
     }
 }
 

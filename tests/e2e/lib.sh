@@ -179,9 +179,10 @@ e2e_finish() {
 COLOURS_OF_FORTY=(34 33 34 32 35 37 35 34 37 32 36 35 32 36 37 36 32 33 35 37
                   34 33 32 34 31 35 34 36 31 34 36 31 33 37 36 34 37 34 37 35 31)
 
-# colour_series N: COLOURS holds the colour numbers of the first N lines, from the series.
+# colour_series N [STATE]: COLOURS holds the colour numbers of the first N lines, from the
+# series started at its own state or at STATE (--seed).
 colour_series() {
-    local codes=(0 37 31 32 33 34 35 36) state=327680 previous=0 candidate i
+    local codes=(0 37 31 32 33 34 35 36) state=${2:-327680} previous=0 candidate i
     COLOURS=()
     for ((i = 0; i < $1; i++)); do
         candidate=$previous
