@@ -305,7 +305,8 @@ std::string helpText() {
         "  0    every file was converted (the dialogue always ends with 0)\n"
         "  1    a file could not be converted; with -t the others still are\n"
         "  2    the command line was wrong\n"
-        "  128+N  the run was ended by signal N (INT, TERM, HUP, PIPE)\n"
+        "  128+N  the run was ended by signal N (INT, TERM, HUP, PIPE), unless it was\n"
+        "         ignored when the program started (nohup)\n"
         "\n"
         "Example:\n"
         "  vantrel -t screens bulletins/*.txt   convert every bulletin into screens/\n");

@@ -19,8 +19,9 @@ struct Terminated {
 // key); SIGXFSZ is ignored, so an exceeded file-size limit is a short write, that is a full
 // disk; SIGTERM, SIGHUP and SIGPIPE are only recorded, and interrupt a blocked read or write.
 // Where a break is to end the program (a conversion from the command line), SIGINT is recorded
-// as the others are and SIGQUIT keeps its disposition. The destructor puts back the
-// dispositions it found.
+// as the others are and SIGQUIT keeps its disposition. A signal that is ignored when the guard
+// is made (under nohup, in a background job, after `trap '' PIPE`) stays ignored, so a broken
+// pipe is then a write failure. The destructor puts back the dispositions it found.
 class SignalGuard {
 public:
     enum class Break { Ignored, Terminates };

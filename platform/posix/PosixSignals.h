@@ -17,8 +17,8 @@ enum class TerminalSignal { None, WindowChanged, Stop, Continued };
 
 // For its whole life: SIGWINCH, SIGTSTP and SIGCONT are only recorded, and interrupt a blocked
 // read, which then returns to its caller that the terminal changed, so that the terminal's owner
-// acts on them at its own level before it waits again. The destructor puts back the
-// dispositions it found.
+// acts on them at its own level before it waits again; one ignored when the guard is made stays
+// ignored. The destructor puts back the dispositions it found.
 class TerminalSignalGuard {
 public:
     TerminalSignalGuard();

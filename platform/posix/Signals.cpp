@@ -20,6 +20,14 @@ extern "C" void recordSignal(int signal) {
     if (recorded == 0) recorded = signal;
 }
 
+// Gives the signal `action` unless it was ignored when the program started, as nohup, a
+// background job or `trap '' PIPE` leave it: such a signal stays ignored. `previous` is what
+// it had, to put back.
+void take(int signal, const struct sigaction& action, struct sigaction& previous) {
+    sigaction(signal, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 struct SignalGuard::Previous {
@@ -36,12 +44,14 @@ SignalGuard::SignalGuard(Break onBreak) : previous_(std::make_unique<Previous>()
     const bool breakEnds = onBreak == Break::Terminates;
     std::size_t slot = 0;
     for (int signal : ignored) {
-        const struct sigaction* action = &ignore;
-        if (breakEnds && signal == SIGINT) action = &record;
-        if (breakEnds && signal == SIGQUIT) action = nullptr;  // only read, to put back as it is
-        sigaction(signal, action, &previous_->actions[slot++]);
+        struct sigaction& previous = previous_->actions[slot++];
+        if (breakEnds && signal == SIGQUIT) {
+            sigaction(signal, nullptr, &previous);  // only read, to put back as it is
+        } else {
+            take(signal, breakEnds && signal == SIGINT ? record : ignore, previous);
+        }
     }
-    for (int signal : terminating) sigaction(signal, &record, &previous_->actions[slot++]);
+    for (int signal : terminating) take(signal, record, previous_->actions[slot++]);
 }
 
 SignalGuard::~SignalGuard() {
@@ -72,7 +82,7 @@ TerminalSignalGuard::TerminalSignalGuard()
     sigemptyset(&action.sa_mask);
     action.sa_handler = recordTerminalSignal;  // without SA_RESTART, as above
     std::size_t slot = 0;
-    for (int signal : terminalSignals) sigaction(signal, &action, &previous_[slot++]);
+    for (int signal : terminalSignals) take(signal, action, previous_[slot++]);
 }
 
 TerminalSignalGuard::~TerminalSignalGuard() {

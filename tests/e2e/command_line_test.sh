@@ -279,6 +279,10 @@ row "a device target is written directly" "crlf in.txt x" \
 row "a broken pipe on standard output: no message, the status of SIGPIPE" "numbered big.txt 100000" \
     "big.txt - | head -c 10 > /dev/null" 141 "" "" \
     "only big.txt"
+row "SIGPIPE ignored at the start: a broken pipe on standard output is a write failure" \
+    "numbered big.txt 100000; WRAP=\"trap '' PIPE;\"" \
+    "big.txt - | head -c 10 > /dev/null" 1 "vantrel: -: Broken pipe$NL" "" \
+    "only big.txt"
 row "standard output closed" "crlf in.txt x" \
     "in.txt - >&-" 1 "vantrel: -: Bad file descriptor$NL" "" \
     "only in.txt"
@@ -288,11 +292,23 @@ row "standard output closed, help asked for" "" \
 
 # --- Runs that a row cannot show ---------------------------------------------------------------
 
+# writing_past PID BYTES: the process PID, or one it started (vantrel under timeout), holds open
+# a file of more than BYTES bytes: the target it writes, whether or not it has a name yet.
+writing_past() {
+    local process fd
+    for process in "$1" $(pgrep -P "$1"); do
+        for fd in /proc/"$process"/fd/*; do
+            (($(stat -L -c %s "$fd" 2> /dev/null || echo 0) > $2)) && return 0
+        done
+    done
+    return 1
+}
+
 # A signal in the middle of a conversion ends it with 128 + the signal, removes the temporary
 # file and leaves the existing target as it was. The source is a pipe that has given 5 MB and
 # stays open, so the signal finds vantrel in the middle of the copy, whatever the machine's speed.
 signal_during_a_conversion() {
-    local signal=$1 status=$2 pid got i temporary
+    local signal=$1 status=$2 pid got i
     CASE="SIG$signal during a conversion"
     rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
     crlf old.ans "the old target"
@@ -304,11 +320,10 @@ signal_during_a_conversion() {
     timeout 20 "$VANTREL" source old.ans 2> "$E2E_DIR/err" &
     pid=$!
     for ((i = 0; i < 200; i++)); do
-        temporary=$(find . -name '.vantrel-*' -size +4M)
-        [ -n "$temporary" ] && break
+        writing_past "$pid" 4000000 && break
         sleep 0.05
     done
-    [ -n "$temporary" ] || e2e_fail "$CASE: no temporary file of 4 MB beside the target"
+    ((i < 200)) || e2e_fail "$CASE: no new target of 4 MB written"
     # timeout passes the signal on to vantrel.
     kill -s "$signal" "$pid"
     wait "$pid"
@@ -318,6 +333,43 @@ signal_during_a_conversion() {
     expect_eq "$CASE: status" "$status" "$got"
     [ -s "$E2E_DIR/err" ] && e2e_fail "$CASE: a message: $(cat "$E2E_DIR/err")"
     cmp -s old.ans "$E2E_DIR/old.ans" || e2e_fail "$CASE: the old target changed"
+    only old.ans source
+    cd "$E2E_DIR" || return
+}
+
+# A signal ignored when vantrel starts stays ignored: under nohup (HUP) or a shell's `trap ''`,
+# the signal sent in the middle of the copy changes nothing, and the whole file is written over
+# the old target. The source is a pipe that has given 5 MB and ends once the signal is sent.
+# WRAP starts vantrel in place of the shell that runs it.
+ignored_signal_during_a_conversion() {
+    local signal=$1 wrap=$2 pid i
+    CASE="SIG$signal ignored at the start, during a conversion"
+    rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
+    crlf old.ans "the old target"
+    mkfifo source
+    numbered "$E2E_DIR/big.txt" 200000
+    "$VANTREL" "$E2E_DIR/big.txt" "$E2E_DIR/big.ans"
+    { cat "$E2E_DIR/big.txt"; sleep 20; } > source &
+    local writer=$!
+    eval "$wrap \"\$VANTREL\" source old.ans" < /dev/null > "$E2E_DIR/out" 2> "$E2E_DIR/err" &
+    pid=$!
+    for ((i = 0; i < 200; i++)); do
+        writing_past "$pid" 4000000 && break
+        sleep 0.05
+    done
+    kill -s "$signal" "$pid"
+    sleep 0.2
+    pkill -P "$writer" sleep
+    wait "$writer" 2> /dev/null
+    for ((i = 0; i < 200; i++)); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2> /dev/null && e2e_fail "$CASE: vantrel did not end"
+    wait "$pid"
+    expect_eq "$CASE: status" 0 "$?"
+    [ -s "$E2E_DIR/err" ] && e2e_fail "$CASE: a message: $(cat "$E2E_DIR/err")"
+    cmp -s old.ans "$E2E_DIR/big.ans" || e2e_fail "$CASE: the target is not the whole file"
     only old.ans source
     cd "$E2E_DIR" || return
 }
@@ -431,6 +483,9 @@ dialogue_tells_standard_error() {
 for signal_case in "TERM 143" "INT 130" "HUP 129"; do
     signal_during_a_conversion $signal_case
 done
+ignored_signal_during_a_conversion HUP "exec nohup"
+ignored_signal_during_a_conversion TERM "trap '' TERM; exec"
+ignored_signal_during_a_conversion INT "trap '' INT; exec"
 shrinking_source
 same_file_as_the_dialogue
 progress_line "" "" yes

@@ -138,10 +138,26 @@ names_on_standard_error() {
     done
 }
 
+# With SIGPIPE ignored when it starts, a reader of the screen that goes away is a write failure
+# of the screen: the run ends through the trap, with status 0 and the cause on standard error.
+screen_to_a_pipe_that_closes_with_sigpipe_ignored() {
+    local name="screen to a closed pipe, SIGPIPE ignored" status
+    find "$E2E_DIR" -mindepth 1 -delete
+    awk 'BEGIN { for (i = 1; i <= 100000; i++) printf "Line %d\r\n", i }' > "$E2E_DIR/in.txt"
+    status=$(cd "$E2E_DIR" && trap '' PIPE &&
+        printf 'in.txt\nout.ans\n' | timeout 20 "$VANTREL" 2> errors | head -c 10 > /dev/null &&
+        echo "${PIPESTATUS[1]}")
+    expect_eq "$name: status" 0 "$status"
+    expect_eq "$name: standard error" \
+        "vantrel: the screen cannot be written to standard output: Broken pipe" \
+        "$(cat "$E2E_DIR/errors")"
+}
+
 conversion
 names_on_standard_error
 full_disk
 target_in_a_missing_folder
+screen_to_a_pipe_that_closes_with_sigpipe_ignored
 refused_reply_then_crlf_answers
 missing_source
 input_ends_before_the_second_name

@@ -125,6 +125,23 @@ terminated_during_the_copy() {
     terminal_given_back "SIGTERM"
 }
 
+# Signals ignored when the program starts (nohup, `trap ''`) stay ignored: the copy goes on.
+ignored_signals_during_the_copy() {
+    e2e_start "" "sh -c 'trap \"\" HUP TERM; exec \"\$0\"'"
+    fifo_open src
+    dialogue src out.ans
+    fifo_lines 1 5
+    wait_for "Writing out.ans......"
+    kill -HUP "$(vantrel_pid)"
+    kill -TERM "$(vantrel_pid)"
+    fifo_lines 6 8
+    fifo_close
+    expect_eq "ignored signals in copy: status" 0 "$(wait_exit)"
+    expect_file "ignored signals in copy" "$E2E_DIR/out.ans" <(expected_ansi Line\ {1..8})
+    wait_for "Done writing ANSI file - out.ans"
+    terminal_given_back "ignored signals in copy"
+}
+
 source_that_does_not_exist
 target_that_cannot_be_created
 full_disk_during_the_copy
@@ -132,4 +149,5 @@ break_at_the_first_prompt
 break_with_the_screen_to_a_file
 break_during_the_copy_does_nothing
 terminated_during_the_copy
+ignored_signals_during_the_copy
 e2e_finish

@@ -175,6 +175,39 @@ TEST(Signals, TerminatingSignalsAreRecordedThrownAndDiedOf) {
     }
 }
 
+// A signal ignored when the program starts (under nohup, in a background job, after
+// `trap '' PIPE`) stays ignored under both guards: raised, it is neither recorded nor acted on.
+TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
+    using B = SignalGuard::Break;
+    struct Case {
+        int signal;
+        B onBreak;
+    };
+    for (const Case& c :
+         {Case{SIGTERM, B::Ignored}, Case{SIGHUP, B::Terminates}, Case{SIGPIPE, B::Terminates},
+          Case{SIGINT, B::Terminates}, Case{SIGTSTP, B::Ignored}, Case{SIGWINCH, B::Ignored}}) {
+        SCOPED_TRACE(c.signal);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        struct sigaction saved {};
+        ASSERT_EQ(::sigaction(c.signal, &ignore, &saved), 0);
+        const int status = statusOfChild(
+            [&c] {
+                TerminalSignalGuard terminal;
+                ::raise(c.signal);
+                struct sigaction now {};
+                ::sigaction(c.signal, nullptr, &now);
+                if (now.sa_handler != SIG_IGN) return 1;
+                if (terminalSignalPending()) return 2;
+                return recordedSignal() == 0 ? 0 : 3;
+            },
+            [](pid_t) {}, c.onBreak);
+        ::sigaction(c.signal, &saved, nullptr);
+        expectExit(status, 0);
+    }
+}
+
 // Where a break ends the program, SIGINT ends a blocked read as SIGTERM does, and SIGQUIT is
 // left as it was found: here its default, which ends the child.
 TEST(Signals, ABreakThatTerminatesIsRecordedAndQuitIsLeftAlone) {
@@ -326,9 +359,11 @@ TEST(Signals, NothingIsPendingWithoutASignal) {
     EXPECT_NO_THROW(throwIfSignalled());
 }
 
+extern "C" void handlerFound(int) {}
+
 TEST(Signals, TheGuardPutsBackTheDispositionsItFound) {
     struct sigaction found {};
-    found.sa_handler = SIG_IGN;
+    found.sa_handler = handlerFound;
     sigemptyset(&found.sa_mask);
     struct sigaction saved {};
     ASSERT_EQ(::sigaction(SIGHUP, &found, &saved), 0);
@@ -336,6 +371,7 @@ TEST(Signals, TheGuardPutsBackTheDispositionsItFound) {
     {
         SignalGuard guard;
         ::sigaction(SIGHUP, nullptr, &during);
+        EXPECT_NE(during.sa_handler, handlerFound);
         EXPECT_NE(during.sa_handler, SIG_IGN);
         EXPECT_NE(during.sa_handler, SIG_DFL);
         EXPECT_EQ(during.sa_flags & SA_RESTART, 0);
@@ -344,7 +380,7 @@ TEST(Signals, TheGuardPutsBackTheDispositionsItFound) {
     }
     struct sigaction after {};
     ::sigaction(SIGHUP, &saved, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    EXPECT_EQ(after.sa_handler, handlerFound);
     ::sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, SIG_DFL);
 }
