@@ -15,12 +15,12 @@
 #include "conversion/CopyLoop.h"
 #include "conversion/MessageLine.h"
 #include "conversion/TextSource.h"
+#include "platform/CommandLineChannels.h"
 #include "platform/Failure.h"
 #include "platform/FileReplacement.h"
 #include "platform/HostChannel.h"
 #include "platform/Output.h"
 #include "platform/StandardTerminal.h"
-#include "platform/StreamChannels.h"
 
 namespace vantrel {
 namespace {

@@ -13,7 +13,6 @@
 #include "platform/Failure.h"
 #include "platform/Output.h"
 #include "platform/Signals.h"
-#include "platform/StreamChannels.h"
 
 namespace vantrel {
 namespace {
@@ -38,7 +37,6 @@ void logError(std::string_view line) {
 }  // namespace
 
 Ending runDialogue(const Command& command) {
-    holdClosedStandardStreams();
     const SignalGuard signals;
     // The screen cannot tell that it cannot be written (standard output closed, a full disk):
     // its first failure is told on standard error once the run has ended, in place of the

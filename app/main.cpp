@@ -12,14 +12,13 @@
 #include "platform/Failure.h"
 #include "platform/Output.h"
 #include "platform/Signals.h"
-#include "platform/StreamChannels.h"
+#include "platform/StandardStreams.h"
 
 namespace vantrel {
 namespace {
 
 // The conversion of named files; its exit status, or the signal that ended it.
 Ending runCommandLine(const Command& command, int& status) {
-    holdClosedStandardStreams();
     const SignalGuard signals(SignalGuard::Break::Terminates);
     Ending ending = attempt([&] { status = CommandLineRun(command).run(); });
     if (ending.way == Ending::Way::Failed) status = 1;  // out of memory, an internal failure
@@ -49,6 +48,7 @@ int usageError(const UsageError& error) {
 // The host objects are gone, the terminal given back, before the process dies of a signal.
 int main(int argc, char** argv) {
     using namespace vantrel;
+    prepareStandardStreams();
     Command command;
     try {
         command = parseCommandLine({argv + 1, static_cast<std::size_t>(argc - 1)});

@@ -21,3 +21,15 @@ inline constexpr char cursorDown = 0x1F;
 constexpr std::string_view item(const char& code) { return {&code, 1}; }
 
 }  // namespace vantrel::control
+
+// The terminal's escape sequences that the terminal display sends at more than one place.
+namespace vantrel::escape {
+
+inline constexpr std::string_view hideCursor = "\x1b[?25l";  // DECTCEM reset
+inline constexpr std::string_view showCursor = "\x1b[?25h";  // DECTCEM set
+// DECSTBM without margins: the whole terminal scrolls, and the cursor goes home.
+inline constexpr std::string_view noScrollRegion = "\x1b[r";
+inline constexpr std::string_view eraseToRowEnd = "\x1b[K";    // EL
+inline constexpr std::string_view defaultColours = "\x1b[0m";  // SGR 0
+
+}  // namespace vantrel::escape

@@ -7,6 +7,9 @@
 namespace vantrel {
 namespace {
 
+// The column of the row's last cell that is not 20h, the blank that pads every row; a 00h is
+// kept as the program wrote it (its glyph is a blank too). The terminal display, which erases
+// what only looks blank, cuts both.
 int lastNonBlank(const Screen& screen, int row) {
     int last = Screen::columns;
     while (last > 0 && screen.cell(row, last).byte == ' ') --last;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "console/ControlCodes.h"
 #include "text/CodePage437.h"
 
 namespace vantrel {
@@ -16,7 +17,9 @@ void appendNumber(std::string& text, int number) {
 }
 
 // The column of the row's last cell that shows anything; 0 for a blank row. 00h and 20h both
-// show as blanks.
+// show as blanks, and the blanks after it are erased rather than drawn, which shows them alike.
+// Line mode cuts only 20h (LineDisplay's lastNonBlank): there a row is text for a reader, and a
+// 00h the program wrote is a character of it.
 int lastShownColumn(const Screen& screen, int row) {
     int column = Screen::columns;
     while (column > 0 && (screen.cell(row, column).byte | 0x20) == 0x20) --column;
@@ -84,8 +87,8 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
             cursor == shown_) {
             return false;
         }
-        // DECTCEM reset: no cursor flickers across the screen while drawing.
-        batch_ += "\x1b[?25l";
+        // No cursor flickers across the screen while drawing.
+        batch_ += escape::hideCursor;
         colours_ = Colours::Unknown;
         if (screen.scrolledLines() > 0) scroll(screen.scrolledLines());
     }
@@ -101,7 +104,7 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
     if (shape != CursorShape::Hidden) {
         // DECSCUSR: a blinking block while inserting, a blinking underline while overtyping.
         batch_ += shape == CursorShape::Insert ? "\x1b[1 q" : "\x1b[3 q";
-        batch_ += "\x1b[?25h";  // DECTCEM set: cursor visible
+        batch_ += escape::showCursor;
     }
     screen.clearChanges();
     shown_ = cursor;
@@ -153,8 +156,8 @@ int TerminalDisplay::followText(const Screen& screen) {
     const int first = std::max(passedRow_ - screen.scrolledLines() + 1, 1);
     int below = at.row + (at.column > 1 ? 1 : 0);
     int offset = below - first;
-    batch_ += "\x1b[?25l";  // DECTCEM reset
-    batch_ += "\x1b[r";     // DECSTBM without margins
+    batch_ += escape::hideCursor;
+    batch_ += escape::noScrollRegion;
     regionSet_ = false;
     defaultColours();
     const int excess = Screen::rows + offset - rows;
@@ -177,8 +180,8 @@ void TerminalDisplay::relayout(Position size, int ownTop, int foreignRows) {
     placement_ = {rows, rows - Screen::rows, placement_.startRow};
     terminalColumns_ = std::max(size.column, 1);
     ownTop = std::clamp(ownTop, 1, rows + 1);
-    batch_ += "\x1b[?25l";  // DECTCEM reset
-    batch_ += "\x1b[r";     // DECSTBM without margins: the region is set anew when it scrolls
+    batch_ += escape::hideCursor;
+    batch_ += escape::noScrollRegion;  // the region is set anew when the window scrolls
     regionSet_ = false;
     colours_ = Colours::Unknown;  // a shell may have had the terminal meanwhile
     defaultColours();
@@ -201,7 +204,7 @@ void TerminalDisplay::eraseFrom(int terminalRow) {
     // EL, then ED below. Not ED from the top row, which some terminals take as clearing the
     // screen and copy into their scrollback.
     moveTo(std::max(terminalRow, 1), 1);
-    batch_ += "\x1b[K";
+    batch_ += escape::eraseToRowEnd;
     if (terminalRow < placement_.terminalRows) {
         moveTo(std::max(terminalRow, 1) + 1, 1);
         batch_ += "\x1b[J";
@@ -251,15 +254,15 @@ void TerminalDisplay::drawRow(const Screen& screen, int row, Screen::Span span) 
     if (span.last > lastShown && column <= terminalColumns_) {
         if (column == span.first) moveTo(shownRow, column);
         defaultColours();
-        batch_ += "\x1b[K";  // EL
+        batch_ += escape::eraseToRowEnd;
     }
 }
 
 void TerminalDisplay::giveBack(const Screen& screen) {
-    batch_ += "\x1b[r";     // DECSTBM without margins: the whole terminal scrolls again
-    batch_ += "\x1b[0m";    // SGR 0: the terminal's default colours
-    batch_ += "\x1b[0 q";   // DECSCUSR 0: the terminal's default cursor shape
-    batch_ += "\x1b[?25h";  // DECTCEM set: cursor visible
+    batch_ += escape::noScrollRegion;
+    batch_ += escape::defaultColours;
+    batch_ += "\x1b[0 q";  // DECSCUSR 0: the terminal's default cursor shape
+    batch_ += escape::showCursor;
     // On a fresh line below the cursor and below every row that holds text, the status row
     // included, so that nothing the shell prints shares a row with the screen's text.
     int row = screen.row() + (screen.column() == 1 ? 0 : 1);
@@ -289,7 +292,7 @@ void TerminalDisplay::cellColours() {
 
 void TerminalDisplay::defaultColours() {
     if (colours_ == Colours::Default) return;
-    batch_ += "\x1b[0m";  // SGR 0
+    batch_ += escape::defaultColours;
     colours_ = Colours::Default;
 }
 

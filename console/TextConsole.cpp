@@ -4,7 +4,6 @@
 
 #include "console/ControlCodes.h"
 #include "console/ReplyReader.h"
-#include "platform/Failure.h"
 
 namespace vantrel {
 namespace {
@@ -105,9 +104,7 @@ std::string TextConsole::typeReply(std::string_view prompt) {
         }
         const LineEditor::Outcome outcome = editor.apply(key);
         if (outcome == LineEditor::Outcome::Ignored || outcome == LineEditor::Outcome::Refused) {
-            // Nobody hears the bell of a reply prepared in advance: taking the reply as the
-            // editor left it would use a name that was never given.
-            if (!keyboard_.typedByAPerson()) fail(BadFileName, whyRefused(key));
+            if (!keyboard_.typedByAPerson()) throw RefusedReply{whyRefused(key)};
         }
         switch (outcome) {
         case LineEditor::Outcome::Ended:

@@ -13,6 +13,13 @@
 
 namespace vantrel {
 
+// Thrown by readReply when a reply prepared in advance (piped, not typed by a person) holds a
+// key that the editor refuses: nobody hears the bell, and the reply as the editor left it was
+// never given.
+struct RefusedReply {
+    std::string reason;
+};
+
 // The screen and keyboard as the program uses them: output at the cursor and prompted replies.
 // Not copyable, as the screen's hook holds `this`; it owns nothing a destructor would release.
 // NOLINTNEXTLINE(cppcoreguidelines-special-member-functions)
@@ -39,7 +46,8 @@ public:
 
     // Writes the prompt, lets the user type and edit a reply and returns its one item. A reply
     // that is refused is asked for again after "Redo from start". Throws BreakRequested on a
-    // break while typing; fails with InputPastEnd when the keyboard's input ends.
+    // break while typing and RefusedReply as told above; fails with InputPastEnd when the
+    // keyboard's input ends.
     std::string readReply(std::string_view prompt);
 
     // Writes bytes at the cursor by the byte rules alone, without the fit rule.

@@ -46,10 +46,8 @@ void ConversionRun::converse() {
     console_.printLine(joined("Support BBS----> ", texts_.supportBoard) + " " +
                        std::string(texts_.supportContact));
 
-    console_.print("Name of file to transfer to ANSI");
-    sourceName_ = console_.readReply(">");
-    console_.print("Name of file to be created (ANSI)");
-    targetName_ = console_.readReply(">");
+    sourceName_ = askName("Name of file to transfer to ANSI");
+    targetName_ = askName("Name of file to be created (ANSI)");
     const std::string& targetName = targetName_;
 
     console_.print(joined("Writing ", targetName));
@@ -81,6 +79,16 @@ void ConversionRun::converse() {
     console_.lineEnd();
 }
 
+std::string ConversionRun::askName(std::string_view question) {
+    console_.print(question);
+    try {
+        return console_.readReply(">");
+    } catch (const RefusedReply& refused) {
+        fail(BadFileName, refused.reason);  // the reply is a file's name
+    }
+}
+
+// The message is the program's own, spelling included, as users and their scripts know it.
 void ConversionRun::reportFailure() {
     console_.printLine(joined("An Error has occoured in ", texts_.programName));
     console_.printLine(joined("Please Call Support BBS---->", texts_.supportContact));

@@ -34,6 +34,8 @@ public:
 
 private:
     void converse();
+    // Asks for a file's name; a reply that the console refuses is a bad file name.
+    std::string askName(std::string_view question);
     void reportFailure();
     // The name a failure is told with, as typed: none while the names are asked for, then as
     // blamedName() of BlamedName.h has it.

@@ -243,9 +243,8 @@ TEST_F(TextConsoleTest, APipedReplyTheEditorWouldChangeFails) {
         try {
             pipedConsole.readReply(">");
             ADD_FAILURE() << c.what << ": the reply was taken";
-        } catch (const Failure& failure) {
-            EXPECT_EQ(failure.code(), BadFileName) << c.what;
-            EXPECT_FALSE(failure.reason().empty()) << c.what;
+        } catch (const RefusedReply& refused) {
+            EXPECT_FALSE(refused.reason.empty()) << c.what;
         }
     }
 

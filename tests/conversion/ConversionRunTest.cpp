@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,22 @@ TEST_F(ConversionRunTest, FailureIsToldWithTheNameOfTheFileItConcerns) {
         run(c.source, c.target);
         EXPECT_EQ(logged_, c.told) << c.source << " -> " << c.target;
     }
+}
+
+// A reply prepared in advance that holds a key the editor refuses names no file: the run fails
+// as on a bad name, before anything is opened, and says why without a name.
+TEST_F(ConversionRunTest, RefusedKeyOfAPipedReplyIsABadFileName) {
+    writeBytes("in.txt", lines(1));
+    keyboard_.piped().type("in").press(Key::Kind::Refused).type(".txt");
+    keyboard_.press(Key::Kind::Enter).type("out.ans").press(Key::Kind::Enter);
+    ErrorTrap trap(console_, files_, keyboard_, false);
+    ConversionRun conversion(fullBanner, console_, files_, trap);
+    conversion.logFailuresTo([this](std::string_view line) { logged_ += line; });
+    ending_ = conversion.run();
+    ASSERT_TRUE(trap.failure().has_value());
+    EXPECT_EQ(trap.failure()->code(), BadFileName);
+    EXPECT_EQ(logged_, "vantrel: a character of the reply is not in code page 437\n");
+    EXPECT_FALSE(std::filesystem::exists("out.ans"));
 }
 
 }  // namespace

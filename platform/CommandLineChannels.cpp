@@ -1,6 +1,5 @@
-#include "platform/StreamChannels.h"
+#include "platform/CommandLineChannels.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,16 +41,5 @@ std::size_t SourceChannel::read(char* into, std::size_t size) {
     if (onRead_) onRead_(bytesRead_);
     return got;
 }
-
-#ifndef _WIN32
-void holdClosedStandardStreams() {
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-        // The lowest free number is the one that is closed.
-        const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-        if (held >= 0 && held != fd) ::close(held);
-    }
-}
-#endif
 
 }  // namespace vantrel

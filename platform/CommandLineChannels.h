@@ -41,11 +41,6 @@ private:
 
 // The temporary file of a FileReplacement, written in blocks. Closing it does not put it in the
 // target's place: that is the replacement's commit, once the whole conversion has succeeded.
-// Standard input, output or error that the program was started without is taken by /dev/null,
-// opened so that using it fails as on a closed descriptor: no file opened later can take its
-// number and be mistaken for it.
-void holdClosedStandardStreams();
-
 class ReplacementChannel final : public ByteChannel {
 public:
     explicit ReplacementChannel(FileReplacement& replacement)
