@@ -47,6 +47,25 @@ std::vector<std::uint32_t> firstWithTheSameTarget(const std::vector<std::string_
     return first;
 }
 
+// Closes a file, quietly, however the conversion ends: before the replacement it writes into
+// goes.
+template <typename File>
+class ClosedAtEnd {
+public:
+    explicit ClosedAtEnd(File& file) : file_(file) {}
+    ~ClosedAtEnd() {
+        try {
+            file_.close();
+        } catch (...) {
+        }
+    }
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+
+private:
+    File& file_;
+};
+
 }  // namespace
 
 CommandLineRun::CommandLineRun(const Command& command)
@@ -110,12 +129,12 @@ bool CommandLineRun::isDirectory(const std::string& directory) {
 }
 
 bool CommandLineRun::convert(const std::string& sourceName, const std::string& targetName) {
-    // Declared before the ANSI file that writes into it, so that it outlives it: a failure
-    // closes the file first, and then the temporary file goes.
+    // Declared before the files' closing, so that it outlives it: a failure closes the ANSI file
+    // first, and then the temporary file goes.
     std::optional<FileReplacement> replacement;
-    TextSource source(devices_);
-    AnsiFile ansi(devices_);
-    source.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
+    const ClosedAtEnd closedSource(source_);
+    const ClosedAtEnd closedAnsi(ansi_);
+    source_.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
     ConversionStep step = ConversionStep::OpeningSource;
     try {
         auto channel =
@@ -129,7 +148,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
                 progress_->update(bytes, ProgressLine::Clock::now());
             });
         }
-        source.openForReading(std::move(channel));
+        source_.openForReading(std::move(channel), &flushAnsi_);
         step = ConversionStep::OpeningTarget;
 
         // A regular file that is the source is refused before anything is written to it; a
@@ -141,10 +160,10 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
                 output->identity == sourceStatus.identity) {
                 fail(FileAlreadyOpen);
             }
-            ansi.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
+            ansi_.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
         } else {
             replacement.emplace(targetName, sourceStatus.identity);
-            ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
+            ansi_.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
         }
         step = ConversionStep::Copying;
         if (sourceName == "-") {
@@ -152,14 +171,14 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
         } else {
             shaper_.startNamedSource(sourceName, Encoding::Utf8);
         }
-        copyLines(source, ansi, shaper_, [] {});
+        copyLines(source_, ansi_, shaper_, [] {});
         if (replacement) replacement->commit();
         if (const std::string report = shaper_.replacementReport(sourceName); !report.empty()) {
             tell(report);
         }
         return true;
     } catch (const Failure& failure) {
-        tell(messageLine(blamedName(step, ansi, sourceName, targetName), reasonOf(failure)));
+        tell(messageLine(blamedName(step, ansi_, sourceName, targetName), reasonOf(failure)));
         return false;
     }
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/ProgressLine.h"
+#include "conversion/AnsiFile.h"
 #include "conversion/ConsoleDevices.h"
 #include "conversion/OutputShaper.h"
+#include "conversion/TextSource.h"
 
 namespace vantrel {
 
@@ -33,9 +36,15 @@ private:
     void tell(std::string_view text);
 
     const Command& command_;
-    const ConsoleDevices devices_{};  // no console: nothing to show before a read waits
+    const ConsoleDevices devices_{};  // no console
     std::optional<ProgressLine> progress_;
-    OutputShaper shaper_;  // one for every file, so that its buffer serves them all
+    // One source and one ANSI file, in large blocks, and one shaper, for every file in turn: their
+    // buffers are allocated once for them all.
+    TextSource source_{devices_, largeBlockSize};
+    AnsiFile ansi_{devices_, largeBlockSize};
+    OutputShaper shaper_;
+    // Before a read that may wait, what is converted so far goes out: a slow source streams.
+    const std::function<void()> flushAnsi_ = [this] { ansi_.flush(); };
 };
 
 }  // namespace vantrel

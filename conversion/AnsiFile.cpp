@@ -50,8 +50,12 @@ void AnsiFile::writeReleasingOnFailure(Write&& write) {
     }
 }
 
-void AnsiFile::close() {
+void AnsiFile::flush() {
     if (isOpen()) writeReleasingOnFailure([&] { writer_.flush(); });
+}
+
+void AnsiFile::close() {
+    flush();
     const std::unique_ptr<ByteChannel> channel = std::move(channel_);
     reset();
     if (channel) channel->close();

@@ -15,7 +15,9 @@ class TextSource;
 // until opened; closing it again does nothing.
 class AnsiFile {
 public:
-    explicit AnsiFile(const ConsoleDevices& devices) : devices_(devices) {}
+    // blockSize: what the file is written in.
+    explicit AnsiFile(const ConsoleDevices& devices, std::size_t blockSize = dialogueBlockSize)
+        : devices_(devices), writer_(blockSize) {}
     AnsiFile(const AnsiFile&) = delete;
     AnsiFile& operator=(const AnsiFile&) = delete;
     // Closes quietly: what is still buffered is written out if the host takes it.
@@ -51,6 +53,8 @@ public:
         writeThrough(end);
     }
 
+    // Writes out what is buffered now, not waiting for a full block.
+    void flush();
     // Writes out what is buffered, then releases the file. A write-out that fails releases the
     // file at once, keeping what the host stored, and then fails.
     void close();

@@ -5,9 +5,10 @@
 namespace vantrel {
 
 void BlockWriter::start(ByteChannel& channel) {
+    buffer_.allocate(2 * blockSize_ + lineSlack);
     channel_ = &channel;
     count_ = 0;
-    limit_ = channel.traits().blocked ? 2 * blockSize : 0;
+    limit_ = channel.traits().blocked ? 2 * blockSize_ : 0;
 }
 
 void BlockWriter::stop() {
@@ -17,9 +18,9 @@ void BlockWriter::stop() {
 }
 
 void BlockWriter::spill() {
-    channel_->write(std::string_view(buffer_.data(), blockSize));
-    count_ -= blockSize;
-    std::memmove(buffer_.data(), buffer_.data() + blockSize, count_);
+    channel_->write(std::string_view(buffer_.data(), blockSize_));
+    count_ -= blockSize_;
+    std::memmove(buffer_.data(), buffer_.data() + blockSize_, count_);
 }
 
 void BlockWriter::writeThrough(std::string_view bytes) {
@@ -28,7 +29,7 @@ void BlockWriter::writeThrough(std::string_view bytes) {
         return;
     }
     for (;;) {
-        const std::size_t taken = std::min(bytes.size(), blockSize - count_);
+        const std::size_t taken = std::min(bytes.size(), blockSize_ - count_);
         keep(bytes.substr(0, taken));
         bytes.remove_prefix(taken);
         if (bytes.empty()) return;

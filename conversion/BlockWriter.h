@@ -1,23 +1,24 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
+#include "conversion/BlockBuffer.h"
 #include "conversion/LineSlack.h"
 
 namespace vantrel {
 
 class ByteChannel;
 
-// Writes to a channel in blocks of 512 bytes: a full block goes out only when another byte
+// Writes to a channel in blocks of the run's size: a full block goes out only when another byte
 // comes, or when the writing ends. A channel that is not blocked takes each piece at once.
 class BlockWriter {
 public:
-    static constexpr std::size_t blockSize = 512;
+    explicit BlockWriter(std::size_t blockSize = dialogueBlockSize) : blockSize_(blockSize) {}
 
+    // Allocates the buffer the first time.
     void start(ByteChannel& channel);
     void stop();
 
@@ -44,7 +45,7 @@ public:
         count_ = static_cast<std::size_t>(to - buffer_.data());
     }
     // True when the buffer holds a full block and more: spill() is due.
-    bool overfull() const { return count_ > blockSize; }
+    bool overfull() const { return count_ > blockSize_; }
     // Writes out the full block, keeping the bytes after it.
     void spill();
     // Any piece: fills the block, writing out each full one before more comes.
@@ -53,10 +54,11 @@ public:
     void flush();
 
 private:
+    const std::size_t blockSize_;
     ByteChannel* channel_ = nullptr;
-    // A block, room for the pieces kept after it until it goes out, and the spare room that
-    // keepRecord() writes into.
-    alignas(64) std::array<char, 2 * blockSize + lineSlack> buffer_{};
+    // Two blocks and the slack: a block, room for the pieces kept after it until it goes out,
+    // and the spare room that keepRecord() writes into.
+    BlockBuffer<char> buffer_;
     std::size_t count_ = 0;  // bytes in the buffer, no more than a block between two calls
     // Two blocks while writing to a blocked channel, otherwise 0, so keeps() refuses.
     std::size_t limit_ = 0;

@@ -1,5 +1,6 @@
 #include "conversion/LineReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -8,13 +9,21 @@
 
 namespace vantrel {
 
+LineReader::LineReader(std::size_t blockSize) : blockSize_(blockSize) {}
+
 void LineReader::start(ByteChannel& channel, const std::function<void()>& beforeWait,
                        LineEnds lineEnds) {
-    try {
-        // Once, so that reading a line never allocates.
-        if (!line_) line_ = std::make_unique<char[]>(maxLineLength);
-    } catch (const std::bad_alloc&) {
-        fail(OutOfMemory);
+    // Once, so that reading a line never allocates.
+    if (!line_) {
+        buffer_.allocate(2 * blockSize_ + lineSlack);
+        const std::size_t words = 2 * blockSize_ / 64 + 1;
+        marks_.allocate(words);
+        std::fill_n(marks_.data(), words, 0);
+        try {
+            line_ = std::make_unique<char[]>(maxLineLength);
+        } catch (const std::bad_alloc&) {
+            fail(OutOfMemory);
+        }
     }
     stop();
     channel_ = &channel;
@@ -45,7 +54,7 @@ std::string_view LineReader::readLineTheLongWay() {
     const std::size_t stop = nextStop(position_);
     const bool runsPast = stop == count_ || (stop + 1 == count_ && buffer_[stop] == '\r');
     std::string_view line;
-    if (runsPast && count_ - position_ <= blockSize && refill() && lineInBuffer(line)) return line;
+    if (runsPast && count_ - position_ <= blockSize_ && refill() && lineInBuffer(line)) return line;
     return collectLine();
 }
 
@@ -88,15 +97,15 @@ bool LineReader::refill() {
     // The bytes not used yet go just before the second half of the buffer, and every block is
     // read into that half: one place, aligned, as the host copies fastest.
     const std::size_t kept = count_ - position_;
-    std::memmove(buffer_.data() + blockSize - kept, buffer_.data() + position_, kept);
-    position_ = blockSize - kept;
-    count_ = blockSize;
+    std::memmove(buffer_.data() + blockSize_ - kept, buffer_.data() + position_, kept);
+    position_ = blockSize_ - kept;
+    count_ = blockSize_;
     std::size_t got = ByteChannel::terminalChanged;
     while (got == ByteChannel::terminalChanged) {
         if (beforeWait_) (*beforeWait_)();
-        got = channel_->read(buffer_.data() + blockSize, blockSize);
+        got = channel_->read(buffer_.data() + blockSize_, blockSize_);
     }
-    count_ = blockSize + got;
+    count_ = blockSize_ + got;
     const std::size_t marked = position_ / 64 * 64;
     stops_.mark(buffer_.data() + marked, count_ - marked, marks_.data() + marked / 64);
     end_ = got == 0;

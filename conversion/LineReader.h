@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "conversion/BlockBuffer.h"
 #include "conversion/LineSlack.h"
 #include "conversion/StopBytes.h"
 
@@ -19,15 +19,17 @@ class ByteChannel;
 // with Any, a lone LF as well, as Unix text ends its lines.
 enum class LineEnds { Dos, Any };
 
-// The source's line rules over a channel read in blocks of 512 bytes. A line ends at a CR,
+// The source's line rules over a channel read in blocks of the run's size. A line ends at a CR,
 // which takes an LF directly after it along; by the Dos rule an LF alone is text, and so is a CR
 // directly after one, while by the Any rule an LF alone ends the line too. NUL bytes are skipped. A
 // Ctrl+Z ends the data unless the channel takes it as a byte.
 class LineReader {
 public:
-    static constexpr std::size_t blockSize = 512;
     static constexpr std::size_t maxLineLength = 32766;
     static_assert(maxLineLength >= lineSlack);
+
+    // blockSize: a multiple of 64 bytes.
+    explicit LineReader(std::size_t blockSize = dialogueBlockSize);
 
     // Reads from `channel` from its first byte on; `beforeWait`, when set, runs before every
     // read that may have to wait for its bytes, again after one that a change of the terminal
@@ -98,18 +100,19 @@ private:
     // Ends the data at the byte just read: nothing from there on is used or read.
     void endData();
 
+    const std::size_t blockSize_;
     ByteChannel* channel_ = nullptr;
     const std::function<void()>* beforeWait_ = nullptr;
     bool endsAtCtrlZ_ = true;
     StopBytes stops_{false, true};
-    // Room for a block read behind the unused part of the one before: a line that runs across
-    // them is still handed out from here, when it is shorter than a block. The slack after them
-    // is for a line that starts near their end.
-    alignas(64) std::array<char, 2 * blockSize + lineSlack> buffer_{};
+    // Two blocks and the slack: room for a block read behind the unused part of the one before,
+    // so that a line that runs across them is still handed out from here when it is shorter
+    // than a block. The slack after them is for a line that starts near their end.
+    BlockBuffer<char> buffer_;
     std::size_t count_ = 0;  // where the bytes read end
     // The stop bytes of the buffer, as StopBytes marks them; one word more than the buffer's
     // bytes need, for a search that starts at its end.
-    std::array<std::uint64_t, 2 * blockSize / 64 + 1> marks_{};
+    BlockBuffer<std::uint64_t> marks_;
     std::size_t position_ = 0;  // the next byte to use
     bool end_ = false;          // the data is exhausted; nothing more is read
     // The line being collected, maxLineLength bytes: longer than the slack that every line has.

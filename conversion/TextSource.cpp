@@ -20,9 +20,10 @@ void TextSource::openForReading(std::string_view name) {
     openForReading(openNamedChannel(FileName(name), HostFile::Access::Read, devices_));
 }
 
-void TextSource::openForReading(std::unique_ptr<ByteChannel> channel) {
+void TextSource::openForReading(std::unique_ptr<ByteChannel> channel,
+                                const std::function<void()>* beforeWait) {
     if (isOpen()) fail(FileAlreadyOpen);
-    reader_.start(*channel, devices_.showScreen, lineEnds_);
+    reader_.start(*channel, beforeWait ? *beforeWait : devices_.showScreen, lineEnds_);
     channel_ = std::move(channel);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ class TextSource {
 public:
     static constexpr std::size_t maxLineLength = LineReader::maxLineLength;
 
-    explicit TextSource(const ConsoleDevices& devices) : devices_(devices) {}
+    // blockSize: what the source is read in, a multiple of 64 bytes.
+    explicit TextSource(const ConsoleDevices& devices, std::size_t blockSize = dialogueBlockSize)
+        : devices_(devices), reader_(blockSize) {}
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;
     ~TextSource();
@@ -26,7 +29,10 @@ public:
 
     void openForReading(std::string_view name);
     // Over a channel that the caller has opened: a host path taken as it is, a standard stream.
-    void openForReading(std::unique_ptr<ByteChannel> channel);
+    // `beforeWait`, when given, runs before every read that may have to wait for its bytes in
+    // place of the screen's showing, and outlives the reading.
+    void openForReading(std::unique_ptr<ByteChannel> channel,
+                        const std::function<void()>* beforeWait = nullptr);
 
     // True when no further line can be read. Fails with BadFileMode when closed.
     bool atEnd() { return reader_.atEnd(); }

@@ -1,5 +1,6 @@
-// Arbitrary bytes read as a source through TextSource, from a disk file in 512-byte blocks by
-// both line rules and from the keyboard a byte at a time: each gives exactly the lines of a
+// Arbitrary bytes read as a source through TextSource, from a disk file by both line rules in the
+// dialogue's 512-byte blocks and in blocks of 64 bytes, shorter than many lines, and from the
+// keyboard a byte at a time: each gives exactly the lines of a
 // plain reading of the whole byte string by its rule, no line holds NUL or 1Ah, and a line longer
 // than 32,766 bytes is never returned but fails.
 
@@ -55,8 +56,8 @@ Reading plainReading(std::string_view bytes, LineEnds lineEnds) {
 }
 
 Reading readThrough(const ConsoleDevices& devices, const std::string& name,
-                    LineEnds lineEnds = LineEnds::Dos) {
-    TextSource source(devices);
+                    LineEnds lineEnds = LineEnds::Dos, std::size_t blockSize = dialogueBlockSize) {
+    TextSource source(devices, blockSize);
     source.setLineEnds(lineEnds);
     source.openForReading(name);
     Reading reading;
@@ -121,8 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConsoleDevices devices;
     const std::string file = writeSource(bytes);
     require(readThrough(devices, file) == expected, "the disk file reads by the Dos rule");
-    require(readThrough(devices, file, LineEnds::Any) == plainReading(bytes, LineEnds::Any),
+    const Reading byAny = plainReading(bytes, LineEnds::Any);
+    require(readThrough(devices, file, LineEnds::Any) == byAny,
             "the disk file reads by the Any rule");
+    require(readThrough(devices, file, LineEnds::Dos, 64) == expected &&
+                readThrough(devices, file, LineEnds::Any, 64) == byAny,
+            "the disk file reads by both rules in small blocks");
 
     std::size_t next = 0;
     devices.readKeyboard = [&]() -> std::optional<unsigned char> {

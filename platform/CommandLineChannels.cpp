@@ -33,11 +33,15 @@ SourceChannel::SourceChannel(HostFile file, const HostFile::Status& status)
       status_(status) {}
 
 std::size_t SourceChannel::read(char* into, std::size_t size) {
+    if (atEnd_) return 0;
     const std::size_t got = file_.read(into, size);
+    if (got == terminalChanged) return got;
     if (got == 0 && status_.kind == HostFile::Kind::Regular && bytesRead_ < status_.size) {
         fail(SourceShrank, "shrank while being read");
     }
     bytesRead_ += got;
+    // Only the end of a regular file's data makes a read of it short.
+    atEnd_ = got < size && status_.kind == HostFile::Kind::Regular && bytesRead_ >= status_.size;
     if (onRead_) onRead_(bytesRead_);
     return got;
 }

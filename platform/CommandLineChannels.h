@@ -15,7 +15,8 @@ namespace vantrel {
 
 // A source file or standard input, read in blocks, with its bytes counted as they are read. A
 // regular file that ends before the size it had when opened has shrunk while being read, which
-// fails: the end of its data is not known.
+// fails: the end of its data is not known. One that a short read has taken to that size ends
+// there, without a read that would return nothing.
 class SourceChannel final : public ByteChannel {
 public:
     // Fails for a directory, with the host's reason.
@@ -36,6 +37,7 @@ private:
     HostFile file_;
     HostFile::Status status_;
     std::uint64_t bytesRead_ = 0;
+    bool atEnd_ = false;  // the end of the data has been reached; nothing more is read
     std::function<void(std::uint64_t)> onRead_;
 };
 

@@ -32,20 +32,27 @@ protected:
 
 std::string bytes(std::size_t count, char c) { return std::string(count, c); }
 
+// In blocks of the file's size, 512 bytes unless the run gives another.
 TEST_F(AnsiFileTest, BufferIsWrittenOutOnlyWhenFullAndAnotherByteComes) {
-    writeBytes("out.ans", bytes(2000, 'o'));
-    AnsiFile ansi(devices);
-    ansi.openForWriting("out.ans", closed);
-    ansi.write(bytes(500, 'n'));
-    ansi.write(bytes(10, 'n') + "\r\n");
-    EXPECT_EQ(readBytes("out.ans"), bytes(2000, 'o'));  // 512 bytes wait; the old ones stay
-    ansi.write("m");
-    EXPECT_EQ(readBytes("out.ans"), bytes(510, 'n') + "\r\n");
-    ansi.write(bytes(1023, 'k'));
-    EXPECT_EQ(fs::file_size("out.ans"), 1024u);
-    ansi.close();
-    EXPECT_EQ(readBytes("out.ans"), bytes(510, 'n') + "\r\nm" + bytes(1023, 'k'));
-    EXPECT_FALSE(ansi.isOpen());
+    for (std::size_t block : {dialogueBlockSize, std::size_t{4096}}) {
+        writeBytes("out.ans", bytes(5 * block, 'o'));
+        AnsiFile ansi(devices, block);
+        ansi.openForWriting("out.ans", closed);
+        ansi.write(bytes(block - 12, 'n'));
+        ansi.write(bytes(10, 'n') + "\r\n");
+        EXPECT_EQ(readBytes("out.ans"), bytes(5 * block, 'o'));  // a block waits; the old stays
+        ansi.write("m");
+        EXPECT_EQ(readBytes("out.ans"), bytes(block - 2, 'n') + "\r\n");
+        ansi.write(bytes(2 * block - 1, 'k'));
+        EXPECT_EQ(fs::file_size("out.ans"), 2 * block);
+        ansi.flush();  // what the block holds goes out now
+        EXPECT_EQ(fs::file_size("out.ans"), 3 * block);
+        ansi.write("j");
+        ansi.close();
+        EXPECT_EQ(readBytes("out.ans"),
+                  bytes(block - 2, 'n') + "\r\nm" + bytes(2 * block - 1, 'k') + "j");
+        EXPECT_FALSE(ansi.isOpen());
+    }
 }
 
 TEST_F(AnsiFileTest, ExistingTargetEndsAsLongAsTheNewOutput) {

@@ -36,8 +36,9 @@ struct LineCase {
 
 class TextSourceTest : public ::testing::Test {
 protected:
-    std::vector<std::string> readAll(const std::string& name, LineEnds lineEnds = LineEnds::Dos) {
-        TextSource source(devices);
+    std::vector<std::string> readAll(const std::string& name, LineEnds lineEnds = LineEnds::Dos,
+                                     std::size_t blockSize = dialogueBlockSize) {
+        TextSource source(devices, blockSize);
         source.setLineEnds(lineEnds);
         source.openForReading(name);
         std::vector<std::string> lines;
@@ -97,22 +98,25 @@ TEST_F(TextSourceTest, LinesAndTheEndOfTheSource) {
     // clang-format on
 }
 
-// A pipe is read in whole blocks of 512 bytes: a line near the start takes one block and no
-// more from it.
-TEST_F(TextSourceTest, PipeIsReadInBlocksOf512Bytes) {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    const std::string content = "first\r\n" + bytes(1993, 'p');
-    ASSERT_EQ(::write(ends[1], content.data(), content.size()), 2000);
-    TextSource source(devices);
-    source.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
-    EXPECT_EQ(source.readLine(), "first");
-    int left = 0;
-    ASSERT_EQ(::ioctl(ends[0], FIONREAD, &left), 0);
-    EXPECT_EQ(left, 1488);
-    source.close();
-    ::close(ends[0]);
-    ::close(ends[1]);
+// A pipe is read in whole blocks of the file's size (512 bytes unless the run gives another): a
+// line near the start takes one block and no more from it.
+TEST_F(TextSourceTest, PipeIsReadInWholeBlocks) {
+    for (std::size_t blockSize : {dialogueBlockSize, std::size_t{4096}, std::size_t{16384}}) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const std::string content = "first\r\n" + bytes(2 * blockSize, 'p');
+        ASSERT_EQ(::write(ends[1], content.data(), content.size()),
+                  static_cast<ssize_t>(content.size()));
+        TextSource source(devices, blockSize);
+        source.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+        EXPECT_EQ(source.readLine(), "first");
+        int left = 0;
+        ASSERT_EQ(::ioctl(ends[0], FIONREAD, &left), 0);
+        EXPECT_EQ(static_cast<std::size_t>(left), content.size() - blockSize) << blockSize;
+        source.close();
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
 }
 
 // By the Any rule a lone LF ends a line as well; everything else is as by the Dos rule.
@@ -141,35 +145,38 @@ TEST_F(TextSourceTest, LinesByTheAnyRule) {
 }
 
 // Lines of every length from 0 to 700, one after another, so that each length starts and ends
-// at many places in a block and runs across block edges in every way: by both rules each comes
-// back whole, with the controls that are no line end (TAB, BS, FF, ESC) kept inside, a NUL
-// dropped, and each kind of line end taken.
+// at many places in a block and runs across block edges in every way, in blocks smaller than
+// many lines, of the dialogue's size and larger: by both rules each comes back whole, with the
+// controls that are no line end (TAB, BS, FF, ESC) kept inside, a NUL dropped, and each kind of
+// line end taken.
 TEST_F(TextSourceTest, LinesOfEveryLengthAcrossBlocks) {
     const std::string ends[] = {"\r\n", "\r", "\n"};
     const std::string controls = "\t\b\f\x1b";
-    for (LineEnds lineEnds : {LineEnds::Dos, LineEnds::Any}) {
-        std::string content;
-        std::vector<std::string> lines;
-        std::string pending;  // by the Dos rule, lines joined by a lone LF
-        for (std::size_t length = 0; length <= 700; ++length) {
-            std::string line(length, 'x');
-            for (std::size_t i = 0; i < length; i += 37) line[i] = controls[i / 37 % 4];
-            content += line;
-            if (length % 50 == 7) content += '\0';
-            const std::string& end = ends[length % 3];
-            content += end;
-            pending += line;
-            if (end == "\n" && lineEnds == LineEnds::Dos) {
-                pending += '\n';
-                continue;
+    for (std::size_t blockSize : {std::size_t{64}, dialogueBlockSize, std::size_t{4096}}) {
+        for (LineEnds lineEnds : {LineEnds::Dos, LineEnds::Any}) {
+            std::string content;
+            std::vector<std::string> lines;
+            std::string pending;  // by the Dos rule, lines joined by a lone LF
+            for (std::size_t length = 0; length <= 700; ++length) {
+                std::string line(length, 'x');
+                for (std::size_t i = 0; i < length; i += 37) line[i] = controls[i / 37 % 4];
+                content += line;
+                if (length % 50 == 7) content += '\0';
+                const std::string& end = ends[length % 3];
+                content += end;
+                pending += line;
+                if (end == "\n" && lineEnds == LineEnds::Dos) {
+                    pending += '\n';
+                    continue;
+                }
+                lines.push_back(pending);
+                pending.clear();
             }
-            lines.push_back(pending);
-            pending.clear();
+            if (!pending.empty()) lines.push_back(pending);
+            writeBytes("source.txt", content);
+            EXPECT_EQ(readAll("source.txt", lineEnds, blockSize), lines)
+                << (lineEnds == LineEnds::Dos ? "Dos" : "Any") << " in blocks of " << blockSize;
         }
-        if (!pending.empty()) lines.push_back(pending);
-        writeBytes("source.txt", content);
-        EXPECT_EQ(readAll("source.txt", lineEnds), lines)
-            << (lineEnds == LineEnds::Dos ? "Dos" : "Any");
     }
 }
 

@@ -406,6 +406,37 @@ shrinking_source() {
     cd "$E2E_DIR" || return
 }
 
+# A slow source streams: fed through standard input a line every half second, each record is in
+# the output before the next line comes, although the output is written in large blocks.
+slow_source_streams() {
+    CASE="a slow source streams"
+    rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
+    local lines=() i k expected
+    for ((i = 1; i <= 5; i++)); do lines+=("line $i of a slow source"); done
+    mkfifo slow
+    exec 5<> slow  # held open both ways: the source neither waits to be opened nor ends
+    timeout 30 "$VANTREL" - - < slow > out.ans 2> "$E2E_DIR/err" 5>&- &
+    local pid=$!
+    for ((k = 1; k <= ${#lines[@]}; k++)); do
+        printf '%s
+' "${lines[k - 1]}" >&5
+        # The header and the first k records: the whole file of k lines without its trailer.
+        expected_ansi "${lines[@]:0:k}" | head -c -6 > "$E2E_DIR/expected"
+        for ((i = 0; i < 200; i++)); do
+            cmp -s out.ans "$E2E_DIR/expected" && break
+            sleep 0.05
+        done
+        cmp -s out.ans "$E2E_DIR/expected" ||
+            { e2e_fail "$CASE: record $k is not in the output before line $((k + 1)) comes"; break; }
+        sleep 0.5
+    done
+    exec 5>&-
+    wait "$pid"
+    expect_eq "$CASE: status" 0 "$?"
+    same out.ans ansi "${lines[@]}"
+    cd "$E2E_DIR" || return
+}
+
 # For every source, the command line with --line-ends=dos writes the file that the dialogue
 # writes in line mode; --line-ends=any is the command line's default, and the dialogue takes it
 # too; by it a text with LF line ends gives the file of its CR LF twin.
@@ -487,6 +518,7 @@ ignored_signal_during_a_conversion HUP "exec nohup"
 ignored_signal_during_a_conversion TERM "trap '' TERM; exec"
 ignored_signal_during_a_conversion INT "trap '' INT; exec"
 shrinking_source
+slow_source_streams
 same_file_as_the_dialogue
 progress_line "" "" yes
 progress_line "-q" "" no
