@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
-#include <vector>
+#include <functional>
+#include <unordered_set>
 
 #include "app/TargetName.h"
 #include "conversion/AnsiFile.h"
@@ -31,21 +30,14 @@ std::string targetFor(const Command& command, std::string_view source) {
     return source == "-" ? "-" : defaultTargetName(source);
 }
 
-// For each source, the first of the sources that give the same target in a target directory:
-// the sources in the order of their stems, which alone tell those targets apart. No copy of a
-// name is made, so a folder of sources needs a few bytes more for each.
-std::vector<std::uint32_t> firstWithTheSameTarget(const std::vector<std::string_view>& sources) {
-    std::vector<std::uint32_t> order(sources.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order, {}, [&](std::uint32_t i) { return targetStem(sources[i]); });
-    std::vector<std::uint32_t> first(sources.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const bool same =
-            k > 0 && targetStem(sources[order[k]]) == targetStem(sources[order[k - 1]]);
-        first[order[k]] = same ? first[order[k - 1]] : order[k];
+// The files a run has written, by their identity, so that a target reached by another name (a
+// symbolic or hard link, another spelling of its folder) is known as the same file.
+struct IdentityHash {
+    std::size_t operator()(const HostFile::Identity& identity) const {
+        return std::hash<std::uint64_t>{}(identity.file * 0x9E3779B97F4A7C15U ^ identity.device);
     }
-    return first;
-}
+};
+using WrittenFiles = std::unordered_set<HostFile::Identity, IdentityHash>;
 
 // Closes a file, quietly, however the conversion ends: before the replacement it writes into
 // goes.
@@ -95,25 +87,29 @@ int CommandLineRun::run() {
 int CommandLineRun::convertAll() {
     if (command_.targetDirectory && !isDirectory(*command_.targetDirectory)) return 1;
     const std::size_t sources = command_.targetDirectory ? command_.names.size() : 1;
-    // A target is never written twice in one run: once a source has been converted, a later
-    // one with the same target is refused.
-    const std::vector<std::uint32_t> first = firstWithTheSameTarget(command_.names);
-    std::vector<bool> written(sources);
+    // A target is never written twice in one run: a later source whose target is a file the run
+    // has written, by any name, is refused.
+    WrittenFiles written;
     int status = 0;
     for (std::size_t i = 0; i < sources; ++i) {
         const std::string source(command_.names[i]);
         const std::string target = targetFor(command_, source);
-        if (written[first[i]]) {
-            tell(messageLine(source, "will not overwrite just-created " + quotedName(target)));
-            status = 1;
-            continue;
+        if (sources > 1) {
+            const std::optional<HostFile::Identity> existing = HostFile::identityOf(target);
+            if (existing && written.contains(*existing)) {
+                tell(messageLine(source, "will not overwrite just-created " + quotedName(target)));
+                status = 1;
+                continue;
+            }
         }
         if (command_.verbose)
             tell(shownName(source).append(" -> ").append(shownName(target)) + "\n");
-        if (convert(source, target)) {
-            written[first[i]] = true;
-        } else {
+        if (!convert(source, target)) {
             status = 1;
+        } else if (sources > 1) {
+            if (const std::optional<HostFile::Identity> made = HostFile::identityOf(target)) {
+                written.insert(*made);
+            }
         }
         if (progress_) progress_->finishFile();
     }

@@ -165,6 +165,16 @@ row "-t: a source that failed holds no target, so the next one with it is writte
     "-t out missing/a.txt a.txt sub/a.txt" 1 \
     "vantrel: missing/a.txt: No such file or directory${NL}vantrel: sub/a.txt: will not overwrite just-created 'out/a.ans'$NL" "" \
     "same out/a.ans ansi one; only a.txt sub sub/a.txt out out/a.ans"
+row "-t: a target reached through a symbolic link is the file it names" \
+    "mkdir out; crlf a2.txt one; crlf b.txt two; ln -s b.ans out/a2.ans" \
+    "-v -t out a2.txt b.txt" 1 \
+    "a2.txt -> out/a2.ans${NL}vantrel: b.txt: will not overwrite just-created 'out/b.ans'$NL" "" \
+    "same out/b.ans ansi one; [ -L out/a2.ans ] || e2e_fail \"\$CASE: the link went\"
+     only a2.txt b.txt out out/a2.ans out/b.ans"
+row "-t: a hard link is split by the first target, so the second is a file of its own" \
+    "mkdir out; crlf a.txt one; crlf b.txt two; crlf out/a.ans old; ln out/a.ans out/b.ans" \
+    "-t out a.txt b.txt" 0 "" "" \
+    "same out/a.ans ansi one; same out/b.ans ansi two; only a.txt b.txt out out/a.ans out/b.ans"
 row "-t: a failing source leaves the others converted" "mkdir out; crlf b.txt two" \
     "-t out missing.txt b.txt" 1 "vantrel: missing.txt: No such file or directory$NL" "" \
     "same out/b.ans ansi two; only b.txt out out/b.ans"
