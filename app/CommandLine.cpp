@@ -134,6 +134,59 @@ const std::array options = {
                    command.output.group = sauceText("--group", value, sauce::groupLength);
                    command.output.sauce = true;
                }},
+    OptionSpec{
+        '\0', "comment", "TEXT",
+        "a line of the SAUCE comment block, up to 64\n"
+        "characters; once for each line, up to 255",
+        [](Command& command, std::string_view value) {
+            if (command.output.comments.size() == sauce::mostComments) {
+                throw UsageError{"--comment: more than " + std::to_string(sauce::mostComments) +
+                                 " lines, the block holds " + std::to_string(sauce::mostComments)};
+            }
+            command.output.comments.push_back(sauceText("--comment", value, sauce::commentLength));
+            command.output.sauce = true;
+        }},
+    OptionSpec{'\0', "font", "NAME",
+               "the SAUCE font, a name the SAUCE format lists\n"
+               "(default: 'IBM VGA')",
+               [](Command& command, std::string_view value) {
+                   const std::optional<std::string> font = sauce::fontNamed(value);
+                   if (!font) {
+                       throw UsageError{"invalid argument '"s.append(value) +
+                                        "' for '--font' (valid: " + sauce::fontNames() + ")"};
+                   }
+                   command.output.font = *font;
+                   command.output.sauce = true;
+               }},
+    OptionSpec{'\0', "letter-spacing", "PIXELS",
+               "the SAUCE hint for the font's width: '8' or '9'\n"
+               "pixels (default: no preference)",
+               [](Command& command, std::string_view value) {
+                   if (value == "8") {
+                       command.output.letterSpacing = sauce::LetterSpacing::EightPixels;
+                   } else if (value == "9") {
+                       command.output.letterSpacing = sauce::LetterSpacing::NinePixels;
+                   } else {
+                       throw UsageError{"invalid argument '"s.append(value) +
+                                        "' for '--letter-spacing' (valid: '8', '9')"};
+                   }
+                   command.output.sauce = true;
+               }},
+    OptionSpec{'\0', "aspect", "RATIO",
+               "the SAUCE hint for the pixels: 'stretch' (made\n"
+               "for a legacy display's tall pixels) or 'square'\n"
+               "(default: no preference)",
+               [](Command& command, std::string_view value) {
+                   if (value == "stretch") {
+                       command.output.aspect = sauce::AspectRatio::Stretch;
+                   } else if (value == "square") {
+                       command.output.aspect = sauce::AspectRatio::Square;
+                   } else {
+                       throw UsageError{"invalid argument '"s.append(value) +
+                                        "' for '--aspect' (valid: 'stretch', 'square')"};
+                   }
+                   command.output.sauce = true;
+               }},
     OptionSpec{'q', "quiet", "", "show no progress line",
                [](Command& command, std::string_view) { command.quiet = true; }},
     OptionSpec{'v', "verbose", "", "name each file as it is converted:\nSOURCE -> TARGET",

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/ColourPicker.h"
+#include "conversion/Sauce.h"
 #include "conversion/Transcoder.h"
 
 namespace vantrel {
@@ -23,7 +25,11 @@ struct OutputRules {
     std::optional<std::string> title;
     std::string author;
     std::string group;
-    std::string date;  // CCYYMMDD
+    std::string date;                   // CCYYMMDD
+    std::vector<std::string> comments;  // each within its line, at most sauce::mostComments
+    std::string font = std::string(sauce::defaultFont);
+    sauce::LetterSpacing letterSpacing = sauce::LetterSpacing::None;
+    sauce::AspectRatio aspect = sauce::AspectRatio::None;
 };
 
 }  // namespace vantrel

@@ -46,11 +46,19 @@ std::string_view OutputShaper::text(std::string_view line) {
 
 void OutputShaper::finish(AnsiFile& ansi, std::uint64_t lines) {
     if (!rules_.sauce) return;
-    const sauce::Description description{
-        rules_.title.value_or(nameTitle_),       rules_.author, rules_.group, rules_.date,
-        AnsiWriter::fileSize(lines, textBytes_), lines};
+    const sauce::Description description{rules_.title.value_or(nameTitle_),
+                                         rules_.author,
+                                         rules_.group,
+                                         rules_.date,
+                                         AnsiWriter::fileSize(lines, textBytes_),
+                                         lines,
+                                         rules_.comments.size(),
+                                         rules_.font,
+                                         rules_.letterSpacing,
+                                         rules_.aspect};
     const std::array<char, sauce::recordSize> record = sauce::record(description);
     ansi.write(std::string_view(&sauce::endOfFile, 1));
+    ansi.write(sauce::commentBlock(rules_.comments));
     ansi.write(std::string_view(record.data(), record.size()));
 }
 

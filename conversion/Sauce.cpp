@@ -20,7 +20,9 @@ constexpr std::size_t dataTypeAt = fileSizeAt + 4;
 constexpr std::size_t fileTypeAt = dataTypeAt + 1;
 constexpr std::size_t tInfo1At = fileTypeAt + 1;
 constexpr std::size_t tInfo2At = tInfo1At + 2;
-constexpr std::size_t fontAt = 106;  // TInfoS, after TInfo3, TInfo4, Comments and TFlags
+constexpr std::size_t commentsAt = 104;  // after TInfo3 and TInfo4
+constexpr std::size_t flagsAt = 105;     // TFlags: bit 0 non-blink, 1-2 letter spacing, 3-4 aspect
+constexpr std::size_t fontAt = 106;      // TInfoS, a name ended by 0
 constexpr unsigned char characterData = 1;
 constexpr unsigned char ansiFile = 1;
 constexpr unsigned width = 80;
@@ -44,7 +46,59 @@ void putNumber(Record& bytes, std::size_t at, std::size_t length, std::uint64_t 
     }
 }
 
+constexpr std::array<std::string_view, 5> ibmFonts = {"IBM VGA", "IBM VGA50", "IBM VGA25G",
+                                                      "IBM EGA", "IBM EGA43"};
+// The DOS code pages an IBM font may name after a blank.
+constexpr std::array<std::string_view, 22> codePages = {
+    "437", "720", "737", "775", "819", "850", "852", "855", "857", "858", "860",
+    "861", "862", "863", "864", "865", "866", "869", "872", "KAM", "MAZ", "MIK"};
+constexpr std::array<std::string_view, 11> otherFonts = {
+    "Amiga Topaz 1",         "Amiga Topaz 1+",      "Amiga Topaz 2",      "Amiga Topaz 2+",
+    "Amiga P0T-NOoDLE",      "Amiga MicroKnight",   "Amiga MicroKnight+", "Amiga mOsOul",
+    "C64 PETSCII unshifted", "C64 PETSCII shifted", "Atari ATASCII"};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
+}
+
 }  // namespace
+
+std::optional<std::string> fontNamed(std::string_view name) {
+    for (const std::string_view font : ibmFonts) {
+        if (sameLetters(name, font)) return std::string(font);
+        if (name.size() <= font.size() + 1 || !sameLetters(name.substr(0, font.size()), font) ||
+            name[font.size()] != ' ') {
+            continue;
+        }
+        for (const std::string_view page : codePages) {
+            if (sameLetters(name.substr(font.size() + 1), page)) {
+                return std::string(font).append(" ").append(page);
+            }
+        }
+    }
+    for (const std::string_view font : otherFonts) {
+        if (sameLetters(name, font)) return std::string(font);
+    }
+    return std::nullopt;
+}
+
+std::string fontNames() {
+    std::string names;
+    for (const std::string_view font : ibmFonts) names.append("'").append(font).append("', ");
+    names.append("each also with a code page ('IBM VGA 850')");
+    for (const std::string_view font : otherFonts) names.append(", '").append(font).append("'");
+    return names;
+}
+
+std::string commentBlock(const std::vector<std::string>& lines) {
+    if (lines.empty()) return {};
+    std::string block = "COMNT";
+    for (const std::string& line : lines) {
+        block.append(line).append(commentLength - std::min(line.size(), commentLength), ' ');
+    }
+    return block;
+}
 
 std::optional<std::size_t> firstControlCode(std::string_view text) {
     const auto found = std::ranges::find_if(
@@ -65,8 +119,13 @@ std::array<char, recordSize> record(const Description& description) {
     putNumber(bytes, fileTypeAt, 1, ansiFile);
     putNumber(bytes, tInfo1At, 2, width);
     putNumber(bytes, tInfo2At, 2, description.lines);
-    constexpr std::string_view font = "IBM VGA";
-    std::copy(font.begin(), font.end(), bytes.begin() + fontAt);
+    putNumber(bytes, commentsAt, 1, description.comments);
+    putNumber(bytes, flagsAt, 1,
+              static_cast<unsigned>(description.aspect) << 3 |
+                  static_cast<unsigned>(description.letterSpacing) << 1);
+    const std::string_view font = description.font;
+    std::copy_n(font.begin(), std::min(font.size(), recordSize - fontAt - 1),
+                bytes.begin() + fontAt);
     return bytes;
 }
 

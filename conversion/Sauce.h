@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel::sauce {
 
@@ -18,6 +19,15 @@ constexpr std::size_t recordSize = 128;
 constexpr std::size_t titleLength = 35;
 constexpr std::size_t authorLength = 20;
 constexpr std::size_t groupLength = 20;
+// Between the end-of-file byte and the record, a comment block may stand: "COMNT" and up to 255
+// lines of 64 characters, each padded with blanks.
+constexpr std::size_t commentLength = 64;
+constexpr std::size_t mostComments = 255;
+constexpr std::string_view defaultFont = "IBM VGA";
+
+// The two hints of the record's TFlags on how a viewer draws the text, each two bits.
+enum class LetterSpacing : std::uint8_t { None = 0, EightPixels = 1, NinePixels = 2 };
+enum class AspectRatio : std::uint8_t { None = 0, Stretch = 1, Square = 2 };
 
 struct Description {
     std::string title;           // code page 437, at most titleLength bytes
@@ -26,14 +36,29 @@ struct Description {
     std::string date;            // CCYYMMDD
     std::uint64_t fileSize = 0;  // the ANSI file's bytes before the end-of-file byte
     std::uint64_t lines = 0;     // records written
+    std::size_t comments = 0;    // lines of the comment block before the record
+    std::string font = std::string(defaultFont);  // one that fontNamed gives
+    LetterSpacing letterSpacing = LetterSpacing::None;
+    AspectRatio aspect = AspectRatio::None;
 };
+
+// The spelling in the record of a font that the SAUCE format names, given in any case: "IBM
+// VGA", "IBM VGA50", "IBM VGA25G", "IBM EGA" and "IBM EGA43", each also followed by a blank and
+// a DOS code page ("IBM VGA 850"); the Amiga's, the C64's and the Atari's.
+std::optional<std::string> fontNamed(std::string_view name);
+// The names fontNamed takes, for a message: the IBM fonts' code pages as one example.
+std::string fontNames();
+
+// The comment block of these lines (code page 437, each at most commentLength bytes), or
+// nothing for no line.
+std::string commentBlock(const std::vector<std::string>& lines);
 
 // Where the first control code (a byte below 20h, or 7Fh) stands in a text: the record's texts
 // are plain text, and a viewer that shows them would act on a control code.
 std::optional<std::size_t> firstControlCode(std::string_view text);
 
-// A version 00 record of a character file of the ANSi kind, 80 columns wide, for the IBM VGA
-// font. A size or line count beyond its field is written as the field's largest value.
+// A version 00 record of a character file of the ANSi kind, 80 columns wide. A size or line
+// count beyond its field is written as the field's largest value.
 std::array<char, recordSize> record(const Description& description);
 
 // The day as CCYYMMDD.

@@ -49,6 +49,100 @@ TEST(Sauce, EveryByteOfTheRecord) {
     }
 }
 
+// The comment lines' count, the two hints of TFlags (letter spacing in bits 1 and 2, aspect in
+// bits 3 and 4) and the font name, each in its byte of the record.
+TEST(Sauce, TheCommentsTheHintsAndTheFontInTheirBytes) {
+    constexpr LetterSpacing anyWidth = LetterSpacing::None, eight = LetterSpacing::EightPixels,
+                            nine = LetterSpacing::NinePixels;
+    constexpr AspectRatio anyRatio = AspectRatio::None, stretch = AspectRatio::Stretch,
+                          square = AspectRatio::Square;
+    struct Case {
+        std::size_t comments;
+        std::string font;
+        LetterSpacing spacing;
+        AspectRatio aspect;
+        std::string bytes;  // from offset 104: Comments, TFlags, TInfoS
+    };
+    for (const auto& [comments, font, spacing, aspect, bytes] : {
+             Case{0, "IBM VGA", anyWidth, anyRatio,
+                  "\x00\x00"s + "IBM VGA" + std::string(15, '\0')},
+             Case{1, "IBM VGA", eight, anyRatio, "\x01\x02"s + "IBM VGA" + std::string(15, '\0')},
+             Case{3, "IBM EGA43 850", nine, anyRatio,
+                  "\x03\x04"s + "IBM EGA43 850" + std::string(9, '\0')},
+             Case{255, "Amiga Topaz 1+", anyWidth, stretch,
+                  "\xff\x08"s + "Amiga Topaz 1+" + std::string(8, '\0')},
+             Case{64, "C64 PETSCII unshifted", nine, square,
+                  "\x40\x14"s + "C64 PETSCII unshifted" + '\0'},
+             Case{2, "Atari ATASCII", eight, square,
+                  "\x02\x12"s + "Atari ATASCII" + std::string(9, '\0')},
+         }) {
+        Description description{"t", "", "", "20261223", 10, 1};
+        description.comments = comments;
+        description.font = font;
+        description.letterSpacing = spacing;
+        description.aspect = aspect;
+        const std::array<char, recordSize> made = record(description);
+        EXPECT_EQ(std::string(made.begin() + 104, made.end()), bytes) << font;
+        // What comes before stays as ever.
+        Description plain{"t", "", "", "20261223", 10, 1};
+        const std::array<char, recordSize> before = record(plain);
+        EXPECT_EQ(std::string(made.begin(), made.begin() + 104),
+                  std::string(before.begin(), before.begin() + 104))
+            << font;
+    }
+}
+
+TEST(Sauce, TheCommentBlockPadsEachLineTo64) {
+    EXPECT_EQ(commentBlock({}), "");
+    EXPECT_EQ(commentBlock({""}), "COMNT" + std::string(64, ' '));
+    const std::string full(64, 'x');
+    EXPECT_EQ(commentBlock({"Drawn for the board", full, "caf\x82"}),
+              "COMNT"s + "Drawn for the board" + std::string(45, ' ') + full + "caf\x82" +
+                  std::string(60, ' '));
+}
+
+// A font of the list in any case, written as the list spells it; the IBM fonts with a DOS code
+// page; nothing else, not even a near spelling.
+TEST(Sauce, FontsAreTheListsOwn) {
+    struct Case {
+        std::string_view given;
+        std::optional<std::string> font;
+    };
+    for (const auto& [given, font] : {
+             Case{"IBM VGA", "IBM VGA"},
+             Case{"ibm vga", "IBM VGA"},
+             Case{"IBM VGA50", "IBM VGA50"},
+             Case{"ibm vga25g", "IBM VGA25G"},
+             Case{"IBM EGA", "IBM EGA"},
+             Case{"IBM EGA43", "IBM EGA43"},
+             Case{"IBM VGA 437", "IBM VGA 437"},
+             Case{"ibm ega43 kam", "IBM EGA43 KAM"},
+             Case{"IBM VGA25G 866", "IBM VGA25G 866"},
+             Case{"IBM VGA50 MIK", "IBM VGA50 MIK"},
+             Case{"Amiga Topaz 1", "Amiga Topaz 1"},
+             Case{"amiga topaz 2+", "Amiga Topaz 2+"},
+             Case{"AMIGA P0T-NOODLE", "Amiga P0T-NOoDLE"},
+             Case{"Amiga MicroKnight+", "Amiga MicroKnight+"},
+             Case{"amiga mosoul", "Amiga mOsOul"},
+             Case{"C64 PETSCII shifted", "C64 PETSCII shifted"},
+             Case{"c64 petscii unshifted", "C64 PETSCII unshifted"},
+             Case{"Atari ATASCII", "Atari ATASCII"},
+             Case{"", std::nullopt},
+             Case{"IBM", std::nullopt},
+             Case{"IBM VGA ", std::nullopt},
+             Case{"IBM VGA 999", std::nullopt},
+             Case{"IBM VGA 867", std::nullopt},  // Kamenicky's unofficial number: KAM
+             Case{"IBM VGA  850", std::nullopt},
+             Case{"IBM VGA850", std::nullopt},
+             Case{" IBM VGA", std::nullopt},
+             Case{"Amiga Topaz 3", std::nullopt},
+             Case{"Amiga Topaz 1 437", std::nullopt},
+             Case{"Terminus", std::nullopt},
+         }) {
+        EXPECT_EQ(fontNamed(given), font) << "'" << given << "'";
+    }
+}
+
 TEST(Sauce, TheDateComesFromSourceDateEpochInUtcWhenSet) {
     struct Case {
         const char* epoch;

@@ -135,6 +135,91 @@ CASES
 Try 'vantrel --help' for more information."
 }
 
+# le BYTES VALUE: VALUE as BYTES little-endian bytes, as printf escapes.
+le() {
+    local i
+    for ((i = 0; i < $1; i++)); do printf '\\x%02x' $((($2 >> (8 * i)) & 255)); done
+}
+
+# The comment block, the font and the two hints of TFlags, byte for byte against a record made
+# here, and as the viewer's SAUCE reader shows them; the dialogue takes the same options.
+sauce_in_full() {
+    fresh
+    printf 'one\r\ntwo\r\nthree\r\n' > "$E2E_DIR/notes.txt"
+    local full
+    full=$(printf 'x%.0s' {1..64})
+    SOURCE_DATE_EPOCH=1798070399 run "full record" 0 --comment='Drawn for the board' \
+        --comment= --comment="$full" --comment=$'caf\u00e9' --font='ibm vga 850' \
+        --letter-spacing=9 --aspect=stretch notes.txt
+    expect_errors "full record" ""
+    run "full record: plain" 0 notes.txt plain.ans
+    local size
+    size=$(stat -c %s "$E2E_DIR/plain.ans")
+    # shellcheck disable=SC2059
+    expect_file "full record: bytes" "$E2E_DIR/notes.ans" <(
+        cat "$E2E_DIR/plain.ans"
+        printf '\x1aCOMNT%-64s%64s%s%-64s' 'Drawn for the board' '' "$full" $'caf\x82'
+        printf 'SAUCE00%-35s%-20s%-20s20261223' notes '' ''
+        printf "$(le 4 "$size")"'\x01\x01\x50\x00\x03\x00\x00\x00\x00\x00\x04\x0c'
+        printf 'IBM VGA 850'
+        head -c 11 /dev/zero
+    )
+    expect_eq "full record: read by the viewer" "Flags: 0b00001100|Tinfos: IBM VGA 850|Comments: Drawn for the board||$full|café" \
+        "$(ansilove -s "$E2E_DIR/notes.ans" | iconv -f CP437 -t UTF-8 | sed 's/ *$//' |
+            sed -n '/^Flags:/p; /^Tinfos:/p; /^Comments:/,+3p' | paste -sd '|')"
+
+    # Each hint on its own implies the record and leaves the other one and the font as they are.
+    local args flags
+    while IFS='|' read -r args flags; do
+        run "hint $args" 0 "$args" notes.txt hint.ans
+        expect_eq "hint $args: size" "$((size + 129))" "$(stat -c %s "$E2E_DIR/hint.ans")"
+        expect_eq "hint $args: TFlags and font" "$flags 49424d20564741000000" \
+            "$(tail -c 23 "$E2E_DIR/hint.ans" | od -An -tx1 | tr -d ' \n' | sed 's/^\(..\)/\1 /' | head -c 23)"
+    done <<CASES
+--letter-spacing=8|02
+--letter-spacing=9|04
+--aspect=stretch|08
+--aspect=square|10
+--font=IBM VGA|00
+CASES
+
+    # The dialogue writes the same record.
+    (cd "$E2E_DIR" && printf 'notes.txt\ndialogue.ans\n' | SOURCE_DATE_EPOCH=1798070399 timeout 20 \
+        "$VANTREL" --comment='Drawn for the board' --comment= --comment="$full" \
+        --comment=$'caf\u00e9' --font='IBM VGA 850' --letter-spacing=9 --aspect=stretch > log)
+    expect_file "dialogue: full record" "$E2E_DIR/dialogue.ans" "$E2E_DIR/notes.ans"
+
+    # What the comment block and the hints refuse.
+    printf 'x\n' > "$E2E_DIR/in.txt"
+    local long=${full}y
+    while IFS='|' read -r args message; do
+        run "usage $args" 2 "$args" in.txt
+        expect_errors "usage $args" "vantrel: $message
+Try 'vantrel --help' for more information."
+        [ -e "$E2E_DIR/in.ans" ] && e2e_fail "usage $args: a target was written"
+    done <<CASES
+--comment=$long|--comment: 65 characters, the field holds 64
+--comment=snow☃|--comment: column 5: U+2603 has no code page 437 form
+--comment=$(printf 'tab\there')|--comment: column 4: U+0009 is a control code
+--letter-spacing=10|invalid argument '10' for '--letter-spacing' (valid: '8', '9')
+--aspect=wide|invalid argument 'wide' for '--aspect' (valid: 'stretch', 'square')
+CASES
+    run "usage --comment with --to=utf-8" 2 --comment=x --to=utf-8 in.txt
+    expect_errors "usage --comment with --to=utf-8" "vantrel: --sauce with --to=utf-8: a SAUCE record describes a code page 437 file
+Try 'vantrel --help' for more information."
+    run "usage --font" 2 --font=Terminus in.txt
+    [[ $(head -1 "$E2E_DIR/errors") == "vantrel: invalid argument 'Terminus' for '--font' (valid: 'IBM VGA', 'IBM VGA50', "*", 'Atari ATASCII')" ]] ||
+        e2e_fail "usage --font: $(cat "$E2E_DIR/errors")"
+    local -a many=()
+    for ((i = 0; i < 256; i++)); do many+=("--comment=line $i"); done
+    run "256 comments" 2 "${many[@]}" in.txt
+    expect_errors "256 comments" "vantrel: --comment: more than 255 lines, the block holds 255
+Try 'vantrel --help' for more information."
+    run "255 comments" 0 "${many[@]:1}" in.txt
+    expect_eq "255 comments" "$((255 * 64 + 5 + 128))" \
+        "$(($(stat -c %s "$E2E_DIR/in.ans") - $(grep -abo $'\x1a' "$E2E_DIR/in.ans" | head -1 | cut -d: -f1) - 1))"
+}
+
 # The record's texts are plain text: a control code in one is refused as a character without a
 # form is, and a title taken from a file name says what it could not keep.
 sauce_texts_are_plain_text() {
@@ -227,6 +312,7 @@ dialogue_on_a_terminal
 sauce_read_by_a_viewer
 replacements_reported
 usage_errors
+sauce_in_full
 sauce_texts_are_plain_text
 dialogue_with_options
 e2e_finish
