@@ -8,6 +8,7 @@
 #include "conversion/MessageLine.h"
 #include "conversion/Sauce.h"
 #include "conversion/Transcoder.h"
+#include "platform/CommandArguments.h"
 
 namespace vantrel {
 namespace {
@@ -321,6 +322,27 @@ Command parseCommandLine(std::span<const char* const> arguments) {
     checkOutputRules(command.output);
     if (!command.names.empty()) command.action = Command::Action::Convert;
     return command;
+}
+
+void expandSourcePatterns(Command& command, std::deque<std::string>& matches) {
+    const std::size_t sources = command.targetDirectory ? command.names.size() : 1;
+    std::vector<std::string_view> names;
+    names.reserve(command.names.size());
+    for (std::size_t i = 0; i < command.names.size(); ++i) {
+        const std::string_view name = command.names[i];
+        // Only a name with a wildcard can stand for others.
+        if (i >= sources || name.find_first_of("*?") == std::string_view::npos) {
+            names.push_back(name);
+            continue;
+        }
+        std::vector<std::string> found = namesMatching(name);
+        if (found.size() > 1 && !command.targetDirectory) {
+            throw UsageError{"'"s.append(name) + "' matches " + std::to_string(found.size()) +
+                             " files; name a target directory with -t"};
+        }
+        for (std::string& match : found) names.emplace_back(matches.emplace_back(std::move(match)));
+    }
+    command.names = std::move(names);
 }
 
 std::string helpText() {

@@ -3,6 +3,7 @@
 // `--opt=value` and `--opt value`, bundled short options, unambiguous abbreviations of long
 // ones, `--` ending the options, and options and names in any order.
 
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,11 @@ struct UsageError {
 
 // Throws UsageError. `arguments` excludes the program's name.
 Command parseCommandLine(std::span<const char* const> arguments);
+
+// Puts in place of each SOURCE the names its wildcards stand for where the host's shell leaves
+// them (platform/CommandArguments.h), kept in `matches`. Throws UsageError when the one SOURCE
+// of a run without a target directory stands for several files.
+void expandSourcePatterns(Command& command, std::deque<std::string>& matches);
 
 // The text of --help and of --version.
 std::string helpText();

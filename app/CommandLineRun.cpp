@@ -18,6 +18,7 @@
 #include "platform/Failure.h"
 #include "platform/FileReplacement.h"
 #include "platform/HostChannel.h"
+#include "platform/HostPaths.h"
 #include "platform/Output.h"
 #include "platform/StandardTerminal.h"
 
@@ -57,6 +58,12 @@ public:
 private:
     File& file_;
 };
+
+// A name that Windows takes for a device in any folder would write nothing, or wait for the
+// device, where the user meant a file: it is not taken. Standard input and output are "-".
+void refuseDeviceName(const std::string& name) {
+    if (name != "-" && paths::namesDevice(name)) fail(DeviceUnavailable, "names a Windows device");
+}
 
 }  // namespace
 
@@ -133,6 +140,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
     source_.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
     ConversionStep step = ConversionStep::OpeningSource;
     try {
+        refuseDeviceName(sourceName);
         auto channel =
             sourceName == "-" ? SourceChannel::standardInput() : SourceChannel::open(sourceName);
         const HostFile::Status sourceStatus = channel->status();
@@ -146,6 +154,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
         }
         source_.openForReading(std::move(channel), &flushAnsi_);
         step = ConversionStep::OpeningTarget;
+        refuseDeviceName(targetName);
 
         // A regular file that is the source is refused before anything is written to it; a
         // terminal may well be both.

@@ -1,19 +1,35 @@
 #include "app/TargetName.h"
 
+#include "platform/HostPaths.h"
+
 namespace vantrel {
 namespace {
 
-// The base name of a path, trailing slashes ignored.
+// Where the last component of a path starts: after its last separator, or after the drive
+// that begins it, as the host spells paths.
+std::size_t lastComponentStart(std::string_view path) {
+    for (std::size_t i = path.size(); i > paths::driveLength(path); --i) {
+        if (paths::isSeparator(path[i - 1])) return i;
+    }
+    return paths::driveLength(path);
+}
+
+bool endsWithSeparator(std::string_view path) {
+    return !path.empty() && paths::isSeparator(path.back());
+}
+
+// The base name of a path, trailing separators ignored.
 std::string_view baseName(std::string_view path) {
-    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
+    while (path.size() > paths::driveLength(path) + 1 && endsWithSeparator(path)) {
+        path.remove_suffix(1);
+    }
+    const std::size_t start = lastComponentStart(path);
+    return start == path.size() ? path : path.substr(start);
 }
 
 // The path without the last extension of its base name.
 std::string_view withoutExtension(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t baseStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t baseStart = lastComponentStart(path);
     const std::size_t dot = path.rfind('.');
     const bool hasExtension = dot != std::string_view::npos && dot > baseStart;
     return hasExtension ? path.substr(0, dot) : path;
@@ -25,9 +41,12 @@ std::string defaultTargetName(std::string_view source) {
     return std::string(withoutExtension(source)) + ".ans";
 }
 
+// A drive alone ("C:") is that drive's current folder, which takes the name as it is.
 std::string targetNameIn(std::string_view directory, std::string_view source) {
     std::string target(directory);
-    if (!target.ends_with('/')) target += '/';
+    if (!endsWithSeparator(target) && target.size() > paths::driveLength(target)) {
+        target += paths::separator;
+    }
     return target.append(targetStem(source)).append(".ans");
 }
 

@@ -5,10 +5,13 @@
 
 #include <unistd.h>
 
+#include <deque>
+
 #include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
 #include "app/Dialogue.h"
 #include "conversion/MessageLine.h"
+#include "platform/CommandArguments.h"
 #include "platform/Failure.h"
 #include "platform/Output.h"
 #include "platform/Signals.h"
@@ -49,9 +52,15 @@ int usageError(const UsageError& error) {
 int main(int argc, char** argv) {
     using namespace vantrel;
     prepareStandardStreams();
+    const std::vector<std::string> arguments = commandArguments(argc, argv);
+    std::vector<const char*> argumentTexts;
+    argumentTexts.reserve(arguments.size());
+    for (const std::string& argument : arguments) argumentTexts.push_back(argument.c_str());
     Command command;
+    std::deque<std::string> matches;  // the names that wildcards stand for, as long as the run
     try {
-        command = parseCommandLine({argv + 1, static_cast<std::size_t>(argc - 1)});
+        command = parseCommandLine(argumentTexts);
+        expandSourcePatterns(command, matches);
     } catch (const UsageError& error) {
         return usageError(error);
     }

@@ -135,7 +135,7 @@ FileName::FileName(std::string_view typed) {
     }
     // "wild*/." names wild* itself.
     if (!named.empty() && named.back()) fail(BadFileName);
-    if (hostPath_.size() > paths::maxLength) fail(BadFileName);
+    if (paths::length(hostPath_) > paths::maxLength) fail(BadFileName);
 }
 
 }  // namespace vantrel

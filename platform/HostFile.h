@@ -20,11 +20,17 @@ public:
     enum class Kind { Regular, Directory, CharacterDevice, Other };
 
     // Two names denote the same file when they lead to the same identity.
-    // The device and inode on POSIX; the volume's serial number and the file's index on Windows.
+    // The device and inode on POSIX; the volume's serial number and the file's 128-bit ID on
+    // Windows, whose upper half is `fileHigh`. A device of 0 is one the host could not tell
+    // (Windows, for some redirections): the file's own number alone decides then.
     struct Identity {
         std::uint64_t device;
         std::uint64_t file;
-        bool operator==(const Identity&) const = default;
+        std::uint64_t fileHigh = 0;
+        bool operator==(const Identity& other) const {
+            return file == other.file && fileHigh == other.fileHigh &&
+                   (device == other.device || device == 0 || other.device == 0);
+        }
     };
 
     struct Status {

@@ -7,8 +7,15 @@ namespace vantrel::paths {
 const char separator = '/';
 const std::size_t maxLength = PATH_MAX - 1;  // PATH_MAX counts the NUL
 
+bool isSeparator(char c) { return c == '/'; }
+
 // POSIX has no drives.
 std::size_t driveLength(std::string_view /*path*/) { return 0; }
+
+std::size_t length(std::string_view path) { return path.size(); }
+
+// Devices live in /dev, under names of their own.
+bool namesDevice(std::string_view /*path*/) { return false; }
 
 // The PC's printers and serial ports are Linux's first ones.
 std::string devicePath(std::string_view word) {

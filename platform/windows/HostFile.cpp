@@ -1,6 +1,6 @@
-// Files through the wide Win32 calls: names in UTF-16 from the UTF-8 ones, always binary (the C
-// library's descriptor only carries the handle), and the identity of a disk file from its
-// volume serial number and file index.
+// Files through the wide Win32 calls: names in UTF-16 from the UTF-8 ones, long ones with the
+// long-path prefix, always binary (the C library's descriptor only carries the handle), and the
+// identity of a disk file from its volume serial number and its 128-bit file ID.
 
 #include "platform/HostFile.h"
 
@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/Failure.h"
@@ -22,6 +23,7 @@ namespace {
 using windows::failForLastError;
 using windows::handleOf;
 using windows::wide;
+using windows::widePath;
 
 // Other programs may read, write, rename or delete the file meanwhile, as on POSIX.
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -38,6 +40,42 @@ int descriptorFor(HANDLE handle, HostFile::Access access) {
     return fd;
 }
 
+// The identity the handle itself tells, if it may: the 128-bit file ID (ReFS has no other), or
+// else the 64-bit file index. A file system that gives every file the ID 0, as some network
+// servers do, tells none.
+std::optional<HostFile::Identity> toldIdentity(HANDLE handle) {
+    FILE_ID_INFO id{};
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        if (const auto identity = windows::identityFrom(id)) return identity;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    FILE_ID_128 index{};
+    const ULONGLONG low = static_cast<ULONGLONG>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    std::memcpy(index.Identifier, &low, sizeof low);
+    return windows::identityFrom({info.dwVolumeSerialNumber, index});
+}
+
+// The identity of a disk file. A handle that may not read its attributes (a redirection opened
+// for writing only) is opened again with that right; where even that is refused, or the file
+// system tells no ID, the file is known by its final path, which names one file only.
+std::optional<HostFile::Identity> identityOfDiskFile(HANDLE handle) {
+    if (const auto identity = toldIdentity(handle)) return identity;
+    const auto finalPath = windows::finalPath(handle);
+    HANDLE again = ReOpenFile(handle, FILE_READ_ATTRIBUTES, shareAll, 0);
+    if (again == INVALID_HANDLE_VALUE && finalPath) {
+        again = CreateFileW(finalPath->c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    }
+    if (again != INVALID_HANDLE_VALUE) {
+        const auto identity = toldIdentity(again);
+        CloseHandle(again);
+        if (identity) return identity;
+    }
+    if (!finalPath) return std::nullopt;
+    return windows::identityFromPath(*finalPath);
+}
+
 std::optional<HostFile::Status> statusOfHandle(HANDLE handle) {
     switch (GetFileType(handle)) {
     case FILE_TYPE_CHAR: return HostFile::Status{HostFile::Kind::CharacterDevice, {0, 0}, 0};
@@ -45,33 +83,30 @@ std::optional<HostFile::Status> statusOfHandle(HANDLE handle) {
     case FILE_TYPE_DISK: break;
     default: return std::nullopt;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) {
-        // A standard stream redirected to a file may be a handle that can only write (as wine
-        // gives it): a regular file, whose identity is not known.
-        LARGE_INTEGER size{};
-        if (!GetFileSizeEx(handle, &size)) size.QuadPart = 0;
-        return HostFile::Status{
-            HostFile::Kind::Regular, {0, 0}, static_cast<std::uint64_t>(size.QuadPart)};
+    const std::optional<HostFile::Identity> identity = identityOfDiskFile(handle);
+    // Without an identity no check of the same file could be trusted.
+    if (!identity) return std::nullopt;
+    FILE_STANDARD_INFO standard{};
+    LARGE_INTEGER size{};
+    bool directory = false;
+    if (GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+        directory = standard.Directory != FALSE;
+        size = standard.EndOfFile;
+    } else if (!GetFileSizeEx(handle, &size)) {
+        size.QuadPart = 0;
     }
-    const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const auto high = [](DWORD upper, DWORD lower) {
-        return static_cast<std::uint64_t>(upper) << 32 | lower;
-    };
-    return HostFile::Status{
-        directory ? HostFile::Kind::Directory : HostFile::Kind::Regular,
-        {info.dwVolumeSerialNumber, high(info.nFileIndexHigh, info.nFileIndexLow)},
-        high(info.nFileSizeHigh, info.nFileSizeLow)};
+    return HostFile::Status{directory ? HostFile::Kind::Directory : HostFile::Kind::Regular,
+                            *identity, static_cast<std::uint64_t>(size.QuadPart)};
 }
 
 // Opens what the path names only to look at it, a folder included; links are followed.
 HANDLE openToLook(const std::string& path) {
-    return CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool isFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -93,12 +128,17 @@ HostFile::~HostFile() {
 
 HostFile HostFile::open(const std::string& path, Access access) {
     HANDLE handle =
-        CreateFileW(wide(path).c_str(), access == Access::Read ? GENERIC_READ : GENERIC_WRITE,
+        CreateFileW(widePath(path).c_str(), access == Access::Read ? GENERIC_READ : GENERIC_WRITE,
                     shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         // Windows refuses to open a folder as a file; POSIX opens it and says what it is.
         if (GetLastError() == ERROR_ACCESS_DENIED && isFolder(path)) {
             failSystem(PermissionDenied, EISDIR);
+        }
+        // A wildcard that matched nothing stays in the name (as the command line leaves it):
+        // no file has that name.
+        if (GetLastError() == ERROR_INVALID_NAME && path.find_first_of("*?") != std::string::npos) {
+            failSystem(FileNotFound, ENOENT);
         }
         failForLastError(PathFileAccessError);
     }
@@ -106,8 +146,8 @@ HostFile HostFile::open(const std::string& path, Access access) {
 }
 
 void HostFile::create(const std::string& path) {
-    HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, shareAll, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         // Creating is only asked for a missing file, so what is missing here is its folder.
         const DWORD error = GetLastError();

@@ -3,6 +3,8 @@
 #include <io.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/Failure.h"
 #include "platform/SystemError.h"
@@ -63,7 +65,7 @@ std::wstring wide(const std::string& utf8) {
     return text;
 }
 
-std::string narrow(const std::wstring& utf16) {
+std::string narrow(std::wstring_view utf16) {
     if (utf16.empty()) return {};
     const int size = static_cast<int>(utf16.size());
     const int bytes =
@@ -71,6 +73,51 @@ std::string narrow(const std::wstring& utf16) {
     std::string text(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, text.data(), bytes, nullptr, nullptr);
     return text;
+}
+
+std::wstring widePath(const std::string& utf8) {
+    std::wstring path = wide(utf8);
+    if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    if (length < MAX_PATH - 12) return full;  // folders are made up to 248 units with the NUL
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+    return L"\\\\?\\" + full;
+}
+
+std::optional<HostFile::Identity> identityFrom(const FILE_ID_INFO& id) {
+    std::uint64_t halves[2] = {};
+    static_assert(sizeof halves == sizeof id.FileId.Identifier);
+    std::memcpy(halves, id.FileId.Identifier, sizeof halves);
+    if (halves[0] == 0 && halves[1] == 0) return std::nullopt;
+    return HostFile::Identity{id.VolumeSerialNumber, halves[0], halves[1]};
+}
+
+// Two 64-bit FNV-1a hashes of the units, of different offsets, and a last half that no file ID
+// of the volumes the serial number would stand for has: all ones.
+HostFile::Identity identityFromPath(std::wstring_view finalPath) {
+    const auto hash = [&](std::uint64_t value) {
+        for (const wchar_t unit : finalPath) {
+            value = (value ^ static_cast<std::uint16_t>(unit)) * 0x100000001b3u;
+        }
+        return value;
+    };
+    return {hash(0xcbf29ce484222325u), hash(0x84222325cbf29ce4u), ~std::uint64_t{0}};
+}
+
+std::optional<std::wstring> finalPath(HANDLE handle) {
+    constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, flags);
+    if (size == 0) return std::nullopt;
+    std::wstring path(size, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), size, flags);
+    if (length == 0 || length >= size) return std::nullopt;
+    path.resize(length);
+    return path;
 }
 
 }  // namespace vantrel::windows

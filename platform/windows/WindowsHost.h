@@ -5,7 +5,11 @@
 
 #include <windows.h>
 
+#include "platform/HostFile.h"
+
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vantrel::windows {
 
@@ -20,6 +24,22 @@ int errnoFor(DWORD error);
 
 // UTF-16 for the wide calls; a name that is not valid UTF-8 fails with BadFileName.
 std::wstring wide(const std::string& utf8);
-std::string narrow(const std::wstring& utf16);
+std::string narrow(std::wstring_view utf16);
+
+// The path in full for the wide file calls (ReplaceFileW wants no other), with the long-path
+// prefix (\\?\) where it is longer than the 247 units Windows takes for a folder: then up to
+// 32767 units are taken whatever
+// Windows' settings.
+std::wstring widePath(const std::string& utf8);
+
+// A file's identity from its volume's serial number and its file ID; nothing for an ID of 0,
+// which a file system that keeps none gives every file.
+std::optional<HostFile::Identity> identityFrom(const FILE_ID_INFO& id);
+// The identity of the file a final path (GetFinalPathNameByHandleW) names: what stands for a
+// file whose file system tells no ID. Two final paths are one file when they are equal.
+HostFile::Identity identityFromPath(std::wstring_view finalPath);
+// The path the handle's file has now, links followed, with its volume's drive; nothing when
+// Windows cannot tell.
+std::optional<std::wstring> finalPath(HANDLE handle);
 
 }  // namespace vantrel::windows

@@ -29,6 +29,8 @@ TEST(TargetName, ReplacesTheLastExtensionOfTheBaseName) {
     }
 }
 
+// The POSIX host joins with '/'; Windows' own cases follow.
+#ifndef _WIN32
 TEST(TargetName, InADirectoryTakesOnlyTheBaseName) {
     const struct {
         const char* directory;
@@ -44,6 +46,39 @@ TEST(TargetName, InADirectoryTakesOnlyTheBaseName) {
         EXPECT_EQ(targetNameIn(directory, source), target) << directory << " " << source;
     }
 }
+#else
+// '\', '/' and a drive all end a folder; a target directory is joined with '\'.
+TEST(TargetName, WindowsPathsEndFoldersAtBackslashesAndDrives) {
+    const struct {
+        const char* source;
+        const char* target;
+    } beside[] = {
+        {"notes.old\\readme", "notes.old\\readme.ans"},
+        {"sub\\a.txt", "sub\\a.ans"},
+        {"Z:\\data\\a.txt", "Z:\\data\\a.ans"},
+        {"C:a.txt", "C:a.ans"},
+        {"C:.profile", "C:.profile.ans"},
+        {"a.b\\c", "a.b\\c.ans"},
+        {"a.b/c", "a.b/c.ans"},
+    };
+    for (const auto& [source, target] : beside) {
+        EXPECT_EQ(defaultTargetName(source), target) << source;
+    }
+    const struct {
+        const char* directory;
+        const char* source;
+        const char* target;
+    } inFolder[] = {
+        {"out", "sub\\a.txt", "out\\a.ans"}, {"out", "Z:\\data\\a.txt", "out\\a.ans"},
+        {"out2\\", "a.txt", "out2\\a.ans"},  {"out2/", "a.txt", "out2/a.ans"},
+        {"out", "C:a.txt", "out\\a.ans"},    {"out", "sub\\dir\\", "out\\dir.ans"},
+        {"C:", "a.txt", "C:a.ans"},          {"C:\\", "x\\a.txt", "C:\\a.ans"},
+    };
+    for (const auto& [directory, source, target] : inFolder) {
+        EXPECT_EQ(targetNameIn(directory, source), target) << directory << " " << source;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace vantrel

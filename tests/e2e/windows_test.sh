@@ -3,9 +3,10 @@
 # messages as on Linux, and the dialogue in an 80x25 terminal shows the same screen, drawn
 # through the console API. Wine's console cannot show everything a Windows console does
 # (README: Windows).
-# Usage: windows_test.sh VANTREL.EXE SETTINGS WINE_RUN PREFIX
+# Usage: windows_test.sh VANTREL.EXE SETTINGS HOLD_FILE.EXE WINE_RUN PREFIX
 VANTREL=$1
-WINE=("$3" "$4")
+HOLD_FILE=$3
+WINE=("$4" "$5")
 source "$(dirname "$0")/lib.sh"
 source "$2"
 
@@ -140,9 +141,180 @@ break_at_prompt() {
     expect_eq "break: status" 0 "$(wait_exit 10)"
 }
 
+# In the test's folder, with what it writes on standard error as text without CRs.
+in_dir() {
+    (cd "$E2E_DIR" && wine_vantrel "$@" 2> err.raw)
+    local status=$?
+    tr -d '\r' < "$E2E_DIR/err.raw" > "$E2E_DIR/err"
+    rm -f "$E2E_DIR/err.raw"
+    return $status
+}
+files_in() { (cd "$E2E_DIR/$1" && LC_ALL=C ls -A | tr '\n' ' ' | sed 's/ $//'); }
+# The folder as Windows names it: wine's Z: is the root.
+windows_dir() { printf 'Z:%s' "${E2E_DIR//\//\\}"; }
+
+# '\', '/' and a drive end a folder: the target lands beside its source, or in the target
+# directory under the source's base name, and no other file is touched.
+windows_names() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    mkdir -p "$E2E_DIR/notes.old" "$E2E_DIR/sub" "$E2E_DIR/out" "$E2E_DIR/out2"
+    source_file notes.old/readme "note"
+    source_file sub/a.txt "sub a"
+    source_file a.txt "plain a"
+    printf 'UNRELATED\r\n' > "$E2E_DIR/notes.ans"
+    local entry args expected target
+    local cases=(
+        "-v notes.old\\readme|notes.old\\readme -> notes.old\\readme.ans|notes.old/readme.ans|note"
+        "-v -t out sub\\a.txt|sub\\a.txt -> out\\a.ans|out/a.ans|sub a"
+        "-v -t out $(windows_dir)\\a.txt|$(windows_dir)\\a.txt -> out\\a.ans|out/a.ans|plain a"
+        "-v -t out2\\ a.txt|a.txt -> out2\\a.ans|out2/a.ans|plain a"
+    )
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r args expected target content <<< "$entry"
+        rm -f "$E2E_DIR/$target"
+        # shellcheck disable=SC2086 # the arguments are words without blanks
+        in_dir $args
+        expect_eq "names, $args: status" 0 "$?"
+        expect_eq "names, $args: told" "$expected" "$(cat "$E2E_DIR/err")"
+        expect_file "names, $args: target" "$E2E_DIR/$target" <(expected_ansi "$content")
+    done
+    expect_file "names: the unrelated file kept" "$E2E_DIR/notes.ans" <(printf 'UNRELATED\r\n')
+
+    # Names that are not ASCII reach the file system whole, and are told as they are.
+    source_file "café.txt" "accent"
+    source_file "漢字.txt" "han"
+    in_dir -v "café.txt"
+    expect_eq "names, café: status and message" "0 café.txt -> café.ans" "$? $(cat "$E2E_DIR/err")"
+    expect_file "names, café" "$E2E_DIR/café.ans" <(expected_ansi accent)
+    in_dir "漢字.txt" "漢字 out.ans"
+    expect_eq "names, han: status" 0 "$?"
+    expect_file "names, han" "$E2E_DIR/漢字 out.ans" <(expected_ansi han)
+    in_dir missing-é.txt
+    expect_eq "names, missing: message" "vantrel: missing-é.txt: No such file or directory" \
+        "$(cat "$E2E_DIR/err")"
+}
+
+# Standard output appended to the source is refused at once, though wine's handle for the
+# redirection tells no volume.
+same_file_redirected() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    source_file in.txt "first" "second"
+    (cd "$E2E_DIR" && timeout 20 "${WINE[@]}" "$VANTREL" in.txt - >> in.txt 2> err)
+    expect_eq "appended to the source: status" 1 "$?"
+    expect_eq "appended to the source: message" "vantrel: -: is the same file as the source" \
+        "$(tr -d '\r' < "$E2E_DIR/err")"
+    expect_file "appended to the source: kept" "$E2E_DIR/in.txt" <(printf 'first\r\nsecond\r\n')
+    (cd "$E2E_DIR" && "${WINE[@]}" "$VANTREL" in.txt - >> other.ans 2> err)
+    expect_eq "appended to another file: status" 0 "$?"
+    expect_file "appended to another file" "$E2E_DIR/other.ans" <(expected_ansi first second)
+}
+
+# Wildcards in a SOURCE are expanded as Windows programs do: sorted by name whatever the case; a
+# pattern that matches nothing is a missing file; one SOURCE without -t must be one file.
+wildcards() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    mkdir -p "$E2E_DIR/bulletins" "$E2E_DIR/screens"
+    local name
+    for name in b C a; do source_file "bulletins/$name.txt" "$name"; done
+    source_file bulletins/notes.doc "not matched"
+    in_dir -v -t screens 'bulletins\*.txt' nothing*.txt
+    expect_eq "wildcards: status" 1 "$?"
+    expect_eq "wildcards: told in order" "bulletins\a.txt -> screens\a.ans
+bulletins\b.txt -> screens\b.ans
+bulletins\C.txt -> screens\C.ans
+nothing*.txt -> screens\nothing*.ans
+vantrel: nothing*.txt: No such file or directory" "$(cat "$E2E_DIR/err")"
+    for name in a b C; do
+        expect_file "wildcards, $name" "$E2E_DIR/screens/$name.ans" <(expected_ansi "$name")
+    done
+    expect_eq "wildcards: files written" "C.ans a.ans b.ans" "$(files_in screens)"
+    in_dir 'bulletins/?.txt'
+    expect_eq "wildcards, several without -t: status" 2 "$?"
+    head -n 1 "$E2E_DIR/err" | grep -qx "vantrel: 'bulletins/?.txt' matches 3 files; .*" ||
+        e2e_fail "wildcards, several without -t: $(cat "$E2E_DIR/err")"
+    in_dir 'bulletins/n*.doc'
+    expect_eq "wildcards, one match without -t: status" 0 "$?"
+    expect_file "wildcards, one match" "$E2E_DIR/bulletins/notes.ans" <(expected_ansi "not matched")
+}
+
+# A target that another program holds open: replaced where it shares deleting, as a viewer on
+# Windows does; otherwise kept after about a second of retries, with the reason told and no
+# temporary file left.
+held_target() {
+    local sharing status
+    for sharing in r rw rwd; do
+        find "$E2E_DIR" -mindepth 1 -delete
+        source_file in.txt "new"
+        printf 'OLD\r\n' > "$E2E_DIR/a.ans"
+        (cd "$E2E_DIR" && exec "${WINE[@]}" "$HOLD_FILE" a.ans "$sharing" 4000 > held) &
+        local holder=$! tries=0
+        until grep -q held "$E2E_DIR/held" 2> /dev/null || [ $((tries += 1)) -gt 200 ]; do
+            sleep 0.1
+        done
+        in_dir in.txt a.ans
+        status=$?
+        if [ "$sharing" = rwd ]; then
+            expect_eq "held ($sharing): status" 0 "$status"
+            expect_file "held ($sharing): replaced" "$E2E_DIR/a.ans" <(expected_ansi new)
+        else
+            expect_eq "held ($sharing): status" 1 "$status"
+            expect_eq "held ($sharing): message" "vantrel: a.ans: in use by another program" \
+                "$(cat "$E2E_DIR/err")"
+            expect_file "held ($sharing): kept" "$E2E_DIR/a.ans" <(printf 'OLD\r\n')
+        fi
+        wait "$holder"
+        expect_eq "held ($sharing): files left" "a.ans err held in.txt" "$(files_in .)"
+    done
+}
+
+# Paths longer than MAX_PATH are written whole, and so are targets of a short name just short
+# of it, whose temporary file's name is longer; no temporary file is left beside either.
+long_paths() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    source_file in.txt "long"
+    local base length folder target
+    base=$(windows_dir)
+    for length in 250 259 300; do
+        folder="d$length"
+        while [ $((${#base} + 1 + ${#folder} + 6)) -lt "$length" ]; do
+            local room=$((length - ${#base} - 1 - ${#folder} - 6 - 1))
+            folder+="/$(printf 'f%.0s' $(seq $((room < 60 ? room : 60))))"
+        done
+        target="$folder/a.ans"
+        mkdir -p "$E2E_DIR/$folder"
+        in_dir in.txt "$target"
+        expect_eq "long path ($length): status" 0 "$?"
+        expect_eq "long path ($length): its length" "$length" $((${#base} + 1 + ${#target}))
+        expect_file "long path ($length)" "$E2E_DIR/$target" <(expected_ansi long)
+        expect_eq "long path ($length): files" "a.ans" "$(files_in "$folder")"
+    done
+}
+
+# A device name on the command line names no file: refused, before anything is read or made.
+device_names() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    source_file in.txt "text"
+    local args
+    for args in "in.txt nul.ans" "in.txt aux.txt" "in.txt COM1" "aux.txt" "-t . con.txt" "in.txt sub\\LPT9.x.ans"; do
+        # shellcheck disable=SC2086
+        in_dir $args < /dev/null
+        expect_eq "device name, $args: status" 1 "$?"
+        local named=${args##* }
+        expect_eq "device name, $args: message" "vantrel: $named: names a Windows device" \
+            "$(cat "$E2E_DIR/err")"
+    done
+    expect_eq "device names: files left" "err in.txt" "$(files_in .)"
+}
+
 piped_table
 piped_failure
 command_line
+windows_names
+same_file_redirected
+wildcards
+held_target
+long_paths
+device_names
 three_line_run dialogue "${WINE[*]}"
 missing_source_dialogue
 editing_keys

@@ -36,7 +36,8 @@ TEST(WindowsFileName, NamesBecomeWindowsPaths) {
 }
 
 TEST(WindowsFileName, MalformedNamesAndClimbsAboveTheDriveFail) {
-    const std::string tooLong = "C:\\" + std::string(257, 'n');
+    // Long paths are taken, up to 32762 UTF-16 units with the drive.
+    const std::string tooLong = "C:\\" + std::string(32760, 'n');
     for (const std::string& typed :
          {std::string("C:"), std::string("C:\\"), std::string("C:\\..\\x.txt"),
           std::string("C:\\a\\..\\..\\x.txt"), std::string("ab:c.txt"), std::string("C:\\x\\*.txt"),
@@ -44,7 +45,9 @@ TEST(WindowsFileName, MalformedNamesAndClimbsAboveTheDriveFail) {
         EXPECT_EQ(test::failureCode([&] { FileName{typed}; }), BadFileName) << typed;
     }
     EXPECT_EQ(test::failureCode([] { FileName{"PIPE:"}; }), DeviceUnavailable);
-    EXPECT_EQ(FileName("C:\\" + std::string(256, 'n')).hostPath().size(), 259u);
+    EXPECT_EQ(FileName("C:\\" + std::string(32759, 'n')).hostPath().size(), 32762u);
+    // A character of two UTF-8 bytes is one unit.
+    EXPECT_EQ(FileName("C:\\" + std::string(20000, '\x82')).hostPath().size(), 40003u);
 }
 
 }  // namespace

@@ -5,12 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/CommandArguments.h"
 #include "platform/Failure.h"
 #include "platform/FileReplacement.h"
+#include "platform/windows/WindowsHost.h"
 #include "tests/conversion/ScratchDirectory.h"
 #include "tests/platform/FailureCode.h"
 
@@ -42,6 +51,23 @@ TEST(WindowsHostFile, OneFileHasOneIdentityUnderEveryName) {
     EXPECT_EQ(HostFile::open("a.txt", HostFile::Access::Read).status().identity, *a);
 }
 
+// A handle that may only write (as a redirection may be) tells the identity of its file too.
+TEST(WindowsHostFile, AWriteOnlyHandleTellsItsFile) {
+    test::ScratchDirectory scratch;
+    writeBytes("a.txt", "bytes");
+    writeBytes("b.txt", "bytes");
+    HANDLE handle = CreateFileW(L"a.txt", FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY);
+    const auto status = HostFile::statusOf(fd);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->kind, HostFile::Kind::Regular);
+    EXPECT_EQ(status->identity, *HostFile::identityOf("a.txt"));
+    EXPECT_NE(status->identity, *HostFile::identityOf("b.txt"));
+    _close(fd);
+}
+
 // LF, CR LF and Ctrl+Z go through as they are, either way.
 TEST(WindowsHostFile, BytesAreNeverTranslated) {
     test::ScratchDirectory scratch;
@@ -66,6 +92,51 @@ TEST(WindowsHostFile, NamesAreUtf8) {
     HostFile::create("\xc3\xa9t\xc3\xa9 \xe2\x96\x91.txt");  // "été ░.txt"
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(L"\u00e9t\u00e9 \u2591.txt")));
     EXPECT_EQ(failureCode([] { HostFile::create("\xc3.txt"); }), BadFileName);
+}
+
+// Long names reach the file system whole, beyond MAX_PATH.
+TEST(WindowsHostFile, LongPaths) {
+    test::ScratchDirectory scratch;
+    std::string folder = scratch.path().string();
+    while (folder.size() < 300) {
+        folder += "\\" + std::string(50, 'f');
+        ASSERT_TRUE(CreateDirectoryW(windows::widePath(folder).c_str(), nullptr)) << folder;
+    }
+    const std::string path = folder + "\\a.txt";
+    HostFile::create(path);
+    HostFile written = HostFile::open(path, HostFile::Access::Write);
+    written.write("long");
+    written.close();
+    ASSERT_TRUE(HostFile::statusOf(path));
+    EXPECT_EQ(HostFile::statusOf(path)->size, 4u);
+    {
+        FileReplacement replacement(path);
+        replacement.file().write("longer");
+        replacement.commit();
+    }
+    EXPECT_EQ(HostFile::statusOf(path)->size, 6u);
+}
+
+TEST(WindowsHostFile, WildcardsMatchTheLastComponentInOrder) {
+    test::ScratchDirectory scratch;
+    std::filesystem::create_directory("in");
+    std::filesystem::create_directory("in\\sub.txt");
+    for (const char* name : {"in\\b.txt", "in\\C.txt", "in\\a.txt", "in\\a.doc"})
+        writeBytes(name, "");
+    const struct {
+        const char* operand;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"in\\*.txt", {"in\\a.txt", "in\\b.txt", "in\\C.txt", "in\\sub.txt"}},
+        {"in/?.txt", {"in/a.txt", "in/b.txt", "in/C.txt"}},
+        {"in\\a.*", {"in\\a.doc", "in\\a.txt"}},
+        {"in\\*.none", {"in\\*.none"}},  // kept, to fail as a missing file
+        {"i*\\a.txt", {"i*\\a.txt"}},    // wildcards in a folder are not expanded
+        {"in\\a.txt", {"in\\a.txt"}},
+    };
+    for (const auto& [operand, names] : cases) EXPECT_EQ(namesMatching(operand), names) << operand;
+    EXPECT_EQ(failureCode([] { HostFile::open("in\\*.none", HostFile::Access::Read); }),
+              FileNotFound);
 }
 
 TEST(WindowsHostFile, RefusalsBecomeTheirFailures) {
@@ -129,6 +200,46 @@ TEST(WindowsFileReplacement, TargetIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(readBytes("new.ans"), "made");
     const auto identity = HostFile::identityOf("target.ans");
     EXPECT_EQ(failureCode([&] { FileReplacement("TARGET.ANS", identity); }), FileAlreadyOpen);
+}
+
+// A target that another program has open: replaced once it lets go within about a second, or
+// where it shares deleting; otherwise kept, and the failure says why.
+TEST(WindowsFileReplacement, TargetHeldByAnotherProgram) {
+    test::ScratchDirectory scratch;
+    const auto hold = [](DWORD sharing) {
+        return CreateFileW(L"held.ans", GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const auto replace = [](const std::string& bytes) {
+        FileReplacement replacement("held.ans");
+        replacement.file().write(bytes);
+        replacement.commit();
+    };
+    writeBytes("held.ans", "old");
+    HANDLE held = hold(FILE_SHARE_READ);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        replace("refused");
+        ADD_FAILURE() << "a held target was replaced";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.code(), PermissionDenied);
+        EXPECT_EQ(reasonOf(failure), "in use by another program");
+    }
+    EXPECT_EQ(readBytes("held.ans"), "old");
+    std::thread letGo([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CloseHandle(held);
+    });
+    replace("after a moment");
+    letGo.join();
+    EXPECT_EQ(readBytes("held.ans"), "after a moment");
+    held = hold(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    replace("shared");
+    CloseHandle(held);
+    EXPECT_EQ(readBytes("held.ans"), "shared");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
+    EXPECT_EQ(files, 1u);
 }
 
 }  // namespace
