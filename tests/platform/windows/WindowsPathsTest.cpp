@@ -12,9 +12,9 @@ namespace vantrel {
 namespace {
 
 TEST(WindowsPaths, DeviceNamesInAnyFolderWithAnyExtension) {
-    for (const char* device : {"nul", "NUL.ans", "aux.txt", "CON", "prn.tar.gz", "COM1", "com9.x",
-                               "LPT1", "lpt9.txt", "sub\\nul.txt", "C:\\x\\AUX", "C:con",
-                               "a/b/Com3", "NUL .txt", "COM1:"}) {
+    for (const char* device :
+         {"nul", "NUL.ans", "aux.txt", "CON", "prn.tar.gz", "COM1", "com9.x", "LPT1", "lpt9.txt",
+          "sub\\nul.txt", "C:\\x\\AUX", "C:con", "a/b/Com3", "NUL .txt", "COM1:"}) {
         EXPECT_TRUE(paths::namesDevice(device)) << device;
     }
     for (const char* file : {"null", "nul\\a.txt", "aux1.txt", "COM0", "COM10", "LPT", "con-1.txt",
@@ -30,9 +30,9 @@ TEST(WindowsPaths, LengthsAreUtf16Units) {
     } cases[] = {
         {"", 0},
         {"a.txt", 5},
-        {"caf\xc3\xa9", 4},                 // é: two bytes, one unit
-        {"\xe6\xbc\xa2\xe5\xad\x97", 2},    // 漢字: three bytes each, one unit each
-        {"\xf0\x9f\x98\x80.txt", 6},        // beyond the BMP: a surrogate pair
+        {"caf\xc3\xa9", 4},               // é: two bytes, one unit
+        {"\xe6\xbc\xa2\xe5\xad\x97", 2},  // 漢字: three bytes each, one unit each
+        {"\xf0\x9f\x98\x80.txt", 6},      // beyond the BMP: a surrogate pair
     };
     for (const auto& [utf8, units] : cases) EXPECT_EQ(paths::length(utf8), units) << utf8;
 }
@@ -79,9 +79,9 @@ TEST(WindowsIdentity, FileIdsOfAllBits) {
 TEST(WindowsIdentity, FinalPathsAreOneFileWhenEqual) {
     const std::wstring path = L"\\\\?\\C:\\bbs\\news.asc";
     EXPECT_EQ(windows::identityFromPath(path), windows::identityFromPath(path));
-    for (const std::wstring& other : {std::wstring(L"\\\\?\\C:\\bbs\\news.asd"),
-                                      std::wstring(L"\\\\?\\D:\\bbs\\news.asc"),
-                                      std::wstring(L"\\\\?\\C:\\bbs\\news.asc\\")}) {
+    for (const std::wstring& other :
+         {std::wstring(L"\\\\?\\C:\\bbs\\news.asd"), std::wstring(L"\\\\?\\D:\\bbs\\news.asc"),
+          std::wstring(L"\\\\?\\C:\\bbs\\news.asc\\")}) {
         EXPECT_NE(windows::identityFromPath(other), windows::identityFromPath(path));
     }
     // None stands for a file whose file system tells an ID.
