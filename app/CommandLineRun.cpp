@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <unordered_set>
 
@@ -124,11 +123,15 @@ int CommandLineRun::convertAll() {
 }
 
 bool CommandLineRun::isDirectory(const std::string& directory) {
-    const auto status = HostFile::statusOf(directory);
-    const int error = !status ? errno : status->kind != HostFile::Kind::Directory ? ENOTDIR : 0;
-    if (error == 0) return true;
-    tell(messageLine(directory, std::strerror(error)));
-    return false;
+    try {
+        const auto status = HostFile::statusOf(directory);
+        if (!status) failSystem(PathNotFound, errno);
+        if (status->kind != HostFile::Kind::Directory) failSystem(PathNotFound, ENOTDIR);
+        return true;
+    } catch (const Failure& failure) {
+        tell(messageLine(directory, reasonOf(failure)));
+        return false;
+    }
 }
 
 bool CommandLineRun::convert(const std::string& sourceName, const std::string& targetName) {
