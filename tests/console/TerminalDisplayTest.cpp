@@ -197,6 +197,10 @@ TEST_F(TerminalDisplayTest, RowsAreDrawnToTheirLastShownCellAndErasedAfterIt) {
              Case{"text blanked later", {"abcdef", "      "}, "", 0},
              Case{"text shortened later", {"abcdef", "ab    "}, "ab", 2},
              Case{"a byte 00h shows as a blank", {std::string("x\0\0", 3)}, "x", 1},
+             Case{"column 80 blanked later",
+                  {std::string(80, 'x'), std::string(79, 'x') + " "},
+                  std::string(79, 'x'),
+                  79},
          }) {
         batches_.clear();
         fed_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace vantrel::sauce {
@@ -195,17 +196,35 @@ TEST(Sauce, TheFirstControlCodeOfAText) {
     }
 }
 
+// Between them, a zone 14 hours ahead of UTC and one 12 hours behind have another date than UTC
+// at every hour, so a day taken in UTC is caught whenever the test runs. The clock is read
+// before and after, so midnight passing in between is no failure.
 TEST(Sauce, WithoutSourceDateEpochTheDateIsTodayInLocalTime) {
     ::unsetenv("SOURCE_DATE_EPOCH");
-    ::setenv("TZ", "Pacific/Kiritimati", 1);  // a day ahead of UTC for ten hours of each day
-    ::tzset();
-    const std::time_t now = std::time(nullptr);
-    std::tm day{};
-    ::localtime_r(&now, &day);
-    EXPECT_EQ(today(), date(day));
+    struct Zone {
+        const char* tz;
+        int hoursAhead;
+    };
+    for (const Zone zone : {Zone{"<+14>-14", 14}, Zone{"<-12>+12", -12}}) {
+        ::setenv("TZ", zone.tz, 1);
+        ::tzset();
+        const auto dayAt = [&zone](std::time_t utc) {
+            utc += zone.hoursAhead * 3600;
+            std::tm shifted{};
+            ::gmtime_r(&utc, &shifted);
+            char text[16];
+            std::strftime(text, sizeof text, "%Y%m%d", &shifted);
+            return std::string(text);
+        };
+        const std::time_t before = std::time(nullptr);
+        const std::string shown = today().value_or("no date");
+        const std::time_t after = std::time(nullptr);
+        EXPECT_TRUE(shown == dayAt(before) || shown == dayAt(after))
+            << zone.tz << ": " << shown << ", not " << dayAt(before);
+    }
     ::unsetenv("TZ");
     ::tzset();
-    day = std::tm{};
+    std::tm day{};
     day.tm_year = 2026 - 1900;
     day.tm_mon = 0;
     day.tm_mday = 5;

@@ -64,6 +64,8 @@ TEST(Utf8, EachByteOfAnInvalidFormIsInvalidOnItsOwn) {
              Case{"surrogate", "\xed\xa0\x80", "!!!"},
              Case{"above 10FFFFh", "\xf4\x90\x80\x80", "!!!!"},
              Case{"leads that never begin a character", "\xf5\xf8\xff", "!!!"},
+             Case{"F5h to F7h before continuations", "\xf5\x80\x80\x80\xf6\x80\x80\x80\xf7\xbf\xbf\xbf",
+                  "!!!!!!!!!!!!"},
              Case{"cut by an ASCII byte", "\xf0\x9f\x98" "A", "!!!U+0041/1 "},
              Case{"cut by another lead", "\xe2\x82\xc3\xa9", "!!U+00E9/2 "},
              Case{"cut by the end of input", "a\xe2\x82", "U+0061/1 !!"},
