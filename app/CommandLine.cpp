@@ -112,7 +112,11 @@ const std::array options = {
                [](Command& command, std::string_view value) {
                    command.output.to = encodingFor("--to", value);
                }},
-    OptionSpec{'\0', "strict", "", "fail a file in which a character is replaced",
+    OptionSpec{'\0', "strict", "",
+               "fail a file in which a character is replaced\n"
+               "or a byte dropped (a NUL, the bytes after a\n"
+               "Ctrl+Z), or whose lines the SAUCE record\n"
+               "cannot count",
                [](Command& command, std::string_view) { command.output.strict = true; }},
     OptionSpec{'\0', "sauce", "",
                "append a SAUCE record (title, author, group,\n"

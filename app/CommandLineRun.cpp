@@ -181,7 +181,7 @@ bool CommandLineRun::convert(const std::string& sourceName, const std::string& t
         }
         copyLines(source_, ansi_, shaper_, [] {});
         if (replacement) replacement->commit();
-        if (const std::string report = shaper_.replacementReport(sourceName); !report.empty()) {
+        if (const std::string report = shaper_.report(sourceName); !report.empty()) {
             tell(report);
         }
         return true;

@@ -63,11 +63,9 @@ void ConversionRun::converse() {
         shaper_.startNamedSource(sourceName_, Encoding::Cp437);
     }
     copyLines(files_.source(), files_.ansi(), shaper_, [this] { dots_.advance(); });
-    if (log_) {
-        if (const std::string report = shaper_.replacementReport(hostText(sourceName_));
-            !report.empty()) {
-            log_(report);
-        }
+    if (const std::string told = shaper_.report(hostText(sourceName_)) + lineEndsNotice();
+        log_ && !told.empty()) {
+        log_(told);
     }
 
     console_.printLine(" ");
@@ -94,8 +92,16 @@ void ConversionRun::reportFailure() {
     console_.printLine(joined("Please Call Support BBS---->", texts_.supportContact));
     if (const std::optional<Failure>& failure = trap_.failure(); log_ && failure) {
         const std::string reason = reasonOf(*failure);
-        log_(step_ ? messageLine(hostText(blamedName()), reason) : messageLine(reason));
+        log_(step_ ? messageLine(hostText(blamedName()), reason) + lineEndsNotice()
+                   : messageLine(reason));
     }
+}
+
+std::string ConversionRun::lineEndsNotice() const {
+    if (!files_.source().heldOnlyLineFeeds()) return {};
+    return messageLine(hostText(sourceName_),
+                       "Unix line ends (LF) kept inside one line; --line-ends=any gives each line "
+                       "its own colour");
 }
 
 std::string_view ConversionRun::blamedName() const {

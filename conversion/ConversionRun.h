@@ -40,6 +40,9 @@ private:
     // The name a failure is told with, as typed: none while the names are asked for, then as
     // blamedName() of BlamedName.h has it.
     std::string_view blamedName() const;
+    // The line that tells a source of Unix text, which the Dos rule reads as one line; empty for
+    // any other.
+    std::string lineEndsNotice() const;
 
     const BuildTexts& texts_;
     TextConsole& console_;

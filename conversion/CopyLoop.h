@@ -56,6 +56,7 @@ std::uint64_t copyLines(TextSource& source, AnsiFile& ansi, OutputShaper& shaper
             : copyRecords(
                   source, writer, colours,
                   [&shaper](std::string_view line) { return shaper.text(line); }, progress);
+    shaper.endText(source.dropped(), lines);
     writer.writeTrailer();
     shaper.finish(ansi, lines);
     source.close();

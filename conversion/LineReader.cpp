@@ -26,6 +26,8 @@ void LineReader::start(ByteChannel& channel, const std::function<void()>& before
         }
     }
     stop();
+    dropped_ = {};
+    lineFeeds_ = lineEnds == LineEnds::Dos ? LineFeeds::None : LineFeeds::Unwatched;
     channel_ = &channel;
     beforeWait_ = channel.traits().mayWait && beforeWait ? &beforeWait : nullptr;
     endsAtCtrlZ_ = channel.traits().endsAtCtrlZ;
@@ -67,9 +69,12 @@ std::string_view LineReader::collectLine() {
         position_ = stop;
         if (stop == count_) continue;
         const char byte = buffer_[position_++];
-        if (byte == '\0') continue;
+        if (byte == '\0') {
+            ++dropped_.nulBytes;
+            continue;
+        }
         if (byte == endOfText) {
-            endData();
+            endData(false);
             break;
         }
         if (byte == '\n') break;  // a stop only by the Any rule
@@ -100,11 +105,8 @@ bool LineReader::refill() {
     std::memmove(buffer_.data() + blockSize_ - kept, buffer_.data() + position_, kept);
     position_ = blockSize_ - kept;
     count_ = blockSize_;
-    std::size_t got = ByteChannel::terminalChanged;
-    while (got == ByteChannel::terminalChanged) {
-        if (beforeWait_) (*beforeWait_)();
-        got = channel_->read(buffer_.data() + blockSize_, blockSize_);
-    }
+    const std::size_t got = readBlock();
+    if (lineFeeds_ != LineFeeds::Unwatched) watchLineFeeds(buffer_.data() + blockSize_, got);
     count_ = blockSize_ + got;
     const std::size_t marked = position_ / 64 * 64;
     stops_.mark(buffer_.data() + marked, count_ - marked, marks_.data() + marked / 64);
@@ -116,15 +118,43 @@ int LineReader::nextByte() {
     if (!available()) return -1;
     const char byte = buffer_[position_++];
     if (byte == endOfText && endsAtCtrlZ_) {
-        endData();
+        endData(true);  // only ever read where a line would begin: before one, or after a CR
         return -1;
     }
     return static_cast<unsigned char>(byte);
 }
 
-void LineReader::endData() {
+std::size_t LineReader::readBlock() {
+    std::size_t got = ByteChannel::terminalChanged;
+    while (got == ByteChannel::terminalChanged) {
+        if (beforeWait_) (*beforeWait_)();
+        got = channel_->read(buffer_.data() + blockSize_, blockSize_);
+    }
+    return got;
+}
+
+void LineReader::endData(bool beforeALine) {
+    dropped_.ctrlZBeforeALine = beforeALine;
+    dropped_.bytesAfterCtrlZ = count_ - position_;
     end_ = true;
     count_ = position_;
+    if (!channel_->traits().blocked) return;
+    // The block's half of the buffer holds nothing that is still to be used.
+    while (const std::size_t got = readBlock()) dropped_.bytesAfterCtrlZ += got;
+}
+
+void LineReader::watchLineFeeds(const char* bytes, std::size_t size) {
+    // Whatever follows a Ctrl+Z is no part of the text.
+    if (endsAtCtrlZ_) {
+        if (const void* end = std::memchr(bytes, endOfText, size)) {
+            size = static_cast<std::size_t>(static_cast<const char*>(end) - bytes);
+        }
+    }
+    if (std::memchr(bytes, '\r', size) != nullptr) {
+        lineFeeds_ = LineFeeds::Unwatched;
+    } else if (std::memchr(bytes, '\n', size) != nullptr) {
+        lineFeeds_ = LineFeeds::Only;
+    }
 }
 
 }  // namespace vantrel

@@ -19,6 +19,15 @@ class ByteChannel;
 // with Any, a lone LF as well, as Unix text ends its lines.
 enum class LineEnds { Dos, Any };
 
+// What the line rules kept out of a source's lines, so that it can be told.
+struct Dropped {
+    std::uint64_t nulBytes = 0;
+    // The bytes after a Ctrl+Z that ended the data; 0 when nothing followed it, or none did.
+    std::uint64_t bytesAfterCtrlZ = 0;
+    // That Ctrl+Z stood where a line would have begun, not inside the last line handed out.
+    bool ctrlZBeforeALine = false;
+};
+
 // The source's line rules over a channel read in blocks of the run's size. A line ends at a CR,
 // which takes an LF directly after it along; by the Dos rule an LF alone is text, and so is a CR
 // directly after one, while by the Any rule an LF alone ends the line too. NUL bytes are skipped. A
@@ -37,6 +46,12 @@ public:
     void start(ByteChannel& channel, const std::function<void()>& beforeWait,
                LineEnds lineEnds = LineEnds::Dos);
     void stop();
+
+    // What the reading from the last start on has dropped; kept after stop().
+    const Dropped& dropped() const { return dropped_; }
+    // True when, by the Dos rule, the text read held LFs and not one CR: Unix text, read as one
+    // line.
+    bool heldOnlyLineFeeds() const { return lineFeeds_ == LineFeeds::Only; }
 
     // True when no further line can be read. Fails with BadFileMode when not reading. Inline
     // for the copy loop's sake: a byte waiting that is no Ctrl+Z means that a line is to come.
@@ -91,14 +106,21 @@ private:
     std::string_view collectLine();
     // Appends buffer_[from, to) to the line, failing when it would grow past the limit.
     void append(std::size_t from, std::size_t to);
+    // Reads the next block into the buffer's second half, reading again after a change of the
+    // terminal; the bytes read, 0 at the end of the data.
+    std::size_t readBlock();
     // True when there are bytes to use, reading the next block when the buffer is used up.
     bool available() { return position_ < count_ || refill(); }
     // Reads the next block behind the bytes not used yet and marks the stops; false at the end
     // of the data.
     bool refill();
     int nextByte();  // -1 at the end of the data
-    // Ends the data at the byte just read: nothing from there on is used or read.
-    void endData();
+    // Ends the data at the Ctrl+Z just read: nothing from there on is used. What follows it is
+    // counted; on a channel read in blocks (a file, a pipe) by reading it to its end, for the
+    // keyboard's typed Ctrl+Z is all that ends its data.
+    void endData(bool beforeALine);
+    // Notes whether a block of the text holds LFs, or a CR, which ends the watch.
+    void watchLineFeeds(const char* bytes, std::size_t size);
 
     const std::size_t blockSize_;
     ByteChannel* channel_ = nullptr;
@@ -115,6 +137,9 @@ private:
     BlockBuffer<std::uint64_t> marks_;
     std::size_t position_ = 0;  // the next byte to use
     bool end_ = false;          // the data is exhausted; nothing more is read
+    Dropped dropped_;
+    // Whether the text has LFs and no CR; watched by the Dos rule only, until the first CR.
+    enum class LineFeeds : std::uint8_t { Unwatched, None, Only } lineFeeds_ = LineFeeds::Unwatched;
     // The line being collected, maxLineLength bytes: longer than the slack that every line has.
     std::unique_ptr<char[]> line_;
     std::size_t lineLength_ = 0;

@@ -25,6 +25,7 @@ void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
     nameTitle_ = std::move(nameTitle);
     titleLosses_ = std::move(titleLosses);
     textBytes_ = 0;
+    dropNotices_.clear();
     if (rules_.strict && titleFromTheName() && titleLosses_.first) {
         fail(TextReplaced, titleColumn(*titleLosses_.first));
     }
@@ -42,6 +43,24 @@ std::string_view OutputShaper::text(std::string_view line) {
     const std::optional<Replacement>& first = transcoder_.firstReplacement();
     if (rules_.strict && first) fail(TextReplaced, describe(*first));
     return converted;
+}
+
+void OutputShaper::endText(const Dropped& dropped, std::uint64_t lines) {
+    if (const std::uint64_t nuls = dropped.nulBytes; nuls > 0) {
+        dropNotices_.push_back(std::to_string(nuls) + (nuls == 1 ? " NUL byte" : " NUL bytes") +
+                               " dropped");
+    }
+    if (const std::uint64_t after = dropped.bytesAfterCtrlZ; after > 0) {
+        dropNotices_.push_back("the text ends at a Ctrl+Z on line " +
+                               std::to_string(lines + (dropped.ctrlZBeforeALine ? 1 : 0)) + "; " +
+                               std::to_string(after) + (after == 1 ? " byte" : " bytes") +
+                               " after it not converted");
+    }
+    if (rules_.sauce && lines > sauce::mostLines) {
+        dropNotices_.push_back(std::to_string(lines) + " lines; the SAUCE record says " +
+                               std::to_string(sauce::mostLines));
+    }
+    if (rules_.strict && !dropNotices_.empty()) fail(TextReplaced, dropNotices_.front());
 }
 
 void OutputShaper::finish(AnsiFile& ansi, std::uint64_t lines) {
@@ -62,7 +81,7 @@ void OutputShaper::finish(AnsiFile& ansi, std::uint64_t lines) {
     ansi.write(std::string_view(record.data(), record.size()));
 }
 
-std::string OutputShaper::replacementReport(std::string_view name) const {
+std::string OutputShaper::report(std::string_view name) const {
     std::string report;
     if (const std::optional<Replacement>& first = titleLosses_.first; first && titleFromTheName()) {
         report += messageLine(name, titleColumn(*first) + ", written as '?'");
@@ -73,6 +92,7 @@ std::string OutputShaper::replacementReport(std::string_view name) const {
         report += messageLine(name, describeWritten(*first, rules_.to));
         report += messageLine(name, describeCount(transcoder_.replaced(), rules_.to));
     }
+    for (const std::string& notice : dropNotices_) report += messageLine(name, notice);
     return report;
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "conversion/LineReader.h"
 #include "conversion/OutputRules.h"
 #include "conversion/Transcoder.h"
 
@@ -39,13 +41,17 @@ public:
     // The line's text as the ANSI file takes it; valid until the next call. Under the strict
     // rule, the first character that has to be replaced fails.
     std::string_view text(std::string_view line);
+    // After the last of the source's `lines` records: what the line rules dropped from it, and
+    // a line count that the SAUCE record cannot hold. Under the strict rule, any of them fails.
+    void endText(const Dropped& dropped, std::uint64_t lines);
     // After the trailer of a file of `lines` records: the end-of-file byte and the SAUCE record,
     // when asked for.
     void finish(AnsiFile& ansi, std::uint64_t lines);
 
     // What the last source lost, as lines for standard error that name it: where the first
-    // replacement was, and how many there were. Empty when nothing was replaced.
-    std::string replacementReport(std::string_view name) const;
+    // replacement was and how many there were, the NUL bytes dropped, the bytes after a Ctrl+Z
+    // that ended the text, the lines beyond the SAUCE record's count. Empty when nothing was lost.
+    std::string report(std::string_view name) const;
 
 private:
     bool titleFromTheName() const { return rules_.sauce && !rules_.title; }
@@ -55,6 +61,7 @@ private:
     std::string nameTitle_;
     TitleLosses titleLosses_;
     std::uint64_t textBytes_ = 0;
+    std::vector<std::string> dropNotices_;  // the texts of endText's lines
 };
 
 // The title a source's name gives: its base name without the last extension ("news" for

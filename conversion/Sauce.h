@@ -19,6 +19,8 @@ constexpr std::size_t recordSize = 128;
 constexpr std::size_t titleLength = 35;
 constexpr std::size_t authorLength = 20;
 constexpr std::size_t groupLength = 20;
+// The most lines the record's count holds: a longer file is said to have this many.
+constexpr std::uint64_t mostLines = 0xFFFF;
 // Between the end-of-file byte and the record, a comment block may stand: "COMNT" and up to 255
 // lines of 64 characters, each padded with blanks.
 constexpr std::size_t commentLength = 64;

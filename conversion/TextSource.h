@@ -42,6 +42,10 @@ public:
 
     void close();
     bool isOpen() const { return channel_ != nullptr; }
+    // What the line rules dropped from the last source opened, and whether its text held LFs
+    // but no CR (read by the Dos rule as one line); kept once it is closed.
+    const Dropped& dropped() const { return reader_.dropped(); }
+    bool heldOnlyLineFeeds() const { return reader_.heldOnlyLineFeeds(); }
     // True when the source is open and the host path leads to it.
     bool denotes(const std::string& hostPath) const {
         return channel_ && channel_->denotes(hostPath);

@@ -115,6 +115,70 @@ TEST_F(OutputShaperTest, OnlyTheDefaultRulesLetLinesPass) {
     EXPECT_FALSE(OutputShaper(toUtf8).passesLines());
 }
 
+// What the line rules drop, and lines past the record's count, are told after the
+// replacements, each as a line of its own; under the strict rule the first of them fails the
+// file before its trailer is written.
+TEST_F(OutputShaperTest, WhatIsDroppedIsToldAndFailsUnderTheStrictRule) {
+    OutputRules plain;
+    OutputRules fromUtf8;
+    fromUtf8.from = Encoding::Utf8;
+    OutputRules withRecord;
+    withRecord.sauce = true;
+    std::string manyLines;
+    for (int i = 0; i < 70000; ++i) manyLines += "\r\n";
+    const std::string ctrlZ = "the text ends at a Ctrl+Z on line ";
+    struct Case {
+        const char* name;
+        std::string source;
+        const OutputRules& rules;
+        std::string report;
+        std::string strictFailure;  // the reason under the strict rule; empty: none
+    };
+    const Case cases[] = {
+        {"nothing", "a\r\n\x1A", plain, "", ""},
+        {"one NUL", "a\0b\r\n"s, plain, "vantrel: in.txt: 1 NUL byte dropped\n",
+         "1 NUL byte dropped"},
+        {"NULs and a Ctrl+Z inside line 2",
+         "a\0\r\n\0b\0\x1A"
+         "c\n"s,
+         plain,
+         "vantrel: in.txt: 3 NUL bytes dropped\n"
+         "vantrel: in.txt: " +
+             ctrlZ + "2; 2 bytes after it not converted\n",
+         "3 NUL bytes dropped"},
+        {"a Ctrl+Z where line 3 would begin", "a\r\nb\r\n\x1Ax", plain,
+         "vantrel: in.txt: " + ctrlZ + "3; 1 byte after it not converted\n",
+         ctrlZ + "3; 1 byte after it not converted"},
+        {"a replacement, then what was dropped", "\xff\0\r\n"s, fromUtf8,
+         "vantrel: in.txt: line 1, column 1: byte FFh is not valid UTF-8, written as '?'\n"
+         "vantrel: in.txt: 1 character replaced by '?'\n"
+         "vantrel: in.txt: 1 NUL byte dropped\n",
+         "line 1, column 1: byte FFh is not valid UTF-8"},
+        {"65535 lines fit the record", manyLines.substr(0, 2 * 65535), withRecord, "", ""},
+        {"70000 lines do not", manyLines, withRecord,
+         "vantrel: in.txt: 70000 lines; the SAUCE record says 65535\n",
+         "70000 lines; the SAUCE record says 65535"},
+        {"70000 lines without a record", manyLines, plain, "", ""},
+    };
+    for (const Case& c : cases) {
+        OutputShaper shaper(c.rules);
+        const std::string ansi = convert(c.source, shaper);
+        EXPECT_EQ(shaper.report("in.txt"), c.report) << c.name;
+
+        OutputRules strictRules = c.rules;
+        strictRules.strict = true;
+        OutputShaper strict(strictRules);
+        try {
+            EXPECT_EQ(convert(c.source, strict), ansi) << c.name;
+            EXPECT_EQ(c.strictFailure, "") << c.name << ": did not fail";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.code(), TextReplaced) << c.name;
+            EXPECT_EQ(failure.reason(), c.strictFailure) << c.name;
+            EXPECT_FALSE(readBytes("out.ans").ends_with("\x1b[0m\r\n")) << c.name << ": a trailer";
+        }
+    }
+}
+
 TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) {
     OutputRules rules;
     rules.from = Encoding::Utf8;
@@ -122,11 +186,11 @@ TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) 
     EXPECT_EQ(convert("ok\r\n\xe2\x82\xac and \xff\r\n", shaper),
               "\x1b[0;1m\x1b[34mok\r\n\x1b[0;1m\x1b[33m? and ?\r\n\x1b[0;1m\x1b[0m\r\n");
     EXPECT_EQ(
-        shaper.replacementReport("in.txt"),
+        shaper.report("in.txt"),
         "vantrel: in.txt: line 2, column 1: U+20AC has no code page 437 form, written as '?'\n"
         "vantrel: in.txt: 2 characters replaced by '?'\n");
     convert("clean\r\n", shaper);
-    EXPECT_EQ(shaper.replacementReport("in.txt"), "");
+    EXPECT_EQ(shaper.report("in.txt"), "");
 
     rules.strict = true;
     OutputShaper strict(rules);
@@ -210,7 +274,7 @@ TEST_F(OutputShaperTest, WhatTheTitleFromTheNameLostIsTold) {
     copyLines(source, ansi, shaper, [] {});
     const std::string written = readBytes("out.ans");
     EXPECT_EQ(written.substr(written.size() - sauce::recordSize + 7, 6), "snow? ");
-    EXPECT_EQ(shaper.replacementReport("in.txt"),
+    EXPECT_EQ(shaper.report("in.txt"),
               "vantrel: in.txt: SAUCE title, column 5: U+2603 has no code page 437 form, "
               "written as '?'\n"
               "vantrel: in.txt: SAUCE title: 1 character replaced by '?'\n"
@@ -224,7 +288,7 @@ TEST_F(OutputShaperTest, WhatTheTitleFromTheNameLostIsTold) {
         quiet.sauce = titled;
         OutputShaper other(quiet);
         other.startNamedSource(name, Encoding::Utf8);
-        EXPECT_EQ(other.replacementReport("in.txt"), "") << titled;
+        EXPECT_EQ(other.report("in.txt"), "") << titled;
     }
 
     rules.strict = true;

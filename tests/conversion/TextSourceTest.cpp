@@ -144,6 +144,81 @@ TEST_F(TextSourceTest, LinesByTheAnyRule) {
     // clang-format on
 }
 
+// What the line rules keep out of the lines is counted, by either rule: the NUL bytes, and the
+// bytes after a Ctrl+Z that ends the text, to the end of the file, with whether the Ctrl+Z
+// stood where a line would begin. By the Dos rule the reader also tells a text with LFs and no
+// CR, which it reads as one line.
+TEST_F(TextSourceTest, WhatTheRulesDropIsCounted) {
+    struct DropCase {
+        std::string name;
+        std::string bytes;
+        LineEnds lineEnds;
+        std::uint64_t nulBytes;
+        std::uint64_t bytesAfterCtrlZ;
+        bool ctrlZBeforeALine;
+        bool onlyLineFeeds;
+    };
+    constexpr LineEnds dos = LineEnds::Dos;
+    constexpr LineEnds any = LineEnds::Any;
+    const std::string x600 = bytes(600, 'x');
+    // clang-format off
+    const DropCase cases[] = {
+        {"nothing dropped", "A\r\nB\r\n", dos, 0, 0, false, false},
+        {"NULs inside and between lines", "A\0B\r\n\0\0C"s, dos, 3, 0, false, false},
+        {"NULs by the Any rule", "\0A\n\0"s, any, 2, 0, false, false},
+        {"Ctrl+Z inside a line", "A\x1A" "BC\r\n", dos, 0, 4, false, false},
+        {"Ctrl+Z where a line begins", "A\r\n\x1A" "BC", dos, 0, 2, true, false},
+        {"Ctrl+Z after a lone CR", "A\r\x1A" "B", dos, 0, 1, true, false},
+        {"Ctrl+Z after an LF by the Any rule", "A\n\x1A" "B\n", any, 0, 2, true, false},
+        {"Ctrl+Z first", "\x1A" "xyz", dos, 0, 3, true, false},
+        {"Ctrl+Z last: nothing after it", "A\r\n\x1A", dos, 0, 0, true, false},
+        {"NULs after the Ctrl+Z are not the text's", "A\x1A\0\0"s, dos, 0, 2, false, false},
+        {"the rest of the file, over many blocks", "A\x1A" + bytes(5000, 'r'), dos, 0, 5000, false,
+         false},
+        {"Unix text", "one\ntwo\n", dos, 0, 0, false, true},
+        {"Unix text by the Any rule", "one\ntwo\n", any, 0, 0, false, false},
+        {"an LF in a later block", x600 + "\n" + x600, dos, 0, 0, false, true},
+        {"a CR among the LFs", "one\ntwo\r\n", dos, 0, 0, false, false},
+        {"a CR after an LF", "a\n\rb", dos, 0, 0, false, false},
+        {"a CR in a later block", "a\n" + x600 + "\r", dos, 0, 0, false, false},
+        {"a CR after the Ctrl+Z is not the text's", "one\ntwo\x1A\r\n", dos, 0, 2, false, true},
+        {"no line end at all", "one", dos, 0, 0, false, false},
+    };
+    // clang-format on
+    for (const DropCase& c : cases) {
+        writeBytes("source.txt", c.bytes);
+        TextSource source(devices);
+        source.setLineEnds(c.lineEnds);
+        source.openForReading("source.txt");
+        while (!source.atEnd()) source.readLine();
+        source.close();
+        EXPECT_EQ(source.dropped().nulBytes, c.nulBytes) << c.name;
+        EXPECT_EQ(source.dropped().bytesAfterCtrlZ, c.bytesAfterCtrlZ) << c.name;
+        EXPECT_EQ(source.dropped().ctrlZBeforeALine, c.ctrlZBeforeALine) << c.name;
+        EXPECT_EQ(source.heldOnlyLineFeeds(), c.onlyLineFeeds) << c.name;
+    }
+}
+
+// What follows a Ctrl+Z in a pipe is read to the pipe's end, so that it can be counted and the
+// writer is not left with a broken pipe.
+TEST_F(TextSourceTest, PipeIsReadToItsEndAfterACtrlZ) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string content = "first\r\nsecond\x1A" + bytes(3000, 'p');
+    ASSERT_EQ(::write(ends[1], content.data(), content.size()), 3014);
+    ::close(ends[1]);
+    TextSource source(devices);
+    source.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+    std::vector<std::string> lines;
+    while (!source.atEnd()) lines.emplace_back(source.readLine());
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(source.dropped().bytesAfterCtrlZ, 3000u);
+    char byte = 0;
+    EXPECT_EQ(::read(ends[0], &byte, 1), 0);  // nothing is left
+    source.close();
+    ::close(ends[0]);
+}
+
 // Lines of every length from 0 to 700, one after another, so that each length starts and ends
 // at many places in a block and runs across block edges in every way, in blocks smaller than
 // many lines, of the dialogue's size and larger: by both rules each comes back whole, with the
@@ -219,7 +294,8 @@ TEST_F(TextSourceTest, KeyboardIsReadUntilCtrlZAndNoFurther) {
     std::vector<std::string> lines;
     while (!source.atEnd()) lines.emplace_back(source.readLine());
     EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(keys.size(), 2u);  // nothing after the Ctrl+Z was taken
+    EXPECT_EQ(keys.size(), 2u);  // nothing after the Ctrl+Z was taken, or counted
+    EXPECT_EQ(source.dropped().bytesAfterCtrlZ, 0u);
 
     keys = {'x', '\r'};
     source.close();

@@ -151,6 +151,32 @@ row "--line-ends any as two words" "lf in.txt one two" \
     "--line-ends any in.txt" 0 "" "" \
     "same in.ans ansi one two"
 
+# What the line rules drop is told, as replacements are, and fails the file under --strict:
+# NUL bytes, the bytes after a Ctrl+Z that ends the text, lines past the SAUCE record's count.
+CTRL_Z="the text ends at a Ctrl\\+Z on line"  # as a regular expression
+row "NUL bytes and what follows a Ctrl+Z are told" "" \
+    "- - < <(printf 'a\\0b\\x1ac\\n')" 0 \
+    "vantrel: -: 1 NUL byte dropped${NL}vantrel: -: $CTRL_Z 1; 2 bytes after it not converted$NL" \
+    "ansi ab" "only"
+row "--strict fails on a NUL byte" "" \
+    "--strict - - < <(printf 'a\\0b\\x1ac\\n')" 1 "vantrel: -: 1 NUL byte dropped$NL" \
+    "ansi ab | head -c -6" "only"
+row "a Ctrl+Z where a line would begin, and the rest of a large file" \
+    "numbered in.txt 11; { printf '\\x1a'; head -c 840 /dev/zero; } >> in.txt" \
+    "in.txt" 0 "vantrel: in.txt: $CTRL_Z 12; 840 bytes after it not converted$NL" "" \
+    "same in.ans ansi_numbered 11"
+row "--strict fails on a Ctrl+Z with bytes after it, and the target stays as it was" \
+    "crlf in.txt one two; printf '\\x1a.' >> in.txt; crlf in.ans old" \
+    "--strict in.txt" 1 "vantrel: in.txt: $CTRL_Z 3; 1 byte after it not converted$NL" "" \
+    "unchanged in.ans; only in.txt in.ans"
+row "a Ctrl+Z last in the file drops nothing" "crlf in.txt one; printf '\\x1a' >> in.txt" \
+    "--strict in.txt" 0 "" "" "same in.ans ansi one"
+row "lines past the SAUCE record's count are told, and fail under --strict" "seq 70000 > in.txt" \
+    "--sauce in.txt && \"\$VANTREL\" --sauce --strict in.txt out.ans" 1 \
+    "(vantrel: in.txt: 70000 lines; the SAUCE record says 65535$NL){2}" "" \
+    "[ \$(tail -c 128 in.ans | head -c 7) = SAUCE00 ] || e2e_fail \"\$CASE: no record\"
+     only in.txt in.ans"
+
 # A target directory.
 row "-t with two sources" "mkdir out sub; crlf a.txt one; crlf sub/b.txt two" \
     "-t out a.txt sub/b.txt" 0 "" "" \
@@ -521,6 +547,24 @@ dialogue_tells_standard_error() {
         "$(cat "$E2E_DIR/errors")"
 }
 
+# A Unix text in the dialogue: the screen is as for any conversion, and standard error, when it
+# is not the screen's terminal, says why the file has one colour.
+dialogue_tells_unix_line_ends() {
+    local redirect expected
+    for redirect in "" "2> errors"; do
+        CASE="dialogue with a Unix text, '$redirect'"
+        e2e_start "printf 'one\\ntwo\\n' > notes.txt" "sh -c '\"\$0\" $redirect'"
+        dialogue notes.txt notes.ans
+        expect_eq "$CASE: status" 0 "$(wait_exit)"
+        wait_for "Done writing ANSI file - notes.ans" || return
+        screen_text | grep -q "vantrel:" && e2e_fail "$CASE: the notice reached the screen"
+        expect_file "$CASE: the ANSI file" "$E2E_DIR/notes.ans" <(expected_ansi $'one\ntwo\n')
+        [ -z "$redirect" ] && continue
+        expect_eq "$CASE: standard error" "vantrel: notes.txt: Unix line ends (LF) kept inside one line; --line-ends=any gives each line its own colour" \
+            "$(cat "$E2E_DIR/errors")"
+    done
+}
+
 for signal_case in "TERM 143" "INT 130" "HUP 129"; do
     signal_during_a_conversion $signal_case
 done
@@ -534,5 +578,6 @@ progress_line "" "" yes
 progress_line "-q" "" no
 progress_line "" "2> errors" no
 dialogue_tells_standard_error
+dialogue_tells_unix_line_ends
 
 e2e_finish

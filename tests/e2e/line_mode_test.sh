@@ -153,8 +153,42 @@ screen_to_a_pipe_that_closes_with_sigpipe_ignored() {
         "$(cat "$E2E_DIR/errors")"
 }
 
+# What the screen cannot say goes to standard error: a Unix text read as one line, NUL bytes
+# dropped, bytes after a Ctrl+Z. The screen is that of any conversion. Each case: the source's
+# bytes (printf's), the dots the copy shows, and standard error.
+notices_on_standard_error() {
+    local unix="vantrel: notes.txt: Unix line ends (LF) kept inside one line; --line-ends=any gives each line its own colour"
+    local cases=(
+        "one\\ntwo\\n|..|$unix"
+        "one\\r\\ntwo\\n|...|"
+        "one\\ntwo\\nthree\\x1a\\r\\n|..|vantrel: notes.txt: the text ends at a Ctrl+Z on line 1; 2 bytes after it not converted
+$unix"
+        "a\\0\\0b\\r\\nc\\r\\n\\x1aend|...|vantrel: notes.txt: 2 NUL bytes dropped
+vantrel: notes.txt: the text ends at a Ctrl+Z on line 3; 3 bytes after it not converted"
+    )
+    local case bytes dots errors
+    for case in "${cases[@]}"; do
+        IFS='|' read -r -d '' bytes dots errors <<< "$case"
+        errors=${errors%$'\n'}
+        find "$E2E_DIR" -mindepth 1 -delete
+        printf "$bytes" > "$E2E_DIR/notes.txt"
+        piped "notices: $bytes" 'notes.txt\nnotes.ans\n' "" "$errors"
+        expect_file "notices: $bytes: log" "$E2E_DIR/log" <(cat <<LOG
+$HEAD
+Name of file to transfer to ANSI>notes.txt
+Name of file to be created (ANSI)>notes.ans
+Writing notes.ans$dots
+Done writing ANSI file - notes.ans
+
+
+LOG
+)
+    done
+}
+
 conversion
 names_on_standard_error
+notices_on_standard_error
 full_disk
 target_in_a_missing_folder
 screen_to_a_pipe_that_closes_with_sigpipe_ignored
