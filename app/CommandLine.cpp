@@ -5,7 +5,9 @@
 #include <charconv>
 
 #include "BuildSettings.h"
+#include "conversion/LineWrap.h"
 #include "conversion/MessageLine.h"
+#include "conversion/OutputFormat.h"
 #include "conversion/Sauce.h"
 #include "conversion/Transcoder.h"
 #include "platform/CommandArguments.h"
@@ -33,14 +35,16 @@ Encoding encodingFor(std::string_view option, std::string_view value) {
                      "' (valid: 'cp437', 'utf-8')"};
 }
 
-// A whole decimal number from 0 to `largest`.
-std::uint64_t numberFor(std::string_view option, std::string_view value, std::uint64_t largest) {
+// A whole decimal number from `smallest` to `largest`.
+std::uint64_t numberFor(std::string_view option, std::string_view value, std::uint64_t smallest,
+                        std::uint64_t largest) {
     std::uint64_t number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-        number > largest) {
+        number < smallest || number > largest) {
         throw UsageError{"invalid argument '"s.append(value) + "' for '" + std::string(option) +
-                         "' (valid: 0 to " + std::to_string(largest) + ")"};
+                         "' (valid: " + std::to_string(smallest) + " to " +
+                         std::to_string(largest) + ")"};
     }
     return number;
 }
@@ -97,7 +101,7 @@ const std::array options = {
                "gives the same colours",
                [](Command& command, std::string_view value) {
                    command.output.seed = static_cast<std::uint32_t>(
-                       numberFor("--seed", value, ColourPicker::largestState));
+                       numberFor("--seed", value, 0, ColourPicker::largestState));
                }},
     OptionSpec{'\0', "from", "ENCODING",
                "the encoding of the source text: 'cp437' (the\n"
@@ -118,16 +122,42 @@ const std::array options = {
                "Ctrl+Z), or whose lines the SAUCE record\n"
                "cannot count",
                [](Command& command, std::string_view) { command.output.strict = true; }},
+    OptionSpec{'\0', "wrap", "COLUMNS",
+               "break lines longer than COLUMNS (20 to 255) as\n"
+               "'fold -s' does, each piece a line in its colour",
+               [](Command& command, std::string_view value) {
+                   command.output.wrap =
+                       numberFor("--wrap", value, LineWrap::fewestColumns, LineWrap::mostColumns);
+               }},
+    OptionSpec{'\0', "format", "FORMAT",
+               "what the file is written for: 'ansi' (the\n"
+               "default), a BBS's colour codes: 'pipe' (|15),\n"
+               "'ctrl-a' (^AH^AW), 'pcboard' (@X0F); or 'html',\n"
+               "a web page (TARGET's default extension: .ans,\n"
+               ".asc, .msg, .pcb, .html)",
+               [](Command& command, std::string_view value) {
+                   const std::optional<OutputFormat> format = formatNamed(value);
+                   if (!format) {
+                       throw UsageError{"invalid argument '"s.append(value) +
+                                        "' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', "
+                                        "'pcboard', 'html')"};
+                   }
+                   command.output.format = *format;
+               }},
+    OptionSpec{'\0', "no-final-newline", "",
+               "end the file with the colour reset and no line\n"
+               "end, so 24 lines fill a 25-row screen unscrolled",
+               [](Command& command, std::string_view) { command.output.finalNewline = false; }},
     OptionSpec{'\0', "sauce", "",
                "append a SAUCE record (title, author, group,\n"
                "date, width, lines) for ANSI viewers and BBSes",
                [](Command& command, std::string_view) { command.output.sauce = true; }},
     OptionSpec{'\0', "title", "TEXT",
                "the SAUCE title, up to 35 characters (default:\n"
-               "the SOURCE's name without its extension)",
+               "the SOURCE's name without its extension); the\n"
+               "page's title with --format=html, and no SAUCE",
                [](Command& command, std::string_view value) {
                    command.output.title = sauceText("--title", value, sauce::titleLength);
-                   command.output.sauce = true;
                }},
     OptionSpec{'\0', "author", "TEXT", "the SAUCE author, up to 20 characters",
                [](Command& command, std::string_view value) {
@@ -291,6 +321,11 @@ void checkNames(const Command& command) {
 
 // The SAUCE record describes a code page 437 file, and carries the day it was made.
 void checkOutputRules(OutputRules& output) {
+    const bool page = output.format == OutputFormat::Html;
+    if (page && output.sauce) {
+        throw UsageError{"--format=html takes no SAUCE record (--title names the page)"};
+    }
+    if (output.title && !page) output.sauce = true;
     if (!output.sauce) return;
     if (output.to != Encoding::Cp437) {
         throw UsageError{"--sauce with --to=utf-8: a SAUCE record describes a code page 437 file"};

@@ -12,6 +12,7 @@
 #include "conversion/BlamedName.h"
 #include "conversion/CopyLoop.h"
 #include "conversion/MessageLine.h"
+#include "conversion/OutputFormat.h"
 #include "conversion/TextSource.h"
 #include "platform/CommandLineChannels.h"
 #include "platform/Failure.h"
@@ -25,9 +26,10 @@ namespace vantrel {
 namespace {
 
 std::string targetFor(const Command& command, std::string_view source) {
-    if (command.targetDirectory) return targetNameIn(*command.targetDirectory, source);
+    const std::string_view extension = codesOf(command.output.format).extension;
+    if (command.targetDirectory) return targetNameIn(*command.targetDirectory, source, extension);
     if (command.names.size() == 2) return std::string(command.names[1]);
-    return source == "-" ? "-" : defaultTargetName(source);
+    return source == "-" ? "-" : defaultTargetName(source, extension);
 }
 
 // The files a run has written, by their identity, so that a target reached by another name (a

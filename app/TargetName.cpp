@@ -37,17 +37,18 @@ std::string_view withoutExtension(std::string_view path) {
 
 }  // namespace
 
-std::string defaultTargetName(std::string_view source) {
-    return std::string(withoutExtension(source)) + ".ans";
+std::string defaultTargetName(std::string_view source, std::string_view extension) {
+    return std::string(withoutExtension(source)).append(extension);
 }
 
 // A drive alone ("C:") is that drive's current folder, which takes the name as it is.
-std::string targetNameIn(std::string_view directory, std::string_view source) {
+std::string targetNameIn(std::string_view directory, std::string_view source,
+                         std::string_view extension) {
     std::string target(directory);
     if (!endsWithSeparator(target) && target.size() > paths::driveLength(target)) {
         target += paths::separator;
     }
-    return target.append(targetStem(source)).append(".ans");
+    return target.append(targetStem(source)).append(extension);
 }
 
 std::string_view targetStem(std::string_view source) { return withoutExtension(baseName(source)); }

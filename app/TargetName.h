@@ -6,12 +6,14 @@
 
 namespace vantrel {
 
-// SOURCE with the last extension of its base name replaced by ".ans", or ".ans" added when it
-// has none; a leading dot (".profile") starts no extension.
-std::string defaultTargetName(std::string_view source);
+// SOURCE with the last extension of its base name replaced by `extension`, ".ans" unless the
+// format has another, or `extension` added when it has none; a leading dot (".profile") starts
+// no extension.
+std::string defaultTargetName(std::string_view source, std::string_view extension = ".ans");
 
-// DIR/<base name of SOURCE with ".ans">, for a target directory.
-std::string targetNameIn(std::string_view directory, std::string_view source);
+// DIR/<base name of SOURCE with `extension`>, for a target directory.
+std::string targetNameIn(std::string_view directory, std::string_view source,
+                         std::string_view extension = ".ans");
 // What tells targets in one directory apart: the base name of SOURCE without its extension.
 std::string_view targetStem(std::string_view source);
 

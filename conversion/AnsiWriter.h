@@ -2,8 +2,8 @@
 
 #include "conversion/AnsiFile.h"
 
+#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace vantrel {
@@ -12,6 +12,18 @@ namespace vantrel {
 // ends with reset-and-bold after its line end, so each shown line starts from plain bold.
 class AnsiWriter {
 public:
+    // ESC and SGR 37, 31 to 36: white, red, green, yellow, blue, magenta, cyan; black (30) is
+    // never used. All of one length, so that a record's start is copied without a length to
+    // look up.
+    static constexpr int colourCount = 7;
+    static constexpr std::size_t colourStartLength = 5;
+    static constexpr std::array<std::string_view, colourCount> colourStarts{
+        "\x1b[37m", "\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m", "\x1b[36m"};
+    static constexpr std::string_view header = "\x1b[0;1m";  // SGR 0;1: reset, then bold
+    // The line end, then reset-bold.
+    static constexpr std::string_view recordEnd = "\r\n\x1b[0;1m";
+    static constexpr std::string_view trailer = "\x1b[0m\r\n";  // SGR 0: reset, then the line end
+
     explicit AnsiWriter(AnsiFile& ansi) : ansi_(ansi) {}
 
     void writeHeader();
@@ -20,24 +32,11 @@ public:
     // is 1 to 7. Inline for the copy loop's sake.
     void writeRecord(int colourIndex, std::string_view line) {
         if (colourIndex < 1 || colourIndex > colourCount) refuseColour();
-        ansi_.write({colourStarts[colourIndex - 1], colourStartLength}, line, recordEnd);
+        ansi_.write({colourStarts[colourIndex - 1].data(), colourStartLength}, line, recordEnd);
     }
     void writeTrailer();
 
-    // The size of the file that `records` records holding `textBytes` bytes of text make.
-    static std::uint64_t fileSize(std::uint64_t records, std::uint64_t textBytes);
-
 private:
-    // ESC and SGR 37, 31 to 36: white, red, green, yellow, blue, magenta, cyan; black (30) is
-    // never used. All of one length, so that a record's start is copied without a length to
-    // look up.
-    static constexpr int colourCount = 7;
-    static constexpr std::size_t colourStartLength = 5;
-    static constexpr char colourStarts[colourCount][colourStartLength + 1]{
-        "\x1b[37m", "\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m", "\x1b[36m"};
-    // The line end, then reset-bold.
-    static constexpr std::string_view recordEnd = "\r\n\x1b[0;1m";
-
     [[noreturn]] static void refuseColour();
 
     AnsiFile& ansi_;

@@ -14,12 +14,12 @@
 
 namespace vantrel {
 
-// The records of the copy loop: each line of the source, its text as `text` gives it, in the
-// next colour of `colours`, a fresh series. The colour is taken and `progress()` called before the
-// end test, so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied. A
-// line too long fails with its number, which only the loop knows.
-template <typename Text, typename Progress>
-std::uint64_t copyRecords(TextSource& source, AnsiWriter& writer, ColourPicker colours, Text&& text,
+// The records of the copy loop: each line of the source given to `record` with the next colour
+// of `colours`, a fresh series. The colour is taken and `progress()` called before the end test,
+// so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied. A line too
+// long fails with its number, which only the loop knows.
+template <typename Record, typename Progress>
+std::uint64_t copyRecords(TextSource& source, ColourPicker colours, Record&& record,
                           Progress& progress) {
     std::uint64_t lines = 0;
     try {
@@ -28,7 +28,7 @@ std::uint64_t copyRecords(TextSource& source, AnsiWriter& writer, ColourPicker c
             progress();
             throwIfSignalled();
             if (source.atEnd()) break;
-            writer.writeRecord(colour, text(source.readLine()));
+            record(colour, source.readLine());
         }
     } catch (const Failure& failure) {
         if (failure.code() != StringTooLong) throw;
@@ -46,19 +46,26 @@ std::uint64_t copyRecords(TextSource& source, AnsiWriter& writer, ColourPicker c
 template <typename Progress>
 std::uint64_t copyLines(TextSource& source, AnsiFile& ansi, OutputShaper& shaper,
                         Progress&& progress) {
-    AnsiWriter writer(ansi);
-    writer.writeHeader();
     const ColourPicker colours(shaper.colourSeed());
-    const std::uint64_t lines =
-        shaper.passesLines()
-            ? copyRecords(
-                  source, writer, colours, [](std::string_view line) { return line; }, progress)
-            : copyRecords(
-                  source, writer, colours,
-                  [&shaper](std::string_view line) { return shaper.text(line); }, progress);
-    shaper.endText(source.dropped(), lines);
-    writer.writeTrailer();
-    shaper.finish(ansi, lines);
+    std::uint64_t lines = 0;
+    if (shaper.passesLines()) {
+        AnsiWriter writer(ansi);
+        writer.writeHeader();
+        lines = copyRecords(
+            source, colours,
+            [&writer](int colour, std::string_view line) { writer.writeRecord(colour, line); },
+            progress);
+        shaper.endText(source.dropped(), lines);
+        writer.writeTrailer();
+    } else {
+        shaper.writeHeader(ansi);
+        lines = copyRecords(
+            source, colours,
+            [&](int colour, std::string_view line) { shaper.writeRecords(ansi, colour, line); },
+            progress);
+        shaper.endText(source.dropped(), lines);
+        shaper.writeTrailer(ansi);
+    }
     source.close();
     ansi.close();
     return lines;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "conversion/ColourPicker.h"
+#include "conversion/OutputFormat.h"
 #include "conversion/Sauce.h"
 #include "conversion/Transcoder.h"
 
@@ -20,6 +22,11 @@ struct OutputRules {
     Encoding to = Encoding::Cp437;
     // A character that has to be replaced fails the file.
     bool strict = false;
+    // Lines longer than this many columns are broken into records of their own; 0: none are.
+    std::size_t wrap = 0;
+    OutputFormat format = OutputFormat::Ansi;
+    // False: the trailer ends with the reset, so a full screen of text does not scroll.
+    bool finalNewline = true;
     bool sauce = false;
     // The SAUCE texts, code page 437, each within its field. No title: the source's name gives it.
     std::optional<std::string> title;

@@ -1,7 +1,6 @@
 #include "conversion/OutputShaper.h"
 
 #include "conversion/AnsiFile.h"
-#include "conversion/AnsiWriter.h"
 #include "conversion/MessageLine.h"
 #include "conversion/Sauce.h"
 #include "platform/Failure.h"
@@ -20,11 +19,20 @@ std::string titleColumn(const Replacement& replacement) {
 
 }  // namespace
 
+OutputShaper::OutputShaper(OutputRules rules)
+    : rules_(std::move(rules)),
+      transcoder_(rules_.from, rules_.to),
+      writer_(codesOf(rules_.format), rules_.finalNewline),
+      recordText_(codesOf(rules_.format), rules_.to) {
+    if (rules_.wrap != 0) wrap_.emplace(rules_.wrap, rules_.to);
+}
+
 void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
     transcoder_.startSource();
+    recordText_.startSource();
     nameTitle_ = std::move(nameTitle);
     titleLosses_ = std::move(titleLosses);
-    textBytes_ = 0;
+    line_ = 0;
     dropNotices_.clear();
     if (rules_.strict && titleFromTheName() && titleLosses_.first) {
         fail(TextReplaced, titleColumn(*titleLosses_.first));
@@ -37,12 +45,23 @@ void OutputShaper::startNamedSource(std::string_view name, Encoding encoding) {
     startSource(std::move(title), std::move(losses));
 }
 
-std::string_view OutputShaper::text(std::string_view line) {
-    const std::string_view converted = transcoder_.passesBytes() ? line : transcoder_.convert(line);
-    textBytes_ += converted.size();
+void OutputShaper::writeHeader(AnsiFile& ansi) {
+    writer_.writeHeader(ansi, recordText_.pageTitle(rules_.title.value_or(nameTitle_)));
+}
+
+void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, std::string_view line) {
+    ++line_;
+    const std::string_view text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
     const std::optional<Replacement>& first = transcoder_.firstReplacement();
     if (rules_.strict && first) fail(TextReplaced, describe(*first));
-    return converted;
+    const auto record = [&](std::string_view piece) {
+        writer_.writeRecord(ansi, colourIndex, recordText_.text(piece, text, line_));
+    };
+    if (wrap_) {
+        wrap_->wrap(text, record);
+    } else {
+        record(text);
+    }
 }
 
 void OutputShaper::endText(const Dropped& dropped, std::uint64_t lines) {
@@ -56,21 +75,26 @@ void OutputShaper::endText(const Dropped& dropped, std::uint64_t lines) {
                                std::to_string(after) + (after == 1 ? " byte" : " bytes") +
                                " after it not converted");
     }
-    if (rules_.sauce && lines > sauce::mostLines) {
-        dropNotices_.push_back(std::to_string(lines) + " lines; the SAUCE record says " +
+    if (const std::uint64_t rows = writer_.records(); rules_.sauce && rows > sauce::mostLines) {
+        dropNotices_.push_back(std::to_string(rows) + " lines; the SAUCE record says " +
                                std::to_string(sauce::mostLines));
     }
     if (rules_.strict && !dropNotices_.empty()) fail(TextReplaced, dropNotices_.front());
 }
 
-void OutputShaper::finish(AnsiFile& ansi, std::uint64_t lines) {
+void OutputShaper::writeTrailer(AnsiFile& ansi) {
+    writer_.writeTrailer(ansi);
+    finish(ansi);
+}
+
+void OutputShaper::finish(AnsiFile& ansi) {
     if (!rules_.sauce) return;
     const sauce::Description description{rules_.title.value_or(nameTitle_),
                                          rules_.author,
                                          rules_.group,
                                          rules_.date,
-                                         AnsiWriter::fileSize(lines, textBytes_),
-                                         lines,
+                                         writer_.size(),
+                                         writer_.records(),
                                          rules_.comments.size(),
                                          rules_.font,
                                          rules_.letterSpacing,
@@ -91,6 +115,14 @@ std::string OutputShaper::report(std::string_view name) const {
     if (const std::optional<Replacement>& first = transcoder_.firstReplacement()) {
         report += messageLine(name, describeWritten(*first, rules_.to));
         report += messageLine(name, describeCount(transcoder_.replaced(), rules_.to));
+    }
+    if (const std::optional<CodeReplacement>& first = recordText_.firstReplacement()) {
+        const std::uint64_t count = recordText_.replaced();
+        report += messageLine(name, describe(*first, rules_.to));
+        report += messageLine(name, std::to_string(count) +
+                                        (count == 1 ? " text that would be read as a code"
+                                                    : " texts that would be read as codes") +
+                                        " written another way");
     }
     for (const std::string& notice : dropNotices_) report += messageLine(name, notice);
     return report;

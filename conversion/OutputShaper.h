@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/FormatWriter.h"
 #include "conversion/LineReader.h"
+#include "conversion/LineWrap.h"
 #include "conversion/OutputRules.h"
+#include "conversion/RecordText.h"
 #include "conversion/Transcoder.h"
 
 namespace vantrel {
@@ -21,32 +24,35 @@ struct TitleLosses {
     std::optional<Replacement> first;
 };
 
-// Applies the output rules to one source after another: converts the text of each line and
-// ends the ANSI file with the SAUCE record when one is asked for.
+// Applies the output rules to one source after another: converts the text of each line, breaks
+// it into pieces, writes each as a record in the format's codes, and ends the ANSI file with the
+// SAUCE record when one is asked for.
 class OutputShaper {
 public:
-    explicit OutputShaper(OutputRules rules)
-        : rules_(std::move(rules)), transcoder_(rules_.from, rules_.to) {}
+    explicit OutputShaper(OutputRules rules);
 
     // True when every line goes into its record as it is, as without any rule, so that the copy
     // loop need not ask for its text.
-    bool passesLines() const { return !rules_.sauce && transcoder_.passesBytes(); }
+    bool passesLines() const {
+        return !rules_.sauce && transcoder_.passesBytes() && rules_.format == OutputFormat::Ansi &&
+               !wrap_ && rules_.finalNewline;
+    }
     std::uint32_t colourSeed() const { return rules_.seed; }
 
-    // A new source; nameTitle is the record's title unless the rules give one.
+    // A new source; nameTitle is the record's or the page's title unless the rules give one.
     void startSource(std::string nameTitle, TitleLosses titleLosses = {});
     // A new source whose name, in `encoding`, gives the title: what the title had to replace
     // is told with the text's replacements and, under the strict rule, fails.
     void startNamedSource(std::string_view name, Encoding encoding);
-    // The line's text as the ANSI file takes it; valid until the next call. Under the strict
-    // rule, the first character that has to be replaced fails.
-    std::string_view text(std::string_view line);
-    // After the last of the source's `lines` records: what the line rules dropped from it, and
-    // a line count that the SAUCE record cannot hold. Under the strict rule, any of them fails.
+    void writeHeader(AnsiFile& ansi);
+    // The line's records, each in the colour. Under the strict rule, the first character that
+    // has to be replaced fails.
+    void writeRecords(AnsiFile& ansi, int colourIndex, std::string_view line);
+    // After the last of the source's `lines` lines: what the line rules dropped from it, and a
+    // count of records that the SAUCE record cannot hold. Under the strict rule, any of them fails.
     void endText(const Dropped& dropped, std::uint64_t lines);
-    // After the trailer of a file of `lines` records: the end-of-file byte and the SAUCE record,
-    // when asked for.
-    void finish(AnsiFile& ansi, std::uint64_t lines);
+    // The trailer, then the end-of-file byte and the SAUCE record when asked for.
+    void writeTrailer(AnsiFile& ansi);
 
     // What the last source lost, as lines for standard error that name it: where the first
     // replacement was and how many there were, the NUL bytes dropped, the bytes after a Ctrl+Z
@@ -55,12 +61,16 @@ public:
 
 private:
     bool titleFromTheName() const { return rules_.sauce && !rules_.title; }
+    void finish(AnsiFile& ansi);
 
     OutputRules rules_;
     Transcoder transcoder_;
+    std::optional<LineWrap> wrap_;
+    FormatWriter writer_;
+    RecordText recordText_;
     std::string nameTitle_;
     TitleLosses titleLosses_;
-    std::uint64_t textBytes_ = 0;
+    std::uint64_t line_ = 0;
     std::vector<std::string> dropNotices_;  // the texts of endText's lines
 };
 

@@ -100,4 +100,5 @@ def main():
         print(letters.rstrip("."), colour)
 
 
-main()
+if __name__ == "__main__":
+    main()

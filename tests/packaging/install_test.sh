@@ -70,6 +70,7 @@ completes "line-end rules" 'vantrel --line-ends=' 'any  dos'
 completes "a line-end rule" 'vantrel --line-ends d' '$ vantrel --line-ends dos'
 completes "encodings" 'vantrel --from=' 'cp437  utf-8'
 completes "an encoding" 'vantrel --to=u' '$ vantrel --to=utf-8'
+completes "a format" 'vantrel --format=pc' '$ vantrel --format=pcboard'
 completes "folders after -t" 'vantrel -t ' '$ vantrel -t out/'
 completes "folders after --target-directory" 'vantrel --target-directory=o' \
     '$ vantrel --target-directory=out/'

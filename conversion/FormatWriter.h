@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "conversion/OutputFormat.h"
+
+namespace vantrel {
+
+class AnsiFile;
+
+// The pieces of a file in a format's codes, as AnsiWriter writes those of the ANSI file, with
+// the count of what it wrote for the SAUCE record.
+class FormatWriter {
+public:
+    FormatWriter(const FormatCodes& codes, bool finalNewline)
+        : codes_(codes), finalNewline_(finalNewline) {}
+
+    // `title` is written only by a page's header, as the page shows it.
+    void writeHeader(AnsiFile& ansi, std::string_view title);
+    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
+    void writeRecord(AnsiFile& ansi, int colourIndex, std::string_view text);
+    void writeTrailer(AnsiFile& ansi);
+
+    std::uint64_t records() const { return records_; }
+    std::uint64_t size() const { return size_; }
+
+private:
+    void write(AnsiFile& ansi, std::string_view bytes);
+
+    const FormatCodes& codes_;
+    bool finalNewline_;
+    std::uint64_t records_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace vantrel

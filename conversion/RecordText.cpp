@@ -1,0 +1,118 @@
+#include "conversion/RecordText.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/CodePage437.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::size_t tabWidth = 8;
+// The most bytes a page writes for one byte of text: a tab's blanks.
+constexpr std::size_t mostPageBytes = tabWidth;
+
+bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The characters of a text in the encoding.
+std::uint64_t charactersOf(std::string_view text, Encoding encoding) {
+    if (encoding == Encoding::Cp437) return text.size();
+    return static_cast<std::uint64_t>(
+        std::ranges::count_if(text, [](char c) { return !continues(c); }));
+}
+
+}  // namespace
+
+std::string describe(const CodeReplacement& replacement, Encoding encoding) {
+    // Standard error takes UTF-8.
+    const std::string_view lead =
+        encoding == Encoding::Cp437 ? cp437::glyph(static_cast<unsigned char>(replacement.lead[0]))
+                                    : replacement.lead;
+    return "line " + std::to_string(replacement.line) + ", column " +
+           std::to_string(replacement.column) + ": '" + replacement.code +
+           "' would be read as a code, written as '" + std::string(lead) +
+           replacement.code.substr(1) + "'";
+}
+
+RecordText::RecordText(const FormatCodes& codes, Encoding encoding)
+    : codes_(codes),
+      encoding_(encoding),
+      lead_(encoding == Encoding::Cp437 ? codes.literal.cp437 : codes.literal.utf8) {
+    for (std::size_t byte = 0; byte < pageBytes_.size(); ++byte) {
+        pageBytes_[byte] = cp437::glyph(static_cast<unsigned char>(byte));
+    }
+    pageBytes_['<'] = "&lt;";
+    pageBytes_['>'] = "&gt;";
+    pageBytes_['&'] = "&amp;";
+}
+
+void RecordText::startSource() {
+    first_.reset();
+    replaced_ = 0;
+}
+
+std::string_view RecordText::text(std::string_view piece, std::string_view line,
+                                  std::uint64_t lineNumber) {
+    if (codes_.page) return page(piece, encoding_ == Encoding::Utf8);
+    if (codes_.literal.lead == '\0' ||
+        std::memchr(piece.data(), codes_.literal.lead, piece.size()) == nullptr) {
+        return piece;
+    }
+    return literal(piece, line, lineNumber);
+}
+
+std::string RecordText::pageTitle(std::string_view title) {
+    return std::string(page(title, false));
+}
+
+char* RecordText::room(std::size_t bytes) {
+    if (output_.size() < bytes) output_.resize(std::max(bytes, output_.size() * 2));
+    return output_.data();
+}
+
+std::string_view RecordText::literal(std::string_view piece, std::string_view line,
+                                     std::uint64_t lineNumber) {
+    const LiteralRule& rule = codes_.literal;
+    char* const begin = room(piece.size() * std::max<std::size_t>(lead_.size(), 1));
+    char* to = begin;
+    for (std::size_t at = 0; at < piece.size(); ++at) {
+        const std::string_view code = piece.substr(at, rule.length);
+        if (piece[at] != rule.lead || code.size() < rule.length || !rule.isCode(code)) {
+            *to++ = piece[at];
+            continue;
+        }
+        to = std::copy(lead_.begin(), lead_.end(), to);
+        if (rule.asItStands) continue;
+        if (++replaced_ == 1) {
+            const auto before = static_cast<std::size_t>(piece.data() - line.data()) + at;
+            first_ =
+                CodeReplacement{lineNumber, charactersOf(line.substr(0, before), encoding_) + 1,
+                                std::string(code), lead_};
+        }
+    }
+    return {begin, static_cast<std::size_t>(to - begin)};
+}
+
+std::string_view RecordText::page(std::string_view piece, bool utf8) {
+    char* const begin = room(piece.size() * mostPageBytes);
+    char* to = begin;
+    std::size_t column = 0;
+    for (const char byte : piece) {
+        if (byte == '\t') {
+            const std::size_t blanks = tabWidth - column % tabWidth;
+            to = std::fill_n(to, blanks, ' ');
+            column += blanks;
+        } else if (utf8 && static_cast<unsigned char>(byte) >= 0x80) {
+            // A character above ASCII stands as it is, in the page's own encoding.
+            *to++ = byte;
+            if (!continues(byte)) ++column;
+        } else {
+            const std::string_view shown = pageBytes_[static_cast<unsigned char>(byte)];
+            to = std::copy(shown.begin(), shown.end(), to);
+            ++column;
+        }
+    }
+    return {begin, static_cast<std::size_t>(to - begin)};
+}
+
+}  // namespace vantrel

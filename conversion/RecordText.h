@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/OutputFormat.h"
+#include "conversion/Transcoder.h"
+
+namespace vantrel {
+
+// A piece of text that a BBS package would have read as a code, written another way.
+struct CodeReplacement {
+    std::uint64_t line = 0;    // from 1
+    std::uint64_t column = 0;  // characters from 1
+    std::string code;          // the text as it stood
+    std::string_view lead;     // what its first byte was written as
+};
+
+// "line 3, column 7: '|07' would be read as a code, written as '│07'"; the glyph in UTF-8.
+std::string describe(const CodeReplacement& replacement, Encoding encoding);
+
+// The text of each record as the format's reader must get it to show it as it stands: for a
+// BBS package, its codes written literally (LiteralRule); for a page, each character as its
+// glyph, tabs expanded and < > & escaped. The text is in `encoding`, the ANSI file's.
+class RecordText {
+public:
+    RecordText(const FormatCodes& codes, Encoding encoding);
+
+    void startSource();
+    // The piece's text for its record; valid until the next call. `line` is the source line
+    // the piece is part of, as text in the encoding; `lineNumber` counts from 1.
+    std::string_view text(std::string_view piece, std::string_view line, std::uint64_t lineNumber);
+
+    // The text of a page's title, given in code page 437.
+    std::string pageTitle(std::string_view title);
+
+    const std::optional<CodeReplacement>& firstReplacement() const { return first_; }
+    std::uint64_t replaced() const { return replaced_; }
+
+private:
+    std::string_view literal(std::string_view piece, std::string_view line,
+                             std::uint64_t lineNumber);
+    std::string_view page(std::string_view piece, bool utf8);
+    char* room(std::size_t bytes);
+
+    const FormatCodes& codes_;
+    Encoding encoding_;
+    std::string_view lead_;  // what the literal rule writes for a lead
+    // A page's text of each byte; a tab is expanded instead.
+    std::array<std::string_view, 256> pageBytes_{};
+    std::optional<CodeReplacement> first_;
+    std::uint64_t replaced_ = 0;
+    // Grown, never shrunk, so the lines after the longest cost no allocation.
+    std::vector<char> output_;
+};
+
+}  // namespace vantrel

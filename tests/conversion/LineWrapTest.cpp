@@ -1,0 +1,63 @@
+#include "conversion/LineWrap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+std::vector<std::string> piecesOf(std::string_view line, std::size_t columns,
+                                  Encoding encoding = Encoding::Cp437) {
+    std::vector<std::string> pieces;
+    LineWrap(columns, encoding).wrap(line, [&](std::string_view piece) {
+        pieces.emplace_back(piece);
+    });
+    return pieces;
+}
+
+// The pieces fold -s -w 20 gives (the end-to-end test holds the same rules against fold itself).
+TEST(LineWrap, BreaksAsFoldDoes) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::vector<std::string> pieces;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", {""}},
+        {"exactly the columns", std::string(20, 'x'), {std::string(20, 'x')}},
+        {"one more, no blank", std::string(21, 'x'), {std::string(20, 'x'), "x"}},
+        {"after the last blank",
+         "The quick brown fox jumps over",
+         {"The quick brown fox ", "jumps over"}},
+        {"a blank as the 21st character",
+         std::string(20, 'x') + " y",
+         {std::string(20, 'x'), " y"}},
+        {"a blank as the 20th", std::string(19, 'x') + " yz", {std::string(19, 'x') + " ", "yz"}},
+        {"blanks only",
+         std::string(45, ' '),
+         {std::string(20, ' '), std::string(20, ' '), "     "}},
+        {"a word longer than the columns",
+         "ab " + std::string(30, 'c'),
+         {"ab ", std::string(20, 'c'), std::string(10, 'c')}},
+        {"tabs to the next multiple of 8", "a\tb\tc\td", {"a\tb\t", "c\td"}},
+        {"a tab that runs past the edge",
+         std::string(17, 'x') + "\ty",
+         {std::string(17, 'x'), "\ty"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(piecesOf(c.line, 20), c.pieces) << c.what;
+}
+
+// In UTF-8 a character is one column whatever its bytes, and no piece splits one.
+TEST(LineWrap, CountsCharactersOfUtf8) {
+    std::string line;
+    for (int i = 0; i < 25; ++i) line += "\u2500";
+    EXPECT_EQ(piecesOf(line, 20, Encoding::Utf8).size(), 2u);
+    EXPECT_EQ(piecesOf(line, 20, Encoding::Utf8)[0].size(), 60u);
+    // The same bytes as code page 437 are 75 characters.
+    EXPECT_EQ(piecesOf(line, 20).size(), 4u);
+}
+
+}  // namespace
+}  // namespace vantrel

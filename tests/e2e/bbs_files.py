@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Reads back what Vantrel writes for a BBS, a viewer or a browser, as each of them would.
+
+Usage:
+  bbs_files.py rows FORMAT FILE   FORMAT: ansi, pipe, ctrl-a or pcboard
+  bbs_files.py page FILE          an HTML page
+  bbs_files.py bands IMAGE        a screenshot
+
+rows: one line per displayed row (each ended by CR LF, and what follows the last), the PC colour
+number (0 to 15) in force at its end, "mixed" when its characters were not all in that colour,
+a tab and its text, bytes outside printable ASCII as \\xNN. A code the reader would act on
+other than a colour shows as <CODE>, so that a text taken for a code cannot pass unseen.
+page: the title, then one line per row of the <pre>: its colour as #RRGGBB from the page's own
+style, a tab and its text.
+bands: the colours of the screenshot's bands of text from the top, one a line: each pixel row's
+most frequent colour of the VGA palette other than black, where it covers 10 pixels or more
+(the glyphs' smoothed edges take colours of their own).
+"""
+import html.parser
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_strokes import read_png  # noqa: E402
+
+ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+LETTERS = "KBGCRMYW"
+VGA = {(r, g, b) for r in (0x00, 0x55, 0xAA, 0xFF) for g in (0x00, 0x55, 0xAA, 0xFF)
+       for b in (0x00, 0x55, 0xAA, 0xFF)} - {(0, 0, 0)}  # the Ctrl-A colour letters in the PC's order
+
+
+class Screen:
+    """The colour and the rows of what a reader shows."""
+
+    def __init__(self):
+        self.fg, self.bg, self.high = 7, 0, False
+        self.rows, self.text, self.colours = [], "", set()
+
+    def colour(self):
+        return self.fg + (8 if self.high else 0)
+
+    def put(self, text):
+        self.text += text
+        self.colours.add(self.colour())
+
+    def end_row(self):
+        colour = self.colour()
+        mixed = self.colours - {colour}
+        self.rows.append(f"{'mixed' if mixed else colour}\t{self.text}")
+        self.text, self.colours = "", set()
+
+
+def shown(byte):
+    return chr(byte) if 0x20 <= byte < 0x7F else f"\\x{byte:02x}"
+
+
+def read_rows(kind, data):
+    screen = Screen()
+    at = 0
+    while at < len(data):
+        if data[at:at + 2] == b"\r\n":
+            screen.end_row()
+            at += 2
+            continue
+        code = None
+        if kind == "ansi" and data[at] == 0x1B:
+            match = re.match(rb"\x1b\[([0-9;]*)m", data[at:])
+            for number in (int(n or 0) for n in match.group(1).split(b";")):
+                if number == 0:
+                    screen.fg, screen.bg, screen.high = 7, 0, False
+                elif number == 1:
+                    screen.high = True
+                elif 30 <= number <= 37:
+                    screen.fg = ANSI_TO_PC[number - 30]
+            at += len(match.group(0))
+            continue
+        if kind == "pipe" and data[at:at + 1] == b"|" and re.match(rb"\|[0-9A-Z]{2}", data[at:]):
+            code = data[at + 1:at + 3]
+            if code.isdigit() and int(code) < 16:
+                screen.fg, screen.high = int(code) % 8, int(code) >= 8
+            elif code.isdigit() and int(code) < 24:
+                screen.bg = int(code) - 16
+            else:
+                screen.put(f"<{code.decode()}>")
+            at += 3
+            continue
+        if kind == "ctrl-a" and data[at] == 0x01:
+            letter = chr(data[at + 1]).upper() if at + 1 < len(data) else ""
+            if letter == "H":
+                screen.high = True
+            elif letter == "N":
+                screen.fg, screen.bg, screen.high = 7, 0, False
+            elif letter and letter in LETTERS:
+                screen.fg = LETTERS.index(letter)
+            elif letter == "A":
+                screen.put("\\x01")
+            else:
+                screen.put(f"<^A{letter}>")
+            at += 2
+            continue
+        if kind == "pcboard" and re.match(rb"@X[0-9A-Fa-f]{2}", data[at:]):
+            screen.bg, foreground = int(data[at + 2:at + 3], 16), int(data[at + 3:at + 4], 16)
+            screen.fg, screen.high = foreground % 8, foreground >= 8
+            at += 4
+            continue
+        screen.put(shown(data[at]))
+        at += 1
+    if screen.text:
+        screen.end_row()
+    return screen.rows
+
+
+class Page(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.title, self.style, self.rows = "", "", [""]
+        self.where = []
+
+    def handle_starttag(self, tag, attrs):
+        self.where.append(tag)
+        if tag == "span" and "pre" in self.where:
+            self.rows[-1] += "{%s}" % dict(attrs).get("class", "")
+
+    def handle_endtag(self, tag):
+        self.where.pop()
+
+    def handle_data(self, data):
+        inside = self.where[-1] if self.where else ""
+        if inside == "title":
+            self.title += data
+        elif inside == "style":
+            self.style += data
+        elif "pre" in self.where:
+            for i, part in enumerate(data.split("\n")):
+                if i:
+                    self.rows.append("")
+                self.rows[-1] += part
+
+
+def read_page(text):
+    page = Page()
+    page.feed(text)
+    colours = dict(re.findall(r"\.(c\d+)\s*\{\s*color:\s*(#[0-9A-Fa-f]{6});", page.style))
+    lines = [page.title]
+    for row in page.rows:
+        match = re.match(r"\{(c\d+)\}(.*)", row, re.S)
+        lines.append(f"{colours[match.group(1)]}\t{match.group(2)}" if match else f"\t{row}")
+    return lines
+
+
+def read_bands(path):
+    width, height, pixel = read_png(path)
+    bands = []
+    for y in range(height):
+        counts = {}
+        for x in range(width):
+            colour = pixel(x, y)
+            if colour in VGA:
+                counts[colour] = counts.get(colour, 0) + 1
+        if not counts:
+            continue
+        colour, count = max(counts.items(), key=lambda item: item[1])
+        if count >= 10:
+            name = "#%02X%02X%02X" % colour
+            if not bands or bands[-1][0] != name or bands[-1][1] != y - 1:
+                bands.append([name, y])
+            bands[-1][1] = y
+    return [name for name, _ in bands]
+
+
+def main():
+    if sys.argv[1] == "rows":
+        with open(sys.argv[3], "rb") as f:
+            lines = read_rows(sys.argv[2], f.read())
+    elif sys.argv[1] == "page":
+        with open(sys.argv[2], encoding="utf-8") as f:
+            lines = read_page(f.read())
+    else:
+        lines = read_bands(sys.argv[2])
+    sys.stdout.write("".join(line + "\n" for line in lines))
+
+
+if __name__ == "__main__":
+    main()
