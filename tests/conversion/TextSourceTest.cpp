@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -22,9 +21,7 @@
 namespace vantrel {
 namespace {
 
-namespace fs = std::filesystem;
 using test::failureCode;
-using test::readBytes;
 using test::writeBytes;
 using namespace std::string_literals;
 
