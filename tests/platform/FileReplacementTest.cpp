@@ -140,6 +140,20 @@ TEST_F(FileReplacementTest, ALinkedTargetReplacesTheFileItNamesAndTheLinkStays) 
     }
     EXPECT_TRUE(fs::is_symlink(dir_ / "dangling"));
     EXPECT_EQ(bytesOf(path("made.ans")), "made");
+
+    // A relative link in a subfolder, named from the current folder: its target is the
+    // subfolder's file, not the current folder's.
+    put(path("real/near.ans"), "old");
+    put(path("near.ans"), "other");
+    fs::create_symlink("near.ans", dir_ / "real/link");
+    {
+        FileReplacement target("real/link");
+        target.file().write("near");
+        target.commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "real/link"));
+    EXPECT_EQ(bytesOf(path("real/near.ans")), "near");
+    EXPECT_EQ(bytesOf(path("near.ans")), "other");
 }
 
 TEST_F(FileReplacementTest, TheSourceItselfIsRefusedThroughAnyNameAndNothingIsMade) {
