@@ -87,18 +87,29 @@ TEST_F(CommandLineRunTest, ConvertsEachSourceAndTellsEachFailureWithItsName) {
     };
     const std::string oldBytes = "old";
     for (const Case& c : {
-             Case{"a source into its default target", {"a.txt"}, 0, "",
+             Case{"a source into its default target",
+                  {"a.txt"},
+                  0,
+                  "",
                   {{"a.ans", ansiOf({"one", "two"})}}},
-             Case{"a missing source", {"missing.txt", "out.ans"}, 1,
-                  "vantrel: missing.txt: No such file or directory\n", {{"out.ans", oldBytes}}},
-             Case{"the source as its own target", {"a.txt", "./a.txt"}, 1,
+             Case{"a missing source",
+                  {"missing.txt", "out.ans"},
+                  1,
+                  "vantrel: missing.txt: No such file or directory\n",
+                  {{"out.ans", oldBytes}}},
+             Case{"the source as its own target",
+                  {"a.txt", "./a.txt"},
+                  1,
                   "vantrel: ./a.txt: is the same file as the source\n",
                   {{"a.txt", "one\r\ntwo\r\n"}}},
              Case{"a folder of targets, one source missing",
-                  {"-t", "folder", "missing.txt", "a.txt"}, 1,
+                  {"-t", "folder", "missing.txt", "a.txt"},
+                  1,
                   "vantrel: missing.txt: No such file or directory\n",
                   {{"folder/a.ans", ansiOf({"one", "two"})}}},
-             Case{"--strict refuses the source", {"--strict", "--from=utf-8", "u.txt", "out.ans"}, 1,
+             Case{"--strict refuses the source",
+                  {"--strict", "--from=utf-8", "u.txt", "out.ans"},
+                  1,
                   "vantrel: u.txt: line 2, column 6: U+2603 has no code page 437 form\n",
                   {{"out.ans", oldBytes}}},
          }) {
@@ -116,9 +127,13 @@ TEST_F(CommandLineRunTest, ConvertsEachSourceAndTellsEachFailureWithItsName) {
 
 // A Ctrl+Z ends the text of a pipe as it does in the dialogue.
 TEST_F(CommandLineRunTest, CtrlZThroughAPipeEndsTheText) {
-    EXPECT_EQ(run({"-", "out.ans"}, "a\r\n\x1a" "b\r\n"), 0);
+    EXPECT_EQ(run({"-", "out.ans"},
+                  "a\r\n\x1a"
+                  "b\r\n"),
+              0);
     EXPECT_EQ(readBytes("out.ans"), ansiOf({"a"}));
-    EXPECT_EQ(told_, "");
+    EXPECT_EQ(told_,
+              "vantrel: -: the text ends at a Ctrl+Z on line 2; 3 bytes after it not converted\n");
 }
 
 // A character device sends whatever bytes it has: a Ctrl+Z at the start of a line is text.
@@ -130,12 +145,15 @@ TEST_F(CommandLineRunTest, CtrlZFromACharacterDeviceIsAByte) {
     modes.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO);
     modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
     ASSERT_EQ(::tcsetattr(pty.slave.get(), TCSANOW, &modes), 0);
-    const std::string typed = "\x1a" "b\r\n\x04";
+    const std::string typed =
+        "\x1a"
+        "b\r\n\x04";
     ASSERT_EQ(::write(pty.master.get(), typed.data(), typed.size()),
               static_cast<ssize_t>(typed.size()));
     const std::string device = ::ptsname(pty.master.get());
     EXPECT_EQ(run({device.c_str(), "out.ans"}), 0);
-    EXPECT_EQ(readBytes("out.ans"), ansiOf({"\x1a" "b"}));
+    EXPECT_EQ(readBytes("out.ans"), ansiOf({"\x1a"
+                                            "b"}));
     EXPECT_EQ(told_, "");
 }
 
