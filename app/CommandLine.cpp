@@ -116,11 +116,26 @@ const std::array options = {
                [](Command& command, std::string_view value) {
                    command.output.to = encodingFor("--to", value);
                }},
+    OptionSpec{'\0', "near-forms", "WHEN",
+               "'yes': write a character that code page 437\n"
+               "lacks in a near form before '?' ('\"' for a\n"
+               "curly quote, 'c' for c with caron), and tell it;\n"
+               "'no' (the default): '?'",
+               [](Command& command, std::string_view value) {
+                   if (value == "yes") {
+                       command.output.nearForms = true;
+                   } else if (value == "no") {
+                       command.output.nearForms = false;
+                   } else {
+                       throw UsageError{"invalid argument '"s.append(value) +
+                                        "' for '--near-forms' (valid: 'yes', 'no')"};
+                   }
+               }},
     OptionSpec{'\0', "strict", "",
                "fail a file in which a character is replaced\n"
-               "or a byte dropped (a NUL, the bytes after a\n"
-               "Ctrl+Z), or whose lines the SAUCE record\n"
-               "cannot count",
+               "or written in a near form, or a byte dropped\n"
+               "(a NUL, the bytes after a Ctrl+Z), or whose\n"
+               "lines the SAUCE record cannot count",
                [](Command& command, std::string_view) { command.output.strict = true; }},
     OptionSpec{'\0', "wrap", "COLUMNS",
                "break lines longer than COLUMNS (20 to 255) as\n"

@@ -20,7 +20,10 @@ struct OutputRules {
     std::uint32_t seed = ColourPicker::initialState;
     Encoding from = Encoding::Cp437;
     Encoding to = Encoding::Cp437;
-    // A character that has to be replaced fails the file.
+    // A character that code page 437 lacks is written in a near form, when it has one, before
+    // '?'.
+    bool nearForms = false;
+    // A character that has to be replaced, or is written in a near form, fails the file.
     bool strict = false;
     // Lines longer than this many columns are broken into records of their own; 0: none are.
     std::size_t wrap = 0;

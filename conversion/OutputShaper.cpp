@@ -21,7 +21,7 @@ std::string titleColumn(const Replacement& replacement) {
 
 OutputShaper::OutputShaper(OutputRules rules)
     : rules_(std::move(rules)),
-      transcoder_(rules_.from, rules_.to),
+      transcoder_(rules_.from, rules_.to, rules_.nearForms),
       writer_(codesOf(rules_.format), rules_.finalNewline),
       recordText_(codesOf(rules_.format), rules_.to) {
     if (rules_.wrap != 0) wrap_.emplace(rules_.wrap, rules_.to);
@@ -52,8 +52,15 @@ void OutputShaper::writeHeader(AnsiFile& ansi) {
 void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, std::string_view line) {
     ++line_;
     const std::string_view text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
-    const std::optional<Replacement>& first = transcoder_.firstReplacement();
-    if (rules_.strict && first) fail(TextReplaced, describe(*first));
+    if (rules_.strict) {
+        const std::optional<Replacement>& replaced = transcoder_.firstReplacement();
+        const std::optional<Replacement>& near = transcoder_.firstNearForm();
+        // Both can come first on the same line.
+        if (near && (!replaced || near->column < replaced->column)) {
+            fail(TextReplaced, describe(*near));
+        }
+        if (replaced) fail(TextReplaced, describe(*replaced));
+    }
     const auto record = [&](std::string_view piece) {
         writer_.writeRecord(ansi, colourIndex, recordText_.text(piece, text, line_));
     };
@@ -111,6 +118,10 @@ std::string OutputShaper::report(std::string_view name) const {
         report += messageLine(name, titleColumn(*first) + ", written as '?'");
         report += messageLine(name, std::string(titleField) + ": " +
                                         describeCount(titleLosses_.replaced, Encoding::Cp437));
+    }
+    if (const std::optional<Replacement>& first = transcoder_.firstNearForm()) {
+        report += messageLine(name, describeWritten(*first, rules_.to));
+        report += messageLine(name, describeNearFormCount(transcoder_.nearForms()));
     }
     if (const std::optional<Replacement>& first = transcoder_.firstReplacement()) {
         report += messageLine(name, describeWritten(*first, rules_.to));

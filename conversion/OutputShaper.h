@@ -46,7 +46,7 @@ public:
     void startNamedSource(std::string_view name, Encoding encoding);
     void writeHeader(AnsiFile& ansi);
     // The line's records, each in the colour. Under the strict rule, the first character that
-    // has to be replaced fails.
+    // has to be replaced or written in a near form fails.
     void writeRecords(AnsiFile& ansi, int colourIndex, std::string_view line);
     // After the last of the source's `lines` lines: what the line rules dropped from it, and a
     // count of records that the SAUCE record cannot hold. Under the strict rule, any of them fails.
@@ -54,9 +54,10 @@ public:
     // The trailer, then the end-of-file byte and the SAUCE record when asked for.
     void writeTrailer(AnsiFile& ansi);
 
-    // What the last source lost, as lines for standard error that name it: where the first
-    // replacement was and how many there were, the NUL bytes dropped, the bytes after a Ctrl+Z
-    // that ended the text, the lines beyond the SAUCE record's count. Empty when nothing was lost.
+    // What the last source lost, as lines for standard error that name it: where the first near
+    // form and the first replacement were and how many of each there were, the NUL bytes dropped,
+    // the bytes after a Ctrl+Z that ended the text, the lines beyond the SAUCE record's count.
+    // Empty when nothing was lost.
     std::string report(std::string_view name) const;
 
 private:

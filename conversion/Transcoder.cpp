@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "conversion/LineSlack.h"
+#include "conversion/NearForms.h"
 #include "text/CodePage437.h"
 #include "text/Utf8.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
-// The most bytes a source byte can become: a code page 437 glyph or U+FFFD, three in UTF-8.
+// The most bytes a source byte can become: a code page 437 glyph or U+FFFD, three in UTF-8; a
+// near form of at most six for a character of at least two bytes.
 constexpr std::size_t mostBytesPerByte = 3;
 
 std::string hex(unsigned long value, int digits) {
@@ -36,6 +38,22 @@ std::uint64_t charactersIn(std::string_view text) {
         if (result.outcome != utf8::Decoder::Outcome::Pending) ++count;
     }
     return count + decoder.finish();
+}
+
+// A near form as a message shows it: in UTF-8, between single quotes, or double ones when it
+// holds a single quote.
+std::string quotedForm(std::string_view form) {
+    const char quote = form.find('\'') == std::string_view::npos ? '\'' : '"';
+    std::string text(1, quote);
+    for (const char byte : form) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x80) {
+            text += byte;
+        } else {
+            text += cp437::glyph(code);
+        }
+    }
+    return text += quote;
 }
 
 }  // namespace
@@ -66,6 +84,10 @@ std::string describeWhat(const Replacement& replacement) {
     case Replacement::Reason::ControlCode:
         text += "U+" + hex(replacement.codePoint, 4) + " is a control code";
         break;
+    case Replacement::Reason::NearForm:
+        text += "U+" + hex(replacement.codePoint, 4) + " has no code page 437 form but the near " +
+                quotedForm(replacement.form);
+        break;
     }
     return text;
 }
@@ -76,6 +98,11 @@ std::string describe(const Replacement& replacement) {
 }
 
 std::string describeWritten(const Replacement& replacement, Encoding target) {
+    if (replacement.reason == Replacement::Reason::NearForm) {
+        return "line " + std::to_string(replacement.line) + ", column " +
+               std::to_string(replacement.column) + ": U+" + hex(replacement.codePoint, 4) +
+               " written as " + quotedForm(replacement.form);
+    }
     return describe(replacement).append(", written as ").append(replacementName(target));
 }
 
@@ -84,10 +111,17 @@ std::string describeCount(std::uint64_t replaced, Encoding target) {
            " replaced by " + std::string(replacementName(target));
 }
 
+std::string describeNearFormCount(std::uint64_t written) {
+    return std::to_string(written) + (written == 1 ? " character" : " characters") +
+           " written in a near form";
+}
+
 void Transcoder::startSource() {
     line_ = 0;
     replaced_ = 0;
     first_.reset();
+    nearFormsWritten_ = 0;
+    firstNearForm_.reset();
 }
 
 std::string_view Transcoder::convert(std::string_view line) {
@@ -146,12 +180,23 @@ void Transcoder::fromUtf8(std::string_view text) {
 void Transcoder::putCharacter(std::string_view bytes, char32_t codePoint, std::string_view text) {
     if (to_ == Encoding::Utf8 || codePoint < 0x80) return put(bytes);
     const std::optional<unsigned char> form = cp437::fromCodePoint(codePoint);
+    if (form && !cp437::isControl(*form)) return put(static_cast<char>(*form));
     const auto at = static_cast<std::size_t>(bytes.data() - text.data());
-    if (!form) return replace(text, at, Replacement::Reason::NoForm, codePoint, 0);
-    if (cp437::isControl(*form)) {
-        return replace(text, at, Replacement::Reason::ControlGlyph, codePoint, *form);
+    if (const std::optional<std::string_view> near =
+            nearForms_ ? nearForm(codePoint) : std::nullopt) {
+        put(*near);
+        if (nearFormsWritten_++ == 0) {
+            firstNearForm_ = Replacement{line_,
+                                         charactersIn(text.substr(0, at)) + 1,
+                                         Replacement::Reason::NearForm,
+                                         codePoint,
+                                         0,
+                                         *near};
+        }
+        return;
     }
-    put(static_cast<char>(*form));
+    if (!form) return replace(text, at, Replacement::Reason::NoForm, codePoint, 0);
+    replace(text, at, Replacement::Reason::ControlGlyph, codePoint, *form);
 }
 
 void Transcoder::replace(std::string_view text, std::size_t at, Replacement::Reason reason,

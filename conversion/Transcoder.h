@@ -21,30 +21,38 @@ struct Replacement {
         ControlGlyph,  // its code page 437 byte is a control code: byte
         InvalidByte,   // byte is not valid UTF-8
         ControlCode,   // a control code where only text may stand: codePoint
+        NearForm,      // the character is not in code page 437 but `form` is near it
     };
     std::uint64_t line = 0;    // from 1
     std::uint64_t column = 0;  // characters from 1, each invalid byte one character
     Reason reason = Reason::NoForm;
     char32_t codePoint = 0;
     unsigned char byte = 0;
+    std::string_view form{};  // code page 437, for NearForm
 };
 
 // "U+2603 has no code page 437 form"
 std::string describeWhat(const Replacement& replacement);
 // "line 12, column 5: U+2603 has no code page 437 form"
 std::string describe(const Replacement& replacement);
-// The same, followed by ", written as '?'" (or U+FFFD).
+// The same, followed by ", written as '?'" (or U+FFFD); for a near form
+// "line 3, column 1: U+201C written as '\"'".
 std::string describeWritten(const Replacement& replacement, Encoding target);
 // "3 characters replaced by '?'"
 std::string describeCount(std::uint64_t replaced, Encoding target);
+// "3 characters written in a near form"
+std::string describeNearFormCount(std::uint64_t written);
 
 // Turns the text of each source line from one encoding into another. In a code page 437
 // target only printable bytes are made, besides the control codes that were in the source as
 // themselves: a character whose glyph stands on a control byte would be taken as that control
-// by every viewer. Whatever cannot be written becomes '?' (code page 437) or U+FFFD (UTF-8).
+// by every viewer. Whatever cannot be written becomes '?' (code page 437) or U+FFFD (UTF-8);
+// with near forms, a character that code page 437 lacks becomes its near form first
+// (conversion/NearForms.h), counted apart.
 class Transcoder {
 public:
-    Transcoder(Encoding from, Encoding to) : from_(from), to_(to) {}
+    Transcoder(Encoding from, Encoding to, bool nearForms = false)
+        : from_(from), to_(to), nearForms_(nearForms) {}
 
     // True for code page 437 both ways: every byte stands as it is and convert need not be called.
     bool passesBytes() const { return from_ == Encoding::Cp437 && to_ == Encoding::Cp437; }
@@ -57,6 +65,8 @@ public:
 
     std::uint64_t replaced() const { return replaced_; }
     const std::optional<Replacement>& firstReplacement() const { return first_; }
+    std::uint64_t nearForms() const { return nearFormsWritten_; }
+    const std::optional<Replacement>& firstNearForm() const { return firstNearForm_; }
 
 private:
     void fromUtf8(std::string_view text);
@@ -68,9 +78,12 @@ private:
 
     Encoding from_;
     Encoding to_;
+    bool nearForms_;
     std::uint64_t line_ = 0;
     std::uint64_t replaced_ = 0;
     std::optional<Replacement> first_;
+    std::uint64_t nearFormsWritten_ = 0;
+    std::optional<Replacement> firstNearForm_;
     // Grown, never shrunk: a line of the longest kind takes it to its full size once, so the
     // lines after it cost no allocation.
     std::vector<char> output_;

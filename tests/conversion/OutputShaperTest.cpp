@@ -257,6 +257,47 @@ TEST(TitleFromName, WhatTheTitleCouldNotKeepIsCounted) {
     }
 }
 
+// Near forms are told apart from the replacements, first place and count each, and the strict
+// rule fails on the first of either.
+TEST_F(OutputShaperTest, NearFormsAreToldAndFailUnderTheStrictRule) {
+    OutputRules rules;
+    rules.from = Encoding::Utf8;
+    rules.nearForms = true;
+    OutputShaper shaper(rules);
+    EXPECT_EQ(convert("ok\r\n\u201cA\u201d \u2603\r\n\u2014\r\n", shaper),
+              "\x1b[0;1m\x1b[34mok\r\n\x1b[0;1m\x1b[33m\"A\" ?\r\n\x1b[0;1m\x1b[34m--\r\n"
+              "\x1b[0;1m\x1b[0m\r\n");
+    EXPECT_EQ(shaper.report("in.txt"),
+              "vantrel: in.txt: line 2, column 1: U+201C written as '\"'\n"
+              "vantrel: in.txt: 3 characters written in a near form\n"
+              "vantrel: in.txt: line 2, column 5: U+2603 has no code page 437 form, written as "
+              "'?'\n"
+              "vantrel: in.txt: 1 character replaced by '?'\n");
+
+    rules.strict = true;
+    struct Case {
+        std::string source;
+        std::string reason;
+    };
+    for (const auto& [source, reason] : {
+             Case{"ok\r\n\xe2\x98\x83 \xe2\x80\x94\r\n",
+                  "line 2, column 1: U+2603 has no code page 437 form"},
+             Case{"ok\r\n\xe2\x80\x94 \xe2\x98\x83\r\n",
+                  "line 2, column 1: U+2014 has no code page 437 form but the near '--'"},
+             Case{"\xe2\x84\xa2\r\n",
+                  "line 1, column 1: U+2122 has no code page 437 form but the near '(TM)'"},
+         }) {
+        OutputShaper strict(rules);
+        try {
+            convert(source, strict);
+            ADD_FAILURE() << "a near form under the strict rule did not fail: " << reason;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.code(), TextReplaced);
+            EXPECT_EQ(failure.reason(), reason);
+        }
+    }
+}
+
 // A title made from the name is told as the text's replacements are, and fails under the strict
 // rule; a title given by the rules, or no record, leaves the name's losses unsaid.
 TEST_F(OutputShaperTest, WhatTheTitleFromTheNameLostIsTold) {

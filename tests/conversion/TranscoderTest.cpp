@@ -133,6 +133,93 @@ TEST(Transcoder, TheLongestLineConvertsWholeBothWaysAndThenWithoutAllocating) {
     EXPECT_EQ(toCp437.replaced() + toUtf8.replaced(), 0U);
 }
 
+struct NearCase {
+    const char* name;
+    std::string line;
+    std::string written;
+    std::uint64_t nearForms;
+    std::uint64_t replaced;
+    std::string firstNearForm;  // as standard error tells it; empty when there is none
+};
+
+// clang-format off
+const std::vector<NearCase> nearCases = {
+    {"typographic quotes", "\u201cHi\u201d, \u2018x\u2019 \u201ey\u201c", "\"Hi\", 'x' \"y\"", 6, 0,
+     "line 1, column 1: U+201C written as '\"'"},
+    {"a single quote is quoted by double ones", "it\u2019s", "it's", 1, 0,
+     "line 1, column 3: U+2019 written as \"'\""},
+    {"dashes and the ellipsis", "a\u2013b\u2014c\u2026", "a-b--c...", 3, 0,
+     "line 1, column 2: U+2013 written as '-'"},
+    {"spaces of other widths", "a\u2003b\u2009c\u202fd\u2007e", "a b c\xff" "d e", 4, 0,
+     "line 1, column 2: U+2003 written as ' '"},
+    {"bullets", "\u2022 one \u25e6 two", "\xf9 one o two", 2, 0,
+     "line 1, column 1: U+2022 written as '\u2219'"},
+    {"marks of trade and copyright", "\u2122\u00a9\u00ae", "(TM)(C)(R)", 3, 0,
+     "line 1, column 1: U+2122 written as '(TM)'"},
+    {"letters with marks the page lacks", "\u0101 \u010d \u0142 \u0151 \u015f \u0170",
+     "a c l \x94 s \x9a", 6, 0, "line 1, column 1: U+0101 written as 'a'"},
+    {"a letter of the page, shown as its glyph", "\u0151", "\x94", 1, 0,
+     "line 1, column 1: U+0151 written as '\u00f6'"},
+    {"the euro sign", "5 \u20ac", "5 EUR", 1, 0, "line 1, column 3: U+20AC written as 'EUR'"},
+    {"glyphs on control bytes that have a near form", "\u2190 \u2192 \u263a",
+     "<- -> :)", 3, 0, "line 1, column 1: U+2190 written as '<-'"},
+    {"a combining mark is dropped", "e\u0301!", "e!", 1, 0,
+     "line 1, column 2: U+0301 written as ''"},
+    {"without a near form, '?' as ever", "\u2603 \u266a \u201c", "? ? \"", 1, 2,
+     "line 1, column 5: U+201C written as '\"'"},
+    {"invalid bytes stay '?'", "\xff\u2014", "?--", 1, 1,
+     "line 1, column 2: U+2014 written as '--'"},
+    {"code page 437 letters stay themselves", "caf\u00e9 \u2500\u00a0", "caf\x82 \xc4\xff", 0, 0, ""},
+};
+// clang-format on
+
+TEST(Transcoder, NearFormsComeBeforeTheReplacementAndAreCountedApart) {
+    for (const NearCase& c : nearCases) {
+        Transcoder transcoder(utf8, cp437, true);
+        transcoder.startSource();
+        EXPECT_EQ(std::string(transcoder.convert(c.line)), c.written) << c.name;
+        EXPECT_EQ(transcoder.nearForms(), c.nearForms) << c.name;
+        EXPECT_EQ(transcoder.replaced(), c.replaced) << c.name;
+        const std::optional<Replacement>& first = transcoder.firstNearForm();
+        EXPECT_EQ(first ? describeWritten(*first, cp437) : "", c.firstNearForm) << c.name;
+        // Without near forms, each of them is a replacement.
+        Transcoder plain(utf8, cp437);
+        plain.startSource();
+        plain.convert(c.line);
+        EXPECT_EQ(plain.replaced(), c.nearForms + c.replaced) << c.name;
+        EXPECT_EQ(plain.nearForms(), 0U) << c.name;
+    }
+    // A UTF-8 file holds every character as it is.
+    Transcoder toUtf8(utf8, utf8, true);
+    toUtf8.startSource();
+    EXPECT_EQ(toUtf8.convert("\u201cx\u201d"), "\u201cx\u201d");
+    EXPECT_EQ(toUtf8.nearForms(), 0U);
+    EXPECT_EQ(describe(Replacement{2, 7, Replacement::Reason::NearForm, 0x2122, 0, "(TM)"}),
+              "line 2, column 7: U+2122 has no code page 437 form but the near '(TM)'");
+    EXPECT_EQ(describeNearFormCount(1), "1 character written in a near form");
+    EXPECT_EQ(describeNearFormCount(12), "12 characters written in a near form");
+}
+
+// The forms that grow the most, a three-quarters of two bytes as five and a tenth of three as
+// six, over the longest line a source may hold: the line fits whole.
+TEST(Transcoder, TheLongestLineOfTheLongestNearFormsConvertsWhole) {
+    struct Growth {
+        std::string character;
+        std::string form;
+    };
+    for (const auto& [character, form] : {Growth{"\u00be", " 3/4 "}, Growth{"\u2152", " 1/10 "}}) {
+        std::string line;
+        while (line.size() + character.size() <= TextSource::maxLineLength) line += character;
+        Transcoder transcoder(utf8, cp437, true);
+        transcoder.startSource();
+        const std::string written(transcoder.convert(line));
+        const std::size_t count = line.size() / character.size();
+        EXPECT_EQ(written.size(), count * form.size()) << form;
+        EXPECT_EQ(written.substr(written.size() - form.size()), form) << form;
+        EXPECT_EQ(transcoder.nearForms(), count) << form;
+    }
+}
+
 TEST(Transcoder, EncodingsAreNamedInAnyCase) {
     struct Named {
         std::string_view name;

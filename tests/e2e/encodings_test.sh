@@ -135,6 +135,49 @@ CASES
 Try 'vantrel --help' for more information."
 }
 
+# Every character from U+00A0 to U+FFFF, one a line, through Vantrel with and without near
+# forms and through glibc's iconv -t CP437//TRANSLIT: wherever iconv gives a form other than
+# '?', Vantrel gives one too, iconv's or a better one of a single character; the page's own
+# characters stay themselves; without near forms the rest is '?'.
+near_forms_against_iconv() {
+    fresh
+    python3 -c '
+import sys
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    f.writelines(chr(p) + "\n" for p in range(0xA0, 0x10000) if not 0xD800 <= p <= 0xDFFF)
+' "$E2E_DIR/all.txt"
+    # iconv ends with status 1 for the characters it writes as '?'.
+    iconv -f UTF-8 -t CP437//TRANSLIT "$E2E_DIR/all.txt" > "$E2E_DIR/iconv.txt"
+    [ "$(wc -l < "$E2E_DIR/iconv.txt")" = 63328 ] || e2e_fail "near forms: iconv wrote $(wc -l < "$E2E_DIR/iconv.txt") lines"
+    run "near forms" 0 --from=utf-8 --near-forms=yes all.txt near.ans
+    cp "$E2E_DIR/errors" "$E2E_DIR/near-errors"
+    run "no near forms" 0 --from=utf-8 --near-forms=no all.txt plain.ans
+    local checked count
+    checked=$(python3 "$HERE/near_forms.py" "$E2E_DIR/near.ans" "$E2E_DIR/plain.ans" \
+        "$E2E_DIR/iconv.txt" 00A0)
+    grep -qx 'faults: 0' <<< "$checked" || e2e_fail "near forms against iconv:"$'\n'"$checked"
+    count=${checked##*near forms: }
+    ((count >= 1900)) || e2e_fail "near forms: only $count"
+    expect_eq "near forms: standard error" "vantrel: all.txt: line 7, column 1: U+00A6 written as '|'" \
+        "$(head -1 "$E2E_DIR/near-errors")"
+    grep -qx "vantrel: all.txt: $count characters written in a near form" "$E2E_DIR/near-errors" ||
+        e2e_fail "near forms: the count is not $count: $(cat "$E2E_DIR/near-errors")"
+
+    # The dialogue takes the option; --strict fails on a near form; a value it does not know.
+    printf '\u201cNews\u201d \u2014 caf\u00e9\r\n' > "$E2E_DIR/in.txt"
+    (cd "$E2E_DIR" && printf 'in.txt\nout.ans\n' | timeout 20 "$VANTREL" --from=utf-8 \
+        --near-forms=yes > log 2> errors)
+    expect_file "near forms: dialogue" "$E2E_DIR/out.ans" <(expected_ansi $'"News" -- caf\x82')
+    expect_errors "near forms: dialogue" "vantrel: in.txt: line 1, column 1: U+201C written as '\"'
+vantrel: in.txt: 3 characters written in a near form"
+    run "near forms: strict" 1 --from=utf-8 --near-forms=yes --strict in.txt strict.ans
+    expect_errors "near forms: strict" "vantrel: in.txt: line 1, column 1: U+201C has no code page 437 form but the near '\"'"
+    [ -e "$E2E_DIR/strict.ans" ] && e2e_fail "near forms: strict: a target was left"
+    run "near forms: bad value" 2 --near-forms=maybe in.txt
+    expect_errors "near forms: bad value" "vantrel: invalid argument 'maybe' for '--near-forms' (valid: 'yes', 'no')
+Try 'vantrel --help' for more information."
+}
+
 # le BYTES VALUE: VALUE as BYTES little-endian bytes, as printf escapes.
 le() {
     local i
@@ -312,6 +355,7 @@ dialogue_on_a_terminal
 sauce_read_by_a_viewer
 replacements_reported
 usage_errors
+near_forms_against_iconv
 sauce_in_full
 sauce_texts_are_plain_text
 dialogue_with_options
