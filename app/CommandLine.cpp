@@ -409,9 +409,11 @@ std::string helpText() {
         "its own. With no SOURCE and no -t, start the dialogue that asks for the names.\n"
         "\n"
         "TARGET defaults to SOURCE with its last extension replaced by .ans. A SOURCE\n"
-        "of - is standard input, a TARGET of - is standard output, and standard input\n"
-        "with no TARGET goes to standard output. An existing TARGET is replaced only\n"
-        "once its new contents are complete.\n"
+        "of - is standard input and a TARGET of - standard output; with no TARGET,\n"
+        "standard input goes to standard output, so 'vantrel -' is the filter. With no\n"
+        "SOURCE the dialogue starts, and it reads its replies (the two names) from\n"
+        "standard input: 'vantrel < notes.txt' takes the text's lines as names. An\n"
+        "existing TARGET is replaced only once its new contents are complete.\n"
         "\n"
         "Options:\n";
     for (const OptionSpec& option : options) {
@@ -437,9 +439,17 @@ std::string helpText() {
         "  128+N  the run was ended by signal N (INT, TERM, HUP, PIPE), unless it was\n"
         "         ignored when the program started (nohup)\n"
         "\n"
-        "Example:\n"
-        "  vantrel -t screens bulletins/*.txt   convert every bulletin into screens/\n");
-    return text;
+        "Examples:\n"
+        "  vantrel notes.txt                    convert notes.txt into notes.ans\n"
+        "  vantrel - < notes.txt > notes.ans    the same as a filter\n"
+        "  vantrel -t screens bulletins/*.txt   convert every bulletin into screens/\n"
+        "\n"
+        "Full documentation: man vantrel\n"
+        "Report bugs to ");
+    return text.append(settings::texts.supportBoard)
+        .append(", ")
+        .append(settings::texts.supportContact)
+        .append("\n");
 }
 
 std::string versionText() {

@@ -1,6 +1,8 @@
 #include "app/ProgressLine.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -11,6 +13,21 @@ namespace {
 
 // CR, then EL (ESC [ K): back to the start of the row and clear it to its end.
 constexpr std::string_view eraseLine = "\r\x1b[K";
+
+// A number of bytes as people read one: "512 bytes", "1.5 KiB", "152 MiB"; one decimal below
+// 10 of a unit, rounded to the nearest.
+std::string sizeText(std::uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    constexpr std::array<std::string_view, 6> units = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    // 1023.5 KiB would show as 1024 KiB: it is 1.0 MiB.
+    for (; value >= 1023.5 && unit + 1 < units.size(); ++unit) value /= 1024;
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), value < 9.95 ? "%.1f %s" : "%.0f %s", value,
+                  units[unit].data());
+    return text.data();
+}
 
 // Cuts UTF-8 text to at most `columns` characters.
 void cut(std::string& text, std::size_t columns) {
@@ -32,7 +49,7 @@ ProgressLine::ProgressLine(Output output, int fileCount, int width, Clock::time_
       start_(start) {}
 
 void ProgressLine::startFile(std::string_view name, std::optional<std::uint64_t> size) {
-    name_ = shownName(name);
+    name_ = name == "-" ? "standard input" : shownName(name);
     size_ = size;
 }
 
@@ -53,12 +70,15 @@ void ProgressLine::erase() {
 }
 
 std::string ProgressLine::text(std::uint64_t bytesRead) const {
-    std::string line = std::string(messagePrefix) + std::to_string(filesDone_) + " of " +
-                       std::to_string(fileCount_) + " files done, " + name_ + " ";
+    std::string line(messagePrefix);
+    if (fileCount_ > 1) {
+        line += std::to_string(filesDone_) + " of " + std::to_string(fileCount_) + " files done, ";
+    }
+    line += name_ + " ";
     if (size_ && *size_ > 0) {
         line += std::to_string(std::min<std::uint64_t>(bytesRead * 100 / *size_, 100)) + "%";
     } else {
-        line += std::to_string(bytesRead) + " bytes read";
+        line += sizeText(bytesRead) + " read";
     }
     cut(line, width_);
     return line;

@@ -1,6 +1,7 @@
 #pragma once
-// The command line's progress line on standard error: how many files are done of all, and how
-// far the current one is. It appears only once the work has lasted half a second, is redrawn at
+// The command line's progress line on standard error: how far the current file is, as a share of
+// its size or, where that is unknown, the bytes read ("152 MiB"), and of several files how many
+// are done of all. It appears only once the work has lasted half a second, is redrawn at
 // most five times a second, and is erased before any other text goes to standard error and at
 // the end. It knows no terminal: the caller decides that standard error is one and hands it
 // the time.
@@ -25,7 +26,7 @@ public:
     // width: the terminal's columns; the line stays shorter, so that it never wraps.
     ProgressLine(Output output, int fileCount, int width, Clock::time_point start);
 
-    // The next file starts; its size when known.
+    // The next file starts; its size when known. A name of - is standard input.
     void startFile(std::string_view name, std::optional<std::uint64_t> size);
     void finishFile() { ++filesDone_; }
     // Redraws the line if it is due.

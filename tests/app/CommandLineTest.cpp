@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "BuildSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -133,9 +135,15 @@ TEST(CommandLine, HelpListsEveryOption) {
         EXPECT_NE(help.find("\n  "s + spelled + "  "), std::string::npos) << spelled;
     }
     for (const char* part : {"Usage: vantrel [OPTION]... SOURCE [TARGET]", "-t DIR SOURCE...",
-                             "standard input", "standard output", "Exit status:", "Example:"}) {
+                             "'vantrel -' is the filter", "vantrel - < notes.txt > notes.ans",
+                             "its replies (the two names)", "Exit status:", "Examples:"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
+    // It ends with where the manual and the bug reports are.
+    EXPECT_TRUE(help.ends_with("\nFull documentation: man vantrel\nReport bugs to "s +
+                               std::string(settings::texts.supportBoard) + ", " +
+                               std::string(settings::texts.supportContact) + "\n"))
+        << help.substr(help.size() - 100);
     for (std::size_t start = 0; start < help.size();) {
         const std::size_t end = help.find('\n', start);
         EXPECT_LT(end - start, 80U) << help.substr(start, end - start);

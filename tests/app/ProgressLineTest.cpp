@@ -68,12 +68,38 @@ TEST(ProgressLine, CountsFilesAndShowsBytesWhereTheSizeIsUnknown) {
     line.update(10, start + 1s);
     EXPECT_EQ(terminal.row(), "vantrel: 0 of 2 files done, a.txt 100%");
     line.finishFile();
-    line.startFile("-", std::nullopt);
+    line.startFile("b", std::nullopt);
     line.update(123456, start + 2s);
-    EXPECT_EQ(terminal.row(), "vantrel: 1 of 2 files done, - 123456 bytes read");
+    EXPECT_EQ(terminal.row(), "vantrel: 1 of 2 files done, b 121 KiB read");
     line.startFile("empty", 0);
     line.update(0, start + 3s);
     EXPECT_EQ(terminal.row(), "vantrel: 1 of 2 files done, empty 0 bytes read");
+}
+
+// A single file is shown by its name and its share alone; standard input is named as such, and
+// what has been read of it is a size in units, one decimal below 10 of them.
+TEST(ProgressLine, ShowsASingleFileAndSizesInUnits) {
+    Terminal terminal;
+    ProgressLine one(terminal.output(), 1, 80, start);
+    one.startFile("notes.txt", 200);
+    one.update(50, start + 1s);
+    EXPECT_EQ(terminal.row(), "vantrel: notes.txt 25%");
+    const std::pair<std::uint64_t, std::string> sizes[] = {
+        {0, "0 bytes"},          {1, "1 byte"},           {1023, "1023 bytes"},
+        {1024, "1.0 KiB"},       {1536, "1.5 KiB"},       {10188, "9.9 KiB"},
+        {10189, "10 KiB"},       // 9.95 KiB
+        {1048063, "1023 KiB"},   // 1023.49 KiB
+        {1048064, "1.0 MiB"},    // 1023.5 KiB
+        {159251968, "152 MiB"},  // 151.9 MiB
+        {5ull << 30, "5.0 GiB"}, {3ull << 40, "3.0 TiB"}, {~std::uint64_t{0}, "16 EiB"},
+    };
+    Clock::time_point now = start + 1s;
+    for (const auto& [bytes, shown] : sizes) {
+        ProgressLine line(terminal.output(), 1, 80, start);
+        line.startFile("-", std::nullopt);
+        line.update(bytes, now += 1s);
+        EXPECT_EQ(terminal.row(), "vantrel: standard input " + shown + " read") << bytes;
+    }
 }
 
 TEST(ProgressLine, IsErasedOnlyWhenShownAndDrawnAgainAfterwards) {
@@ -90,7 +116,7 @@ TEST(ProgressLine, IsErasedOnlyWhenShownAndDrawnAgainAfterwards) {
     line.erase();
     EXPECT_FALSE(terminal.emptied());
     line.update(60, start + 1200ms);
-    EXPECT_EQ(terminal.row(), "vantrel: 0 of 1 files done, a 60%");
+    EXPECT_EQ(terminal.row(), "vantrel: a 60%");
 }
 
 TEST(ProgressLine, QuotesANameWithControlBytes) {
@@ -98,18 +124,19 @@ TEST(ProgressLine, QuotesANameWithControlBytes) {
     ProgressLine line(terminal.output(), 1, 80, start);
     line.startFile("\x1b[2Jx\x07y\nz\x7F", 4);
     line.update(1, start + 1s);
-    EXPECT_EQ(terminal.row(),
-              "vantrel: 0 of 1 files done, ''$'\\033''[2Jx'$'\\a''y'$'\\n''z'$'\\177' 25%");
+    EXPECT_EQ(terminal.row(), "vantrel: ''$'\\033''[2Jx'$'\\a''y'$'\\n''z'$'\\177' 25%");
     EXPECT_EQ(terminal.written.find('\x1b'), terminal.written.rfind("\x1b[K"));  // the EL alone
 }
 
 TEST(ProgressLine, StaysShorterThanTheRowCountingCharactersNotBytes) {
     Terminal terminal;
-    // 28 columns of text, then a name of box-drawing characters, 3 bytes each.
+    // 9 columns of text, then a name of box-drawing characters, 3 bytes each.
+    std::string boxes;
+    for (int i = 0; i < 25; ++i) boxes += "\xE2\x94\x80";
     ProgressLine line(terminal.output(), 1, 31, start);
-    line.startFile("\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80.txt", 4);
+    line.startFile(boxes + ".txt", 4);
     line.update(2, start + 1s);
-    EXPECT_EQ(terminal.row(), "vantrel: 0 of 1 files done, \xE2\x94\x80\xE2\x94\x80");
+    EXPECT_EQ(terminal.row(), "vantrel: " + boxes.substr(0, 21 * 3));
 }
 
 }  // namespace

@@ -514,21 +514,27 @@ same_file_as_the_dialogue() {
 
 # In a terminal, the progress line appears once the work has lasted half a second and is gone
 # at the end; with -q, and with standard error elsewhere, it never appears. The source is a pipe
-# that gives a line every tenth of a second for two seconds.
+# that gives a line every tenth of a second for two seconds, named, or as standard input. The
+# line is the file's name (or "standard input") and the size read so far, a regular expression
+# of it or, where it must not appear, nothing.
 progress_line() {
-    local options=$1 redirect=$2 expected=$3 seen=no i
-    CASE="progress line with '$options' '$redirect'"
+    local arguments=$1 redirect=$2 expected=$3 seen="" i
+    CASE="progress line of '$arguments' '$redirect'"
     e2e_start "mkfifo slow; { for i in \$(seq 20); do printf 'line %d\\n' \$i; sleep 0.1; done; } > slow & :" \
-        "sh -c '\"\$0\" $options slow out.ans $redirect'"
+        "sh -c '\"\$0\" $arguments $redirect'"
     for ((i = 0; i < 60; i++)); do
-        if screen_text | grep -q "files done"; then seen=yes; fi
+        [ -z "$seen" ] && seen=$(screen_text | grep "vantrel: ")
         [ -s "$E2E_DIR/.status" ] && break
         sleep 0.05
     done
     expect_eq "$CASE: status" 0 "$(wait_exit)"
-    expect_eq "$CASE: the line appeared" "$expected" "$seen"
-    screen_text | grep -q "files done" && e2e_fail "$CASE: the line is still there at the end"
-    [ -n "$redirect" ] && grep -q "files done" "$E2E_DIR/errors" &&
+    if [ -z "$expected" ]; then
+        expect_eq "$CASE: the line" "" "$seen"
+    elif ! [[ $seen =~ ^${expected}$ ]]; then
+        e2e_fail "$CASE: the line '$seen' does not match '$expected'"
+    fi
+    screen_text | grep -q "vantrel: " && e2e_fail "$CASE: the line is still there at the end"
+    [ -n "$redirect" ] && [ -s "$E2E_DIR/errors" ] &&
         e2e_fail "$CASE: the line went to the redirected standard error"
     same_bytes=$(cmp -s "$E2E_DIR/out.ans" <(lines=(); for i in $(seq 20); do lines+=("line $i"); done; expected_ansi "${lines[@]}") && echo yes)
     expect_eq "$CASE: the ANSI file" yes "$same_bytes"
@@ -574,9 +580,10 @@ ignored_signal_during_a_conversion INT "trap '' INT; exec"
 shrinking_source
 slow_source_streams
 same_file_as_the_dialogue
-progress_line "" "" yes
-progress_line "-q" "" no
-progress_line "" "2> errors" no
+progress_line "slow out.ans" "" "vantrel: slow [0-9]+ bytes read"
+progress_line "- out.ans < slow" "" "vantrel: standard input [0-9]+ bytes read"
+progress_line "-q slow out.ans" "" ""
+progress_line "slow out.ans" "2> errors" ""
 dialogue_tells_standard_error
 dialogue_tells_unix_line_ends
 
