@@ -15,6 +15,7 @@ const char* Failure::what() const noexcept {
     case BadFileMode: return "Bad file mode";
     case FileAlreadyOpen: return "File already open";
     case DeviceIoError: return "Device I/O error";
+    case FileAlreadyExists: return "File already exists";
     case SourceShrank: return "Source shrank";
     case TextReplaced: return "Text replaced";
     case DiskFull: return "Disk full";

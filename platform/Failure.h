@@ -20,6 +20,7 @@ enum FailureCode : int {
     BadFileMode = 54,
     FileAlreadyOpen = 55,
     DeviceIoError = 57,
+    FileAlreadyExists = 58,
     SourceShrank = 59,
     TextReplaced = 60,
     DiskFull = 61,

@@ -1,9 +1,8 @@
 #pragma once
-// A target that is never left half-written: a regular file is written as a new temporary file in
-// the same folder and renamed over the target once it is complete and closed, so until then an
-// existing target is exactly as it was; a name not yet taken is given to a file written without
-// a name, where the host can make one, and otherwise made in the same way. Anything else (a
-// terminal, a FIFO, /dev/null) is written directly, since it cannot be replaced.
+// A target that is never left half-written: a regular file is written as a new file in the same
+// folder, without a name where the host can make one, and takes the target's name only once it
+// is complete and closed, so until then an existing target is exactly as it was. Anything else
+// (a terminal, a FIFO, /dev/null) is written directly, since it cannot be replaced.
 
 #include <optional>
 #include <string>
@@ -12,15 +11,29 @@
 
 namespace vantrel {
 
+// How a FileReplacement puts the new file in place.
+struct ReplacementRules {
+    // A file that exists at the target is never replaced: failing with FileAlreadyExists when
+    // it is there at the start, or when another program makes it before the commit.
+    bool keepExisting = false;
+    // The new file is written to the disk before it takes the target's name, and its folder
+    // after, so that it survives a power loss (fsync).
+    bool sync = false;
+};
+
 class FileReplacement {
 public:
     // Symbolic links are followed to the file they name, which is the one replaced; the links
-    // stay. A replaced file keeps its permissions; a new one gets 0666 less the umask. Fails
-    // when the target is a directory or may not be written, and with FileAlreadyOpen, making
-    // nothing, when it is the regular file `source`.
+    // stay, and hard links to the old file keep the old contents. A replaced file keeps its
+    // owner, group and mode bits where the host lets the new file have them (POSIX: only root
+    // may give it to another owner; where it may not, the new file is the user's and loses
+    // setuid and setgid); a new one gets 0666 less the umask. Fails when the target is a
+    // directory or may not be written, and with FileAlreadyOpen, making nothing, when it is the
+    // regular file `source`.
     explicit FileReplacement(const std::string& path,
-                             std::optional<HostFile::Identity> source = std::nullopt);
-    // Removes the temporary file when commit() has not completed.
+                             std::optional<HostFile::Identity> source = std::nullopt,
+                             ReplacementRules rules = {});
+    // Removes the new file when commit() has not completed.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -33,15 +46,18 @@ public:
     // Closes the file and puts it in the target's place.
     void commit();
 
-    // Where a temporary file is made for the target `path` names once links are followed: its
-    // name begins with this, in the target's folder.
+    // Where a temporary name is given for the target `path` names once links are followed: it
+    // begins with this, in the target's folder.
     static constexpr std::string_view temporaryPrefix = ".vantrel-";
 
 private:
     HostFile file_;
     std::string target_;     // links followed
-    std::string temporary_;  // empty when writing the target directly, or once committed
-    // The file has no name yet: the target is new. Never on a host without such files.
+    std::string temporary_;  // the new file's name beside the target, while it has one
+    ReplacementRules rules_;
+    bool direct_ = false;     // the target itself is written
+    bool replacing_ = false;  // a file is there, whose owner and mode the new one takes
+    // The new file has no name yet. Never on a host without such files.
     [[maybe_unused]] bool unnamed_ = false;
 };
 

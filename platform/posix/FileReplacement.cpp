@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 
 #include <cerrno>
 #include <climits>
@@ -82,10 +83,43 @@ bool link(int fd, const std::string& name) {
            0;
 }
 
+[[noreturn]] void failToName(int error) {
+    failSystem(error == ENOSPC || error == EDQUOT ? DiskFull : PathFileAccessError, error);
+}
+
+// The new file takes the old one's owner, group and mode bits. Only root may give a file to
+// another owner: otherwise the new file stays the user's, in the old group where the user may
+// put it, and without setuid and setgid, which would lend the old owner's rights to a file
+// that is now the user's.
+void takeOwnerAndMode(int fd, const struct stat& old) {
+    mode_t mode = old.st_mode & 07777;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0);
+    }
+    if (::fchmod(fd, mode) != 0) failSystem(PermissionDenied, errno);
+}
+
+void syncFile(int fd) {
+    if (::fsync(fd) != 0)
+        failSystem(errno == ENOSPC || errno == EDQUOT ? DiskFull : DeviceIoError, errno);
+}
+
+// The folder's entries on the disk, with the name just given.
+void syncFolderOf(const std::string& path) {
+    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) failSystem(DeviceIoError, errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) failSystem(DeviceIoError, error);
+}
+
 }  // namespace
 
-FileReplacement::FileReplacement(const std::string& path,
-                                 std::optional<HostFile::Identity> source) {
+FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile::Identity> source,
+                                 ReplacementRules rules)
+    : rules_(rules) {
     struct stat info {};
     bool exists = false;
     std::tie(target_, exists) = followLinks(path, info);
@@ -94,37 +128,39 @@ FileReplacement::FileReplacement(const std::string& path,
         *source == HostFile::Identity{info.st_dev, info.st_ino}) {
         fail(FileAlreadyOpen);
     }
+    if (exists && rules_.keepExisting) failSystem(FileAlreadyExists, EEXIST);
     if (exists && !S_ISREG(info.st_mode)) {
         file_ = HostFile::open(target_, HostFile::Access::Write);
+        direct_ = true;
         return;
     }
     // A target the user may not write is not replaced either, as a redirection would refuse.
     if (exists && ::access(target_.c_str(), W_OK) != 0) failSystem(PermissionDenied, errno);
 
 #ifdef O_TMPFILE
-    // A new target is written as a file without a name, which it gets once complete: no other
-    // entry is made in the folder, and nothing is left there whatever ends the run. Where the
-    // file system cannot, a named temporary file serves.
-    if (!exists && filesCanBeNamedLater()) {
+    // The new file has no name until it is complete: whatever ends the run before, nothing is
+    // left in the folder. Where the file system cannot make such a file, a named one serves.
+    if (filesCanBeNamedLater()) {
         const int fd = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             file_ = HostFile(fd);
             unnamed_ = true;
-            return;
         }
     }
 #endif
-    int fd = -1;
-    std::string temporary;
-    if (!nameTemporary(target_, temporary, [&fd](const std::string& name) {
-            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            return fd >= 0;
-        })) {
-        failSystem(errno == ENOSPC ? DiskFull : PathFileAccessError, errno);
+    if (!unnamed_) {
+        int fd = -1;
+        std::string temporary;
+        if (!nameTemporary(target_, temporary, [&fd](const std::string& name) {
+                fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                return fd >= 0;
+            })) {
+            failToName(errno);
+        }
+        file_ = HostFile(fd);
+        temporary_ = std::move(temporary);
     }
-    file_ = HostFile(fd);
-    temporary_ = std::move(temporary);
-    if (exists && ::fchmod(fd, info.st_mode & 0777) != 0) failSystem(PermissionDenied, errno);
+    replacing_ = exists;
 }
 
 FileReplacement::~FileReplacement() {
@@ -134,12 +170,24 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::finishWriting() {
+    if (direct_ || !file_.isOpen()) return;
+    // Once the bytes are written, since a write by a user takes setuid and setgid away. The file
+    // is taken as it is now, in case another program has replaced it meanwhile.
+    struct stat old {};
+    if (replacing_ && ::stat(target_.c_str(), &old) == 0) takeOwnerAndMode(file_.fd_, old);
+    if (rules_.sync) syncFile(file_.fd_);
     if (!unnamed_) file_.close();
 }
 
 void FileReplacement::commit() {
+    if (direct_) {
+        file_.close();
+        return;
+    }
+    finishWriting();
     if (unnamed_) {
         unnamed_ = false;
+        // A new target takes the file's name at once.
         if (link(file_.fd_, target_)) {
             try {
                 file_.close();
@@ -147,21 +195,30 @@ void FileReplacement::commit() {
                 ::unlink(target_.c_str());  // it was not there before
                 throw;
             }
+            if (rules_.sync) syncFolderOf(target_);
             return;
         }
-        if (errno != EEXIST) failSystem(errno == ENOSPC ? DiskFull : PathFileAccessError, errno);
-        // The target was made meanwhile: it is replaced as one that was there would be.
+        if (errno != EEXIST) failToName(errno);
+        if (rules_.keepExisting) failSystem(FileAlreadyExists, EEXIST);
+        // A target that exists, or that another program has made meanwhile, is replaced by a
+        // name given to the file beside it and renamed over it at once: only that instant
+        // can leave the name behind.
         std::string temporary;
         if (!nameTemporary(target_, temporary,
                            [this](const std::string& name) { return link(file_.fd_, name); })) {
-            failSystem(PathFileAccessError, errno);
+            failToName(errno);
         }
         temporary_ = std::move(temporary);
+        file_.close();
     }
-    file_.close();
-    if (temporary_.empty()) return;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) failSystem(PathFileAccessError, errno);
+    // Where existing files are kept, so is one that another program has made meanwhile.
+    const unsigned flags = rules_.keepExisting ? RENAME_NOREPLACE : 0;
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), flags) != 0) {
+        if (errno == EEXIST) failSystem(FileAlreadyExists, EEXIST);
+        failToName(errno);
+    }
     temporary_.clear();
+    if (rules_.sync) syncFolderOf(target_);
 }
 
 }  // namespace vantrel

@@ -68,14 +68,16 @@ bool mayDelete(const std::wstring& path) {
 // MoveFileExW gives no way to follow one.
 // The header is both hosts': its path stays a reference.
 // NOLINTNEXTLINE(modernize-pass-by-value)
-FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile::Identity> source)
-    : target_(path) {
+FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile::Identity> source,
+                                 ReplacementRules rules)
+    : target_(path), rules_(rules) {
     const std::optional<HostFile::Status> status = HostFile::statusOf(target_);
     if (status && status->kind == HostFile::Kind::Directory) failSystem(PermissionDenied, EISDIR);
     if (status && status->kind == HostFile::Kind::Regular && source &&
         *source == status->identity) {
         fail(FileAlreadyOpen);
     }
+    if (status && rules_.keepExisting) failSystem(FileAlreadyExists, EEXIST);
     if (status && status->kind != HostFile::Kind::Regular) {
         file_ = HostFile::open(target_, HostFile::Access::Write);
         return;
@@ -132,18 +134,26 @@ FileReplacement::~FileReplacement() {
 
 // Windows has no file without a name to give one later: every target goes through a named
 // temporary file.
-void FileReplacement::finishWriting() { file_.close(); }
+void FileReplacement::finishWriting() {
+    if (rules_.sync && !temporary_.empty() && file_.isOpen() && _commit(file_.fd_) != 0) {
+        failSystem(DeviceIoError, errno);
+    }
+    file_.close();
+}
 
 // ReplaceFileW keeps an existing target's attributes and access rights; MoveFileExW makes a new
 // one.
 void FileReplacement::commit() {
-    file_.close();
+    finishWriting();
     if (temporary_.empty()) return;
     const std::wstring temporary = widePath(temporary_);
     const std::wstring target = widePath(target_);
+    // Where existing files are kept, the move fails on one that another program has made.
+    const DWORD moveFlags = (rules_.keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING) |
+                            (rules_.sync ? MOVEFILE_WRITE_THROUGH : 0);
     const bool replaced = retried([&] {
-        if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        if (rules_.keepExisting || GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return MoveFileExW(temporary.c_str(), target.c_str(), moveFlags) != 0;
         }
         // Asked first, as a program that holds it is not always asked by ReplaceFileW before
         // it makes a file of its own beside it (wine's leaves that behind).
@@ -157,6 +167,7 @@ void FileReplacement::commit() {
         if (mayPass(error) && (heldOpen(target_) || heldOpen(temporary_))) {
             fail(PermissionDenied, "in use by another program");
         }
+        if (error == ERROR_ALREADY_EXISTS) failSystem(FileAlreadyExists, EEXIST);
         failSystem(PathFileAccessError, windows::errnoFor(error));
     }
     temporary_.clear();

@@ -59,6 +59,9 @@ only() {
 mode() {  # mode FILE OCTAL
     expect_eq "$CASE: mode of $1" "$2" "$(stat -c %a "$1")"
 }
+owned() {  # owned FILE "OWNER:GROUP OCTAL"
+    expect_eq "$CASE: owner and mode of $1" "$2" "$(stat -c '%U:%G %a' "$1")"
+}
 
 # --- The table's row ---------------------------------------------------------------------------
 
@@ -309,6 +312,22 @@ row "a replaced target keeps its mode, a new one gets the umask's" \
     "crlf in.txt x; crlf old.ans old; chmod 604 old.ans; WRAP='umask 027;'" \
     "in.txt old.ans && \"\$VANTREL\" in.txt new.ans" 0 "" "" \
     "same old.ans ansi x; mode old.ans 604; same new.ans ansi x; mode new.ans 640"
+if [ -n "$AS_USER" ]; then
+    row "a replaced target keeps its owner, group and every mode bit" \
+        "crlf in.txt x
+         for m in 600 4755 2775 1644; do crlf t\$m.ans old; chown nobody:nogroup t\$m.ans; chmod \$m t\$m.ans; done" \
+        "in.txt t600.ans && \"\$VANTREL\" in.txt t4755.ans && \"\$VANTREL\" in.txt t2775.ans &&
+         \"\$VANTREL\" in.txt t1644.ans" 0 "" "" \
+        "owned t600.ans 'nobody:nogroup 600'; owned t4755.ans 'nobody:nogroup 4755'
+         owned t2775.ans 'nobody:nogroup 2775'; owned t1644.ans 'nobody:nogroup 1644'
+         same t600.ans ansi x; same t1644.ans ansi x; only in.txt t600.ans t4755.ans t2775.ans t1644.ans"
+    row "a user who replaces another's file gets one of their own, without setuid and setgid" \
+        "crlf in.txt x; crlf t.ans old; chmod 7777 t.ans; chmod 777 .; WRAP=\$AS_USER" \
+        "in.txt t.ans" 0 "" "" \
+        "owned t.ans 'nobody:nogroup 1777'; same t.ans ansi x; only in.txt t.ans"
+else
+    echo "SKIP: owners of replaced targets: only root may give files to another owner" >&2
+fi
 row "a device target is written directly" "crlf in.txt x" \
     "in.txt /dev/null" 0 "" "" \
     "only in.txt"
@@ -340,8 +359,9 @@ writing_past() {
     return 1
 }
 
-# A signal in the middle of a conversion ends it with 128 + the signal, removes the temporary
-# file and leaves the existing target as it was. The source is a pipe that has given 5 MB and
+# A signal in the middle of a conversion ends it with 128 + the signal and leaves the existing
+# target as it was, with nothing beside it: not even SIGKILL, which no program can act on, since
+# the new file has no name until it is complete. The source is a pipe that has given 5 MB and
 # stays open, so the signal finds vantrel in the middle of the copy, whatever the machine's speed.
 signal_during_a_conversion() {
     local signal=$1 status=$2 pid got i
@@ -360,8 +380,8 @@ signal_during_a_conversion() {
         sleep 0.05
     done
     ((i < 200)) || e2e_fail "$CASE: no new target of 4 MB written"
-    # timeout passes the signal on to vantrel.
-    kill -s "$signal" "$pid"
+    # To vantrel itself: timeout would take SIGKILL, and it ends as vantrel did.
+    kill -s "$signal" "$(pgrep -P "$pid" -x vantrel)"
     wait "$pid"
     got=$?
     kill "$writer" 2> /dev/null
@@ -571,7 +591,7 @@ dialogue_tells_unix_line_ends() {
     done
 }
 
-for signal_case in "TERM 143" "INT 130" "HUP 129"; do
+for signal_case in "TERM 143" "INT 130" "HUP 129" "KILL 137"; do
     signal_during_a_conversion $signal_case
 done
 ignored_signal_during_a_conversion HUP "exec nohup"

@@ -1,7 +1,9 @@
 #include "platform/FileReplacement.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,13 @@ protected:
         return text;
     }
 
+    // Whether the folder's file system makes files without a name, which a replacement uses.
+    bool unnamedFilesHere() const {
+        const int probe = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600);
+        if (probe >= 0) ::close(probe);
+        return probe >= 0;
+    }
+
     test::ScratchDirectory scratch_;
     const fs::path& dir_ = scratch_.path();
 };
@@ -67,18 +76,22 @@ TEST_F(FileReplacementTest, ANewTargetAppearsOnlyWhenCommittedWithTheUsualMode) 
     EXPECT_EQ(listing(), "new.ans ");
 }
 
-// Where the folder's file system makes files without a name, a new target takes no other entry
-// in the folder at any time; elsewhere a named temporary file stands in.
-TEST_F(FileReplacementTest, ANewTargetIsWrittenWithoutANameWhereTheHostCan) {
-    const int probe = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600);
-    if (probe >= 0) ::close(probe);
-    FileReplacement target(path("new.ans"));
-    target.file().write("bytes");
-    target.finishWriting();
-    EXPECT_EQ(listing().empty(), probe >= 0) << listing();
-    target.commit();
-    EXPECT_EQ(listing(), "new.ans ");
-    EXPECT_EQ(bytesOf(path("new.ans")), "bytes");
+// Where the folder's file system makes files without a name, a target, new or replaced, takes no
+// other entry in the folder while it is written, so that nothing is left there whatever ends
+// the run; elsewhere a named temporary file stands in.
+TEST_F(FileReplacementTest, ATargetIsWrittenWithoutANameWhereTheHostCan) {
+    put(path("old.ans"), "old");
+    for (const char* name : {"new.ans", "old.ans"}) {
+        SCOPED_TRACE(name);
+        const std::string before = listing();
+        FileReplacement target(path(name));
+        target.file().write("bytes");
+        target.finishWriting();
+        EXPECT_EQ(listing() == before, unnamedFilesHere()) << listing();
+        target.commit();
+        EXPECT_EQ(bytesOf(path(name)), "bytes");
+    }
+    EXPECT_EQ(listing(), "new.ans old.ans ");
 }
 
 // A target that another program makes while the new one is written is replaced, as one that
@@ -105,6 +118,115 @@ TEST_F(FileReplacementTest, AnExistingTargetStaysAsItWasUntilCommittedAndKeepsIt
     EXPECT_EQ(listing(), "old.ans ");
 }
 
+// Every mode bit and the owner and group stay. Run as root, the old files belong to nobody, as
+// a system's files do to their users; run as a user, to the user.
+TEST_F(FileReplacementTest, AReplacedFileKeepsItsOwnerGroupAndEveryModeBit) {
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    for (const mode_t mode : {0600U, 04755U, 02775U, 01644U, 07777U}) {
+        SCOPED_TRACE(std::to_string(mode));
+        put(path("old.ans"), "old");
+        ASSERT_EQ(::chown(path("old.ans").c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(path("old.ans").c_str(), mode), 0);
+        FileReplacement target(path("old.ans"));
+        target.file().write("new");
+        target.commit();
+        struct stat info {};
+        ASSERT_EQ(::stat(path("old.ans").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(info.st_uid, owner);
+        EXPECT_EQ(info.st_gid, group);
+        EXPECT_EQ(bytesOf(path("old.ans")), "new");
+    }
+}
+
+// Only root may give a file to another owner: a user who replaces someone else's file gets a
+// file of their own, without the setuid and setgid bits, which would run it with the user's
+// rights under the old owner's name; the other bits stay.
+TEST_F(FileReplacementTest, WhereTheOwnerCannotBeKeptSetuidAndSetgidGo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make a file that another user owns";
+    fs::permissions(dir_, fs::perms::all);  // nobody may make files here
+    put(path("old.ans"), "old");
+    ASSERT_EQ(::chmod(path("old.ans").c_str(), 07777), 0);  // and write this one
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        try {
+            FileReplacement target(path("old.ans"));
+            target.file().write("new");
+            target.commit();
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(path("old.ans").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 01777U);
+    EXPECT_EQ(info.st_uid, 65534U);
+    EXPECT_EQ(bytesOf(path("old.ans")), "new");
+}
+
+// A hard link to the replaced file keeps the old contents: the name gets a new file.
+TEST_F(FileReplacementTest, AHardLinkToTheTargetIsSplit) {
+    put(path("old.ans"), "old");
+    fs::create_hard_link(path("old.ans"), path("other.ans"));
+    FileReplacement target(path("old.ans"));
+    target.file().write("new");
+    target.commit();
+    EXPECT_EQ(bytesOf(path("old.ans")), "new");
+    EXPECT_EQ(bytesOf(path("other.ans")), "old");
+}
+
+// Where existing files are kept, one there at the start is refused before anything is made, and
+// one that another program makes meanwhile is left as it is, with nothing of ours beside it.
+TEST_F(FileReplacementTest, KeepingExistingFilesReplacesNone) {
+    const ReplacementRules keep{.keepExisting = true};
+    put(path("old.ans"), "old");
+    EXPECT_EQ(
+        test::failureCode([&] { FileReplacement target(path("old.ans"), std::nullopt, keep); }),
+        FileAlreadyExists);
+    EXPECT_EQ(listing(), "old.ans ");
+
+    EXPECT_EQ(test::failureCode([&] {
+                  FileReplacement target(path("new.ans"), std::nullopt, keep);
+                  target.file().write("ours");
+                  target.finishWriting();
+                  put(path("new.ans"), "theirs");
+                  target.commit();
+              }),
+              FileAlreadyExists);
+    EXPECT_EQ(bytesOf(path("new.ans")), "theirs");
+    EXPECT_EQ(listing(), "new.ans old.ans ");
+
+    FileReplacement fresh(path("fresh.ans"), std::nullopt, keep);
+    fresh.file().write("made");
+    fresh.commit();
+    EXPECT_EQ(bytesOf(path("fresh.ans")), "made");
+}
+
+// Synced, a target is put in place as without: new, replaced, or written directly.
+TEST_F(FileReplacementTest, ASyncedTargetIsPutInPlaceAlike) {
+    put(path("old.ans"), "old");
+    for (const std::string& name : {path("new.ans"), path("old.ans"), std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        FileReplacement target(name, std::nullopt, {.sync = true});
+        target.file().write("synced");
+        target.finishWriting();
+        target.commit();
+    }
+    EXPECT_EQ(bytesOf(path("new.ans")), "synced");
+    EXPECT_EQ(bytesOf(path("old.ans")), "synced");
+    EXPECT_EQ(listing(), "new.ans old.ans ");
+}
+
 TEST_F(FileReplacementTest, WithoutACommitNothingChangesAndNothingIsLeft) {
     put(path("old.ans"), "old");
     {
@@ -112,7 +234,6 @@ TEST_F(FileReplacementTest, WithoutACommitNothingChangesAndNothingIsLeft) {
         existing.file().write("new");
         FileReplacement fresh(path("new.ans"));
         fresh.file().write("new");
-        EXPECT_EQ(listing().find(".vantrel-"), 0U);  // the temporary files lie beside the targets
     }
     EXPECT_EQ(bytesOf(path("old.ans")), "old");
     EXPECT_EQ(listing(), "old.ans ");
