@@ -23,50 +23,53 @@ public:
     // fits (an empty line too). The pieces are views of the line.
     template <typename Piece>
     void wrap(std::string_view line, Piece&& piece) const {
-        if (line.size() <= columns_ && std::memchr(line.data(), '\t', line.size()) == nullptr) {
-            piece(line);
-            return;
-        }
-        std::size_t start = 0;       // where the piece begins
-        std::size_t column = 0;      // the columns from start to at
-        std::size_t afterBlank = 0;  // just after the piece's last blank; start when it has none
-        for (std::size_t at = 0; at < line.size();) {
-            const char byte = line[at];
-            if (utf8_ && (static_cast<unsigned char>(byte) & 0xC0) == 0x80) {
-                ++at;  // the rest of a character
-                continue;
+        for (std::size_t start = 0;;) {
+            const std::size_t over = overflow(line, start);
+            if (over == std::string_view::npos) {
+                piece(line.substr(start));
+                return;
             }
-            const std::size_t next =
-                byte == '\t' ? column + tabWidth - column % tabWidth : column + 1;
-            if (next <= columns_ || at == start) {
-                column = next;
-                ++at;
-                if (byte == ' ' || byte == '\t') afterBlank = at;
-                continue;
-            }
-            // The character does not fit: the piece ends after its last blank, or before it.
-            const std::size_t end = afterBlank > start ? afterBlank : at;
+            // The piece ends after its last blank, or before the character that does not fit.
+            std::size_t end = over;
+            while (end > start && line[end - 1] != ' ' && line[end - 1] != '\t') --end;
+            if (end == start) end = over;
             piece(line.substr(start, end - start));
             start = end;
-            afterBlank = start;
-            column = columnsOf(line.substr(start, at - start));
         }
-        piece(line.substr(start));
     }
 
 private:
     static constexpr std::size_t tabWidth = 8;
 
-    std::size_t columnsOf(std::string_view text) const {
+    // Where the first character lies that does not fit in a piece that begins at `start`, or npos
+    // when the rest of the line fits. A piece always takes its first character (a tab fits in
+    // the fewest columns).
+    std::size_t overflow(std::string_view line, std::size_t start) const {
         std::size_t column = 0;
-        for (const char byte : text) {
-            if (byte == '\t') {
-                column += tabWidth - column % tabWidth;
-            } else if (!utf8_ || (static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
-                ++column;
+        for (std::size_t at = start; at < line.size();) {
+            if (utf8_) {
+                if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) {
+                    ++at;  // the rest of a character
+                    continue;
+                }
+            } else if (line[at] != '\t') {
+                // The characters up to the next tab, a byte each, at once.
+                const void* tab = std::memchr(line.data() + at, '\t', line.size() - at);
+                const std::size_t plain =
+                    (tab == nullptr ? line.data() + line.size() : static_cast<const char*>(tab)) -
+                    (line.data() + at);
+                if (column + plain > columns_) return at + (columns_ - column);
+                column += plain;
+                at += plain;
+                continue;
             }
+            const std::size_t next =
+                line[at] == '\t' ? column + tabWidth - column % tabWidth : column + 1;
+            if (next > columns_ && at != start) return at;
+            column = next;
+            ++at;
         }
-        return column;
+        return std::string_view::npos;
     }
 
     std::size_t columns_;

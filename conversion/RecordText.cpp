@@ -1,6 +1,7 @@
 #include "conversion/RecordText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "text/CodePage437.h"
@@ -11,6 +12,27 @@ namespace {
 constexpr std::size_t tabWidth = 8;
 // The most bytes a page writes for one byte of text: a tab's blanks.
 constexpr std::size_t mostPageBytes = tabWidth;
+
+// Whether any byte of the word is below `limit` (at most 80h) or has its top bit set, and
+// whether any equals `value`: the bit tricks of a word at a time, exact for "any".
+constexpr std::uint64_t eachByte = 0x0101010101010101;
+constexpr std::uint64_t highBits = eachByte * 0x80;
+constexpr std::uint64_t anyBelow(std::uint64_t word, std::uint64_t limit) {
+    return ((word - eachByte * limit) & ~word) | word;
+}
+constexpr std::uint64_t anyEqual(std::uint64_t word, std::uint64_t value) {
+    const std::uint64_t x = word ^ (eachByte * value);
+    return (x - eachByte) & ~x;
+}
+
+// The top bit of each of the eight bytes that a page writes another way (a control code, DEL, a
+// byte above ASCII, < > &), and perhaps of bytes after the first such: the lowest bit set is
+// exact, as borrows run only upward.
+constexpr std::uint64_t specialBytes(std::uint64_t word) {
+    return (anyBelow(word, 0x20) | anyEqual(word, 0x7F) | anyEqual(word, '<') |
+            anyEqual(word, '>') | anyEqual(word, '&')) &
+           highBits;
+}
 
 bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -41,6 +63,8 @@ RecordText::RecordText(const FormatCodes& codes, Encoding encoding)
     for (std::size_t byte = 0; byte < pageBytes_.size(); ++byte) {
         pageBytes_[byte] = cp437::glyph(static_cast<unsigned char>(byte));
     }
+    for (std::size_t byte = 0x20; byte < 0x7F; ++byte) plain_[byte] = true;
+    plain_['<'] = plain_['>'] = plain_['&'] = false;
     pageBytes_['<'] = "&lt;";
     pageBytes_['>'] = "&gt;";
     pageBytes_['&'] = "&amp;";
@@ -97,8 +121,26 @@ std::string_view RecordText::page(std::string_view piece, bool utf8) {
     char* const begin = room(piece.size() * mostPageBytes);
     char* to = begin;
     std::size_t column = 0;
-    for (const char byte : piece) {
-        if (byte == '\t') {
+    for (std::size_t at = 0; at < piece.size();) {
+        // Printable ASCII stands as it is, copied eight bytes at once up to the first byte that
+        // is not.
+        if (std::uint64_t word = 0; at + sizeof word <= piece.size()) {
+            std::memcpy(&word, piece.data() + at, sizeof word);
+            const std::uint64_t special = specialBytes(word);
+            const std::size_t plain = special == 0
+                                          ? sizeof word
+                                          : static_cast<std::size_t>(std::countr_zero(special)) / 8;
+            std::memcpy(to, &word, sizeof word);
+            to += plain;
+            at += plain;
+            column += plain;
+            if (special == 0) continue;
+        }
+        const char byte = piece[at++];
+        if (plain_[static_cast<unsigned char>(byte)]) {
+            *to++ = byte;
+            ++column;
+        } else if (byte == '\t') {
             const std::size_t blanks = tabWidth - column % tabWidth;
             to = std::fill_n(to, blanks, ' ');
             column += blanks;

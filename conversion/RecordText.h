@@ -53,6 +53,7 @@ private:
     std::string_view lead_;  // what the literal rule writes for a lead
     // A page's text of each byte; a tab is expanded instead.
     std::array<std::string_view, 256> pageBytes_{};
+    std::array<bool, 256> plain_{};  // printable ASCII that a page shows as it is
     std::optional<CodeReplacement> first_;
     std::uint64_t replaced_ = 0;
     // Grown, never shrunk, so the lines after the longest cost no allocation.

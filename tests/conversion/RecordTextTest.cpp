@@ -77,5 +77,24 @@ TEST(RecordText, WritesThePageText) {
     EXPECT_EQ(cp437.pageTitle("News & <more> \x82"), "News &amp; &lt;more&gt; \u00e9");
 }
 
+// Eight bytes at a time or one: every byte, at every place in a word, is shown as it is alone.
+TEST(RecordText, ShowsEveryByteOfAPageWhereverItLies) {
+    RecordText page(codesOf(OutputFormat::Html), Encoding::Cp437);
+    for (int code = 1; code < 256; ++code) {
+        const char byte = static_cast<char>(code);
+        if (byte == '\t') continue;
+        const std::string alone(page.text(std::string(1, byte), "", 1));
+        for (std::size_t at = 0; at < 8; ++at) {
+            const std::string text = std::string(at, 'a') + byte + std::string(16 - at, 'b');
+            EXPECT_EQ(page.text(text, "", 1),
+                      std::string(at, 'a') + alone + std::string(16 - at, 'b'))
+                << "byte " << code << " at " << at;
+        }
+        EXPECT_EQ(alone.size() == 1,
+                  code >= 0x20 && code < 0x7F && byte != '<' && byte != '>' && byte != '&')
+            << code;
+    }
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -9,17 +9,6 @@ source "$2"
 READ="python3 $(dirname "$0")/bbs_files.py"
 export LC_ALL=C.UTF-8
 
-# run NAME STATUS ARGUMENT...: vantrel in $E2E_DIR without a terminal; standard error in
-# $E2E_DIR/errors.
-run() {
-    local name=$1 status=$2
-    shift 2
-    (cd "$E2E_DIR" && timeout 20 "$VANTREL" "$@" < /dev/null > out 2> errors)
-    expect_eq "$name: status" "$status" "$?"
-}
-
-fresh() { find "$E2E_DIR" -mindepth 1 -delete; }
-
 # pc_colours N: PC holds the PC colour numbers of the first N lines (the bright colours that
 # bold makes of the ANSI file's).
 pc_colours() {

@@ -7,20 +7,9 @@ source "$2"
 HERE=$(dirname "$0")
 export LC_ALL=C.UTF-8
 
-# run NAME STATUS ARGUMENT...: vantrel in $E2E_DIR without a terminal; standard error in
-# $E2E_DIR/errors.
-run() {
-    local name=$1 status=$2
-    shift 2
-    (cd "$E2E_DIR" && timeout 20 "$VANTREL" "$@" < /dev/null > out 2> errors)
-    expect_eq "$name: status" "$status" "$?"
-}
-
 expect_errors() {
     expect_eq "$1: standard error" "$2" "$(cat "$E2E_DIR/errors")"
 }
-
-fresh() { find "$E2E_DIR" -mindepth 1 -delete; }
 
 # The picture of a box drawn in UTF-8: each cell of a horizontal line shows a stroke across the
 # whole cell, each cell of a vertical one a stroke down it, in the line's bright colour (bold

@@ -168,6 +168,18 @@ dots_after() {
     fi
 }
 
+# run NAME STATUS ARGUMENT...: vantrel in $E2E_DIR without a terminal; standard error in
+# $E2E_DIR/errors.
+run() {
+    local name=$1 status=$2
+    shift 2
+    (cd "$E2E_DIR" && timeout 20 "$VANTREL" "$@" < /dev/null > out 2> errors)
+    expect_eq "$name: status" "$status" "$?"
+}
+
+# fresh: an empty $E2E_DIR.
+fresh() { find "$E2E_DIR" -mindepth 1 -delete; }
+
 e2e_finish() {
     if [ "$E2E_FAILURES" -ne 0 ]; then
         echo "$E2E_FAILURES check(s) failed" >&2
