@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <initializer_list>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "conversion/LineWrap.h"
@@ -35,6 +37,19 @@ Encoding encodingFor(std::string_view option, std::string_view value) {
                      "' (valid: 'cp437', 'utf-8')"};
 }
 
+// One of a fixed set of values, spelled as the choices are.
+template <typename Value>
+Value choiceFor(std::string_view option, std::string_view value,
+                std::initializer_list<std::pair<std::string_view, Value>> choices) {
+    std::string valid;
+    for (const auto& [name, choice] : choices) {
+        if (value == name) return choice;
+        valid.append(valid.empty() ? "'" : ", '").append(name).append("'");
+    }
+    throw UsageError{"invalid argument " + quotedName(value) + " for '" + std::string(option) +
+                     "' (valid: " + valid + ")"};
+}
+
 // A whole decimal number from `smallest` to `largest`.
 std::uint64_t numberFor(std::string_view option, std::string_view value, std::uint64_t smallest,
                         std::uint64_t largest) {
@@ -42,7 +57,7 @@ std::uint64_t numberFor(std::string_view option, std::string_view value, std::ui
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
         number < smallest || number > largest) {
-        throw UsageError{"invalid argument '"s.append(value) + "' for '" + std::string(option) +
+        throw UsageError{"invalid argument " + quotedName(value) + " for '" + std::string(option) +
                          "' (valid: " + std::to_string(smallest) + " to " +
                          std::to_string(largest) + ")"};
     }
@@ -86,14 +101,8 @@ const std::array options = {
                "the default with a SOURCE) or 'dos' (CR or CR LF;\n"
                "a lone LF stays in its line; the dialogue's rule)",
                [](Command& command, std::string_view value) {
-                   if (value == "any") {
-                       command.lineEnds = LineEnds::Any;
-                   } else if (value == "dos") {
-                       command.lineEnds = LineEnds::Dos;
-                   } else {
-                       throw UsageError{"invalid argument " + quotedName(value) +
-                                        " for '--line-ends' (valid: 'any', 'dos')"};
-                   }
+                   command.lineEnds = choiceFor<LineEnds>(
+                       "--line-ends", value, {{"any", LineEnds::Any}, {"dos", LineEnds::Dos}});
                }},
     OptionSpec{'\0', "seed", "N",
                "where the colour series starts: 0 to 16777215\n"
@@ -122,14 +131,8 @@ const std::array options = {
                "curly quote, 'c' for c with caron), and tell it;\n"
                "'no' (the default): '?'",
                [](Command& command, std::string_view value) {
-                   if (value == "yes") {
-                       command.output.nearForms = true;
-                   } else if (value == "no") {
-                       command.output.nearForms = false;
-                   } else {
-                       throw UsageError{"invalid argument '"s.append(value) +
-                                        "' for '--near-forms' (valid: 'yes', 'no')"};
-                   }
+                   command.output.nearForms =
+                       choiceFor<bool>("--near-forms", value, {{"yes", true}, {"no", false}});
                }},
     OptionSpec{'\0', "strict", "",
                "fail a file in which a character is replaced\n"
@@ -202,8 +205,8 @@ const std::array options = {
                [](Command& command, std::string_view value) {
                    const std::optional<std::string> font = sauce::fontNamed(value);
                    if (!font) {
-                       throw UsageError{"invalid argument '"s.append(value) +
-                                        "' for '--font' (valid: " + sauce::fontNames() + ")"};
+                       throw UsageError{"invalid argument " + quotedName(value) +
+                                        " for '--font' (valid: " + sauce::fontNames() + ")"};
                    }
                    command.output.font = *font;
                    command.output.sauce = true;
@@ -212,14 +215,10 @@ const std::array options = {
                "the SAUCE hint for the font's width: '8' or '9'\n"
                "pixels (default: no preference)",
                [](Command& command, std::string_view value) {
-                   if (value == "8") {
-                       command.output.letterSpacing = sauce::LetterSpacing::EightPixels;
-                   } else if (value == "9") {
-                       command.output.letterSpacing = sauce::LetterSpacing::NinePixels;
-                   } else {
-                       throw UsageError{"invalid argument '"s.append(value) +
-                                        "' for '--letter-spacing' (valid: '8', '9')"};
-                   }
+                   command.output.letterSpacing =
+                       choiceFor<sauce::LetterSpacing>("--letter-spacing", value,
+                                                       {{"8", sauce::LetterSpacing::EightPixels},
+                                                        {"9", sauce::LetterSpacing::NinePixels}});
                    command.output.sauce = true;
                }},
     OptionSpec{'\0', "aspect", "RATIO",
@@ -227,14 +226,10 @@ const std::array options = {
                "for a legacy display's tall pixels) or 'square'\n"
                "(default: no preference)",
                [](Command& command, std::string_view value) {
-                   if (value == "stretch") {
-                       command.output.aspect = sauce::AspectRatio::Stretch;
-                   } else if (value == "square") {
-                       command.output.aspect = sauce::AspectRatio::Square;
-                   } else {
-                       throw UsageError{"invalid argument '"s.append(value) +
-                                        "' for '--aspect' (valid: 'stretch', 'square')"};
-                   }
+                   command.output.aspect =
+                       choiceFor<sauce::AspectRatio>("--aspect", value,
+                                                     {{"stretch", sauce::AspectRatio::Stretch},
+                                                      {"square", sauce::AspectRatio::Square}});
                    command.output.sauce = true;
                }},
     OptionSpec{'q', "quiet", "", "show no progress line",
