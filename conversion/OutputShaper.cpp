@@ -96,16 +96,18 @@ void OutputShaper::writeTrailer(AnsiFile& ansi) {
 
 void OutputShaper::finish(AnsiFile& ansi) {
     if (!rules_.sauce) return;
-    const sauce::Description description{rules_.title.value_or(nameTitle_),
-                                         rules_.author,
-                                         rules_.group,
-                                         rules_.date,
-                                         writer_.size(),
-                                         writer_.records(),
-                                         rules_.comments.size(),
-                                         rules_.font,
-                                         rules_.letterSpacing,
-                                         rules_.aspect};
+    const sauce::Description description{
+        rules_.title.value_or(nameTitle_),
+        rules_.author,
+        rules_.group,
+        rules_.date,
+        writer_.size(),
+        writer_.records(),
+        rules_.comments.size(),
+        rules_.font,
+        rules_.letterSpacing,
+        rules_.aspect,
+        rules_.format == OutputFormat::PcBoard ? sauce::FileType::PcBoard : sauce::FileType::Ansi};
     const std::array<char, sauce::recordSize> record = sauce::record(description);
     ansi.write(std::string_view(&sauce::endOfFile, 1));
     ansi.write(sauce::commentBlock(rules_.comments));

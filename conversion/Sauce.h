@@ -27,6 +27,10 @@ constexpr std::size_t commentLength = 64;
 constexpr std::size_t mostComments = 255;
 constexpr std::string_view defaultFont = "IBM VGA";
 
+// The kinds of character file the record tells a viewer this is: escape sequences, or PCBoard's
+// @X colour codes.
+enum class FileType : std::uint8_t { Ansi = 1, PcBoard = 4 };
+
 // The two hints of the record's TFlags on how a viewer draws the text, each two bits.
 enum class LetterSpacing : std::uint8_t { None = 0, EightPixels = 1, NinePixels = 2 };
 enum class AspectRatio : std::uint8_t { None = 0, Stretch = 1, Square = 2 };
@@ -42,6 +46,7 @@ struct Description {
     std::string font = std::string(defaultFont);  // one that fontNamed gives
     LetterSpacing letterSpacing = LetterSpacing::None;
     AspectRatio aspect = AspectRatio::None;
+    FileType fileType = FileType::Ansi;
 };
 
 // The spelling in the record of a font that the SAUCE format names, given in any case: "IBM
@@ -59,7 +64,7 @@ std::string commentBlock(const std::vector<std::string>& lines);
 // are plain text, and a viewer that shows them would act on a control code.
 std::optional<std::size_t> firstControlCode(std::string_view text);
 
-// A version 00 record of a character file of the ANSi kind, 80 columns wide. A size or line
+// A version 00 record of a character file, 80 columns wide. A size or line
 // count beyond its field is written as the field's largest value.
 std::array<char, recordSize> record(const Description& description);
 

@@ -93,6 +93,13 @@ TEST(Sauce, TheCommentsTheHintsAndTheFontInTheirBytes) {
     }
 }
 
+TEST(Sauce, APcBoardFileIsOfItsOwnType) {
+    Description description{"t", "", "", "20261223", 10, 1};
+    EXPECT_EQ(record(description)[95], '\x01');
+    description.fileType = FileType::PcBoard;
+    EXPECT_EQ(record(description)[95], '\x04');
+}
+
 TEST(Sauce, TheCommentBlockPadsEachLineTo64) {
     EXPECT_EQ(commentBlock({}), "");
     EXPECT_EQ(commentBlock({""}), "COMNT" + std::string(64, ' '));

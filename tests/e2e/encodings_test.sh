@@ -215,6 +215,14 @@ sauce_in_full() {
 --font=IBM VGA|00
 CASES
 
+    # A file of PCBoard's codes says so; the others are of the ANSi kind.
+    local format type
+    for format in ansi pipe ctrl-a pcboard; do
+        run "file type of $format" 0 --format="$format" --sauce notes.txt typed.ans
+        type=$(ansilove -s "$E2E_DIR/typed.ans" | sed -n 's/^Filetype: //p')
+        expect_eq "file type of $format" "$([ $format = pcboard ] && echo 4 || echo 1)" "$type"
+    done
+
     # The dialogue writes the same record.
     (cd "$E2E_DIR" && printf 'notes.txt\ndialogue.ans\n' | SOURCE_DATE_EPOCH=1798070399 timeout 20 \
         "$VANTREL" --comment='Drawn for the board' --comment= --comment="$full" \
