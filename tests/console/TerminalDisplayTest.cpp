@@ -510,6 +510,23 @@ TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBel
     }
 }
 
+// Continued from elsewhere (kill -CONT), the stopped program finds the shell's prompt with no
+// line end after it: the prompt stays above the screen drawn anew, on a row of its own.
+TEST_F(TerminalDisplayTest, AShellPromptWithoutALineEndStaysAboveTheScreenOnContinue) {
+    startBelowShell(25, 80, 30);
+    converse();
+    terminal().feed("\x1b[0m\r\n[1]+  Stopped\r\n$ ");
+    host_.change = TerminalDisplay::Host::Change::Continued;
+    console_->readRawByte();
+    expectScreenAtTheBottom("after the continue");
+    const std::vector<std::string> lines = terminal().lines();
+    const auto stopped = std::find(lines.begin(), lines.end(), "[1]+  Stopped");
+    ASSERT_NE(stopped, lines.end());
+    ASSERT_NE(std::next(stopped), lines.end());
+    EXPECT_EQ(*std::next(stopped), "$");
+    EXPECT_EQ(std::find(stopped, lines.end(), "BANNER"), lines.end() - 1);
+}
+
 // Where nothing would continue the process, a stop asked for (the suspend key at a prompt) is
 // answered by the bell, and the terminal stays the program's as it was; a change that ends the
 // wait for a key is acted on before the next wait.

@@ -233,6 +233,44 @@ stop_and_continue() {
 }
 stop_and_continue
 
+# Stopped from outside (kill -STOP), the modes set in the shell meanwhile (stty sane), then
+# continued: raw mode is taken back, so an editing key acts at once instead of waiting in a
+# line the terminal edits.
+stopped_from_outside() {
+    local name="STOP, stty sane, fg"
+    tm kill-server 2>/dev/null
+    E2E_RUNS=$((E2E_RUNS + 1))
+    E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
+    find "$E2E_DIR" -mindepth 1 -delete
+    tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
+        "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i"
+    tm set-option -g status off
+    source_file input.txt "only line"
+    type_line "clear; '$VANTREL'"
+    wait_for "Name of file to transfer to ANSI>" || return
+    tm send-keys -t 0 -l "inp"
+    wait_for "ANSI>inp" || return
+    kill -STOP "$(vantrel_pid)"
+    wait_for "Stopped" || return
+    type_line "stty sane; fg"
+    wait_for "ANSI>inp" || return
+    tm send-keys -t 0 -l "ut"
+    wait_for "ANSI>input" || return
+    tm send-keys -t 0 Home
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ "$(tm display -p -t 0 '#{cursor_x}')" = 33 ] && break
+        sleep 0.05
+    done
+    expect_eq "$name: Home at the reply's start" 33 "$(tm display -p -t 0 '#{cursor_x}')"
+    tm send-keys -t 0 -l "input.txt"
+    tm send-keys -t 0 Enter
+    wait_for "Name of file to be created (ANSI)>" && type_line out.ans
+    wait_for "Done writing ANSI file - out.ans" || return
+    expect_file "$name" "$E2E_DIR/out.ans" <(expected_ansi "only line")
+}
+stopped_from_outside
+
 # CONS: as the target: the file's text after "Writing CONS:", the dialogue after the text.
 console_as_target() {
     local name="CONS:"
