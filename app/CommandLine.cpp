@@ -232,6 +232,13 @@ const std::array options = {
                                                       {"square", sauce::AspectRatio::Square}});
                    command.output.sauce = true;
                }},
+    OptionSpec{'j', "jobs", "N",
+               "convert up to N sources at once, 1 to 256\n"
+               "(default: the number of processors, at most 8)",
+               [](Command& command, std::string_view value) {
+                   command.jobs =
+                       static_cast<unsigned>(numberFor("--jobs", value, 1, Command::maxJobs));
+               }},
     OptionSpec{'q', "quiet", "", "show no progress line",
                [](Command& command, std::string_view) { command.quiet = true; }},
     OptionSpec{'v', "verbose", "", "name each file as it is converted:\nSOURCE -> TARGET",

@@ -24,6 +24,9 @@ struct Command {
     std::optional<LineEnds> lineEnds;
     OutputRules output;
     std::optional<std::string> targetDirectory;
+    // How many sources are converted at once; unset: as many as there are processors, up to 8.
+    std::optional<unsigned> jobs;
+    static constexpr unsigned maxJobs = 256;
     bool quiet = false;
     bool verbose = false;
     // The SOURCE and TARGET names, or with a target directory every SOURCE: views of the

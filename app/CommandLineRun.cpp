@@ -2,24 +2,27 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdint>
-#include <functional>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <span>
+#include <thread>
 #include <unordered_set>
 
 #include "app/TargetName.h"
-#include "conversion/AnsiFile.h"
-#include "conversion/BlamedName.h"
-#include "conversion/CopyLoop.h"
 #include "conversion/MessageLine.h"
 #include "conversion/OutputFormat.h"
-#include "conversion/TextSource.h"
-#include "platform/CommandLineChannels.h"
 #include "platform/Failure.h"
-#include "platform/FileReplacement.h"
-#include "platform/HostChannel.h"
-#include "platform/HostPaths.h"
+#include "platform/HostFile.h"
+#include "platform/InterruptibleThread.h"
 #include "platform/Output.h"
+#include "platform/Signals.h"
 #include "platform/StandardTerminal.h"
 
 namespace vantrel {
@@ -32,51 +35,307 @@ std::string targetFor(const Command& command, std::string_view source) {
     return source == "-" ? "-" : defaultTargetName(source, extension);
 }
 
-// The files a run has written, by their identity, so that a target reached by another name (a
-// symbolic or hard link, another spelling of its folder) is known as the same file.
-struct IdentityHash {
-    std::size_t operator()(const HostFile::Identity& identity) const {
-        return std::hash<std::uint64_t>{}(identity.file * 0x9E3779B97F4A7C15U ^ identity.device);
+// For each source, the last source before it that gives the same target name in a target
+// directory, or itself: the sources in the order of their stems, which alone tell those names
+// apart. No copy of a name is made.
+std::vector<std::uint32_t> previousWithTheSameTarget(std::span<const std::string_view> sources) {
+    std::vector<std::uint32_t> order(sources.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, {}, [&](std::uint32_t i) { return targetStem(sources[i]); });
+    std::vector<std::uint32_t> previous(sources.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const bool same =
+            k > 0 && targetStem(sources[order[k]]) == targetStem(sources[order[k - 1]]);
+        previous[order[k]] = same ? order[k - 1] : order[k];
     }
-};
-using WrittenFiles = std::unordered_set<HostFile::Identity, IdentityHash>;
+    return previous;
+}
 
-// Closes a file, quietly, however the conversion ends: before the replacement it writes into
-// goes.
-template <typename File>
-class ClosedAtEnd {
-public:
-    explicit ClosedAtEnd(File& file) : file_(file) {}
-    ~ClosedAtEnd() {
-        try {
-            file_.close();
-        } catch (...) {
-        }
+// How many jobs convert the sources: as asked, or one for each processor up to 8; never more
+// than there are sources.
+unsigned jobCount(const Command& command, std::size_t sources) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned wanted = command.jobs.value_or(std::min(processors, 8u));
+    return static_cast<unsigned>(std::min<std::size_t>(wanted, sources));
+}
+
+// A line to standard error, with the progress line taken off first. Standard error that cannot
+// be written loses the text, not the run: the status tells.
+void tellNow(std::optional<ProgressLine>& progress, std::string_view text) {
+    try {
+        if (progress) progress->erase();
+        writeAll(STDERR_FILENO, text);
+    } catch (const Failure&) {
     }
-    ClosedAtEnd(const ClosedAtEnd&) = delete;
-    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+}
+
+// Tells everything at once: the conversions run one after another.
+class ToldAtOnce final : public ConversionReport {
+public:
+    explicit ToldAtOnce(std::optional<ProgressLine>& progress) : progress_(progress) {}
+
+    void tell(std::string_view text) override { tellNow(progress_, text); }
+    void opened(std::string_view name, std::optional<std::uint64_t> size) override {
+        if (progress_) progress_->startFile(name, size);
+    }
+    void read(std::uint64_t bytes) override {
+        if (progress_) progress_->update(bytes, ProgressLine::Clock::now());
+    }
 
 private:
-    File& file_;
+    std::optional<ProgressLine>& progress_;
 };
-
-// A name that Windows takes for a device in any folder would write nothing, or wait for the
-// device, where the user meant a file: it is not taken. Standard input and output are "-".
-void refuseDeviceName(const std::string& name) {
-    if (name != "-" && paths::namesDevice(name)) fail(DeviceUnavailable, "names a Windows device");
-}
 
 }  // namespace
 
+// The sources converted by several jobs at once, each on a thread of its own, which takes the
+// next source whenever it is done with one; a source with the target name of an earlier one
+// waits for that one to end. What a source tells is kept in a slot until every source before it has
+// been told, by this thread alone; the jobs take no source more than `window` places ahead of
+// the first one not yet told, so memory stays flat however many sources there are.
+class CommandLineRun::Jobs {
+public:
+    Jobs(CommandLineRun& run, unsigned count)
+        : run_(run),
+          count_(count),
+          slots_(std::make_unique<Slot[]>(window * count)),
+          lastLink_(run.sources_),
+          interruptible_(count) {}
+    // Ends every job that still runs.
+    ~Jobs() { endAll(); }
+    Jobs(const Jobs&) = delete;
+    Jobs& operator=(const Jobs&) = delete;
+
+    // The status. Once every job has ended, rethrows what ended one (a signal, an internal
+    // failure), after telling what the sources before it told.
+    int run();
+
+private:
+    static constexpr std::size_t window = 32;  // places ahead, for each job
+
+    struct Slot {
+        std::size_t source = 0;
+        bool refused = false;
+        bool done = false;
+        bool written = false;
+        std::string text;      // the lines for standard error
+        std::size_t told = 0;  // how much of them has been told
+        bool opened = false;   // the source is open, its size known
+        std::optional<std::uint64_t> size;
+        std::atomic<std::uint64_t> bytesRead{0};
+    };
+
+    // What a job tells goes into its source's slot.
+    class SlotReport final : public ConversionReport {
+    public:
+        SlotReport(Jobs& jobs, Slot& slot) : jobs_(jobs), slot_(slot) {}
+
+        void tell(std::string_view text) override {
+            const std::scoped_lock lock(jobs_.mutex_);
+            slot_.text.append(text);
+            jobs_.changed_.notify_all();
+        }
+        void opened(std::string_view /*name*/, std::optional<std::uint64_t> size) override {
+            const std::scoped_lock lock(jobs_.mutex_);
+            slot_.size = size;
+            slot_.opened = true;
+        }
+        void read(std::uint64_t bytes) override {
+            slot_.bytesRead.store(bytes, std::memory_order_relaxed);
+        }
+
+    private:
+        Jobs& jobs_;
+        Slot& slot_;
+    };
+
+    Slot& slotOf(std::size_t source) { return slots_[source % (window * count_)]; }
+    // Whether the source has been converted or refused. With the lock held.
+    bool finished(std::size_t source) { return source < head_ || slotOf(source).done; }
+    bool allFinishedBefore(std::size_t source) {
+        for (std::size_t k = head_; k < source; ++k) {
+            if (!slotOf(k).done) return false;
+        }
+        return true;
+    }
+    // What job number `job` does on its thread.
+    void work(unsigned job);
+    // Follows the jobs until every source is told or a job has ended the run, telling what
+    // each source tells in order and showing the progress of the first one not yet told.
+    void follow();
+    // Takes, in the order of the sources, what can be told. With the lock held.
+    std::string collect(int& finishedFiles);
+    // Stops every job, cutting short what each waits for, and waits for the threads to end.
+    void endAll();
+
+    CommandLineRun& run_;
+    const unsigned count_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t next_ = 0;  // the next source to take
+    std::size_t head_ = 0;  // the first source not yet told whole
+    std::size_t lastLink_;  // the last source taken whose target is a link; none: sources_
+    int status_ = 0;
+    bool stopping_ = false;
+    std::exception_ptr ended_;  // what ended a job first
+    int signal_ = 0;            // the terminating signal that ended the run, once known
+    std::vector<const InterruptibleThread*> interruptible_;  // of the jobs that run
+    unsigned jobsEnded_ = 0;
+    std::vector<std::thread> threads_;
+};
+
+int CommandLineRun::Jobs::run() {
+    for (unsigned job = 0; job < count_; ++job) threads_.emplace_back([this, job] { work(job); });
+    try {
+        follow();
+    } catch (const Terminated& terminated) {
+        // Told to this thread: every job ends by it too.
+        const std::scoped_lock lock(mutex_);
+        signal_ = terminated.signal;
+    }
+    endAll();
+    int finishedFiles = 0;
+    tellNow(run_.progress_, collect(finishedFiles));
+    if (ended_) std::rethrow_exception(ended_);
+    throwIfSignalled();
+    return status_;
+}
+
+void CommandLineRun::Jobs::work(unsigned job) {
+    const InterruptibleThread self;
+    std::unique_lock lock(mutex_);
+    interruptible_[job] = &self;
+    try {
+        ConversionJob conversion(run_.command_);
+        for (;;) {
+            changed_.wait(lock, [this] {
+                return stopping_ || next_ == run_.sources_ || next_ < head_ + window * count_;
+            });
+            if (stopping_ || next_ == run_.sources_) break;
+            const std::size_t i = next_++;
+            Slot& slot = slotOf(i);
+            slot.source = i;
+            slot.done = slot.opened = false;
+            slot.text.clear();
+            slot.told = 0;
+            slot.bytesRead = 0;
+            // A target that is a link may be the file of any other target: its source waits for
+            // every source before it, and every later one for it.
+            const std::size_t previous = run_.previous_[i];
+            const std::size_t link = lastLink_;
+            const bool isLink = HostFile::isLink(targetFor(run_.command_, run_.command_.names[i]));
+            if (isLink) lastLink_ = i;
+            changed_.wait(lock, [&] {
+                return stopping_ || ((previous == i || finished(previous)) &&
+                                     (link == run_.sources_ || finished(link)) &&
+                                     (!isLink || allFinishedBefore(i)));
+            });
+            if (stopping_) break;
+            lock.unlock();
+            SlotReport report(*this, slot);
+            const Outcome outcome = run_.convertSource(conversion, i, report);
+            lock.lock();
+            slot.refused = outcome == Outcome::Refused;
+            slot.written = outcome == Outcome::Written;
+            slot.done = true;
+            changed_.notify_all();
+        }
+    } catch (...) {
+        if (!lock.owns_lock()) lock.lock();
+        try {
+            throw;
+        } catch (const Terminated& terminated) {
+            signal_ = terminated.signal;
+        } catch (...) {
+        }
+        if (!ended_) ended_ = std::current_exception();
+        stopping_ = true;
+    }
+    interruptible_[job] = nullptr;
+    ++jobsEnded_;
+    changed_.notify_all();
+}
+
+void CommandLineRun::Jobs::follow() {
+    // Often enough for the progress line, and for a signal told to this thread to be seen at
+    // once: a wait for the jobs is not cut short by one.
+    constexpr auto tick = std::chrono::milliseconds(20);
+    std::optional<ProgressLine>& progress = run_.progress_;
+    std::size_t shown = run_.sources_;  // the source that the progress line shows
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        int finishedFiles = 0;
+        const std::string text = collect(finishedFiles);
+        const bool over = head_ == run_.sources_ || stopping_;
+        std::optional<std::uint64_t> size;
+        std::uint64_t bytesRead = 0;
+        const bool opened = !over && head_ < next_ && slotOf(head_).opened;
+        if (opened) {
+            size = slotOf(head_).size;
+            bytesRead = slotOf(head_).bytesRead.load(std::memory_order_relaxed);
+        }
+        const std::size_t head = head_;
+        changed_.notify_all();  // the jobs may take sources further ahead
+        lock.unlock();
+
+        if (!text.empty()) tellNow(progress, text);
+        if (progress) {
+            for (; finishedFiles > 0; --finishedFiles) progress->finishFile();
+            if (opened && shown != head) progress->startFile(run_.command_.names[head], size);
+            if (opened) progress->update(bytesRead, ProgressLine::Clock::now());
+        }
+        if (opened) shown = head;
+        throwIfSignalled();
+        if (over) return;
+        lock.lock();
+        changed_.wait_for(lock, tick);
+    }
+}
+
+std::string CommandLineRun::Jobs::collect(int& finishedFiles) {
+    std::string text;
+    for (; head_ < next_; ++head_) {
+        Slot& slot = slotOf(head_);
+        text.append(slot.text, slot.told);
+        slot.told = slot.text.size();
+        if (!slot.done) break;
+        if (!slot.written) status_ = 1;
+        if (!slot.refused) ++finishedFiles;
+    }
+    return text;
+}
+
+void CommandLineRun::Jobs::endAll() {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+    // A job may be just about to wait when it is cut short: again, until every one has ended.
+    constexpr auto again = std::chrono::milliseconds(10);
+    while (jobsEnded_ < threads_.size()) {
+        if (signal_ != 0) {
+            for (const InterruptibleThread* thread : interruptible_) {
+                if (thread) thread->interrupt(signal_);
+            }
+        }
+        changed_.wait_for(lock, again);
+    }
+    lock.unlock();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+}
+
 CommandLineRun::CommandLineRun(const Command& command)
-    : command_(command), shaper_(command.output) {}
+    : command_(command),
+      sources_(command.targetDirectory ? command.names.size() : 1),
+      previous_(previousWithTheSameTarget(std::span(command.names).first(sources_))) {}
 
 int CommandLineRun::run() {
     if (!command_.quiet && terminal::takesEscapes(STDERR_FILENO)) {
         const auto columns = terminal::columns(STDERR_FILENO);
-        const int files = command_.targetDirectory ? static_cast<int>(command_.names.size()) : 1;
-        progress_.emplace([](std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }, files,
-                          columns.value_or(80), ProgressLine::Clock::now());
+        progress_.emplace([](std::string_view bytes) { writeAll(STDERR_FILENO, bytes); },
+                          static_cast<int>(sources_), columns.value_or(80),
+                          ProgressLine::Clock::now());
     }
     try {
         const int status = convertAll();
@@ -94,32 +353,18 @@ int CommandLineRun::run() {
 
 int CommandLineRun::convertAll() {
     if (command_.targetDirectory && !isDirectory(*command_.targetDirectory)) return 1;
-    const std::size_t sources = command_.targetDirectory ? command_.names.size() : 1;
-    // A target is never written twice in one run: a later source whose target is a file the run
-    // has written, by any name, is refused.
-    WrittenFiles written;
+    const unsigned jobs = jobCount(command_, sources_);
+    return jobs > 1 ? Jobs(*this, jobs).run() : convertInTurn();
+}
+
+int CommandLineRun::convertInTurn() {
+    ConversionJob job(command_);
+    ToldAtOnce report(progress_);
     int status = 0;
-    for (std::size_t i = 0; i < sources; ++i) {
-        const std::string source(command_.names[i]);
-        const std::string target = targetFor(command_, source);
-        if (sources > 1) {
-            const std::optional<HostFile::Identity> existing = HostFile::identityOf(target);
-            if (existing && written.contains(*existing)) {
-                tell(messageLine(source, "will not overwrite just-created " + quotedName(target)));
-                status = 1;
-                continue;
-            }
-        }
-        if (command_.verbose)
-            tell(shownName(source).append(" -> ").append(shownName(target)) + "\n");
-        if (!convert(source, target)) {
-            status = 1;
-        } else if (sources > 1) {
-            if (const std::optional<HostFile::Identity> made = HostFile::identityOf(target)) {
-                written.insert(*made);
-            }
-        }
-        if (progress_) progress_->finishFile();
+    for (std::size_t i = 0; i < sources_; ++i) {
+        const Outcome outcome = convertSource(job, i, report);
+        if (outcome != Outcome::Written) status = 1;
+        if (progress_ && outcome != Outcome::Refused) progress_->finishFile();
     }
     return status;
 }
@@ -131,75 +376,37 @@ bool CommandLineRun::isDirectory(const std::string& directory) {
         if (status->kind != HostFile::Kind::Directory) failSystem(PathNotFound, ENOTDIR);
         return true;
     } catch (const Failure& failure) {
-        tell(messageLine(directory, reasonOf(failure)));
+        tellNow(progress_, messageLine(directory, reasonOf(failure)));
         return false;
     }
 }
 
-bool CommandLineRun::convert(const std::string& sourceName, const std::string& targetName) {
-    // Declared before the files' closing, so that it outlives it: a failure closes the ANSI file
-    // first, and then the temporary file goes.
-    std::optional<FileReplacement> replacement;
-    const ClosedAtEnd closedSource(source_);
-    const ClosedAtEnd closedAnsi(ansi_);
-    source_.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
-    ConversionStep step = ConversionStep::OpeningSource;
-    try {
-        refuseDeviceName(sourceName);
-        auto channel =
-            sourceName == "-" ? SourceChannel::standardInput() : SourceChannel::open(sourceName);
-        const HostFile::Status sourceStatus = channel->status();
-        if (progress_) {
-            const bool sized = sourceStatus.kind == HostFile::Kind::Regular;
-            progress_->startFile(sourceName,
-                                 sized ? std::optional(sourceStatus.size) : std::nullopt);
-            channel->onRead([this](std::uint64_t bytes) {
-                progress_->update(bytes, ProgressLine::Clock::now());
-            });
+CommandLineRun::Outcome CommandLineRun::convertSource(ConversionJob& job, std::size_t i,
+                                                      ConversionReport& report) {
+    const std::string source(command_.names[i]);
+    const std::string target = targetFor(command_, source);
+    // A target is never written twice in one run: a later source whose target is a file the run
+    // has written, by any name, is refused.
+    if (sources_ > 1) {
+        const std::optional<HostFile::Identity> existing = HostFile::identityOf(target);
+        const std::scoped_lock lock(writtenMutex_);
+        if (existing && written_.contains(*existing)) {
+            report.tell(
+                messageLine(source, "will not overwrite just-created " + quotedName(target)));
+            return Outcome::Refused;
         }
-        source_.openForReading(std::move(channel), &flushAnsi_);
-        step = ConversionStep::OpeningTarget;
-        refuseDeviceName(targetName);
-
-        // A regular file that is the source is refused before anything is written to it; a
-        // terminal may well be both.
-        if (targetName == "-") {
-            const std::optional<HostFile::Status> output = HostFile::statusOf(STDOUT_FILENO);
-            if (!output) failSystem(DeviceIoError, errno);
-            if (output->kind == HostFile::Kind::Regular &&
-                output->identity == sourceStatus.identity) {
-                fail(FileAlreadyOpen);
-            }
-            ansi_.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
-        } else {
-            replacement.emplace(targetName, sourceStatus.identity);
-            ansi_.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
-        }
-        step = ConversionStep::Copying;
-        if (sourceName == "-") {
-            shaper_.startSource("");
-        } else {
-            shaper_.startNamedSource(sourceName, Encoding::Utf8);
-        }
-        copyLines(source_, ansi_, shaper_, [] {});
-        if (replacement) replacement->commit();
-        if (const std::string report = shaper_.report(sourceName); !report.empty()) {
-            tell(report);
-        }
-        return true;
-    } catch (const Failure& failure) {
-        tell(messageLine(blamedName(step, ansi_, sourceName, targetName), reasonOf(failure)));
-        return false;
     }
-}
-
-void CommandLineRun::tell(std::string_view text) {
-    // Standard error that cannot be written loses the text, not the run: the status tells.
-    try {
-        if (progress_) progress_->erase();
-        writeAll(STDERR_FILENO, text);
-    } catch (const Failure&) {
+    if (command_.verbose) {
+        report.tell(shownName(source).append(" -> ").append(shownName(target)) + "\n");
     }
+    if (!job.convert(source, target, report)) return Outcome::Failed;
+    if (sources_ > 1) {
+        if (const std::optional<HostFile::Identity> made = HostFile::identityOf(target)) {
+            const std::scoped_lock lock(writtenMutex_);
+            written_.insert(*made);
+        }
+    }
+    return Outcome::Written;
 }
 
 }  // namespace vantrel

@@ -2,49 +2,63 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ConversionJob.h"
 #include "app/ProgressLine.h"
-#include "conversion/AnsiFile.h"
-#include "conversion/ConsoleDevices.h"
-#include "conversion/OutputShaper.h"
-#include "conversion/TextSource.h"
+#include "platform/HostFile.h"
 
 namespace vantrel {
 
-// A conversion asked for on the command line, without a screen: each SOURCE into its target
-// through the one copy loop, each failure told on standard error as "vantrel: NAME: reason".
-// A target is written beside itself and put in place only when complete, so a failure or a
-// signal leaves no part of it and an existing target as it was.
+// A conversion asked for on the command line, without a screen: each SOURCE into its target by
+// a ConversionJob. With several sources up to `jobs` of them are converted at once, each by a job
+// on a thread of its own; whatever their number, every line for standard error (the -v lines,
+// the failures) and the progress line come in the order of the sources, and each target and the
+// status are what converting them one after another gives.
 class CommandLineRun {
 public:
     explicit CommandLineRun(const Command& command);
 
     // The exit status: 0 when every file was converted, 1 when any failed. A terminating signal
-    // unwinds as Terminated, the files cleaned up.
+    // unwinds as Terminated, every job ended and its files cleaned up.
     int run();
 
 private:
+    class Jobs;
+    friend class Jobs;
+
+    enum class Outcome { Written, Failed, Refused };
+    // The files a run has written, by their identity, so that a target reached by another name
+    // (a symbolic or hard link, another spelling of its folder) is known as the same file.
+    struct IdentityHash {
+        std::size_t operator()(const HostFile::Identity& identity) const {
+            return std::hash<std::uint64_t>{}(identity.file * 0x9E3779B97F4A7C15U ^
+                                              identity.device);
+        }
+    };
+
     int convertAll();
+    // Converts the sources one after another, telling everything at once.
+    int convertInTurn();
     // Whether the target directory is one; when it is not, the reason has been told.
     bool isDirectory(const std::string& directory);
-    // One SOURCE into its target; false when it failed, which has been told.
-    bool convert(const std::string& sourceName, const std::string& targetName);
-    // A line to standard error, with the progress line taken off first.
-    void tell(std::string_view text);
+    // Source i, refused when its target is a file that an earlier source has written.
+    Outcome convertSource(ConversionJob& job, std::size_t i, ConversionReport& report);
 
     const Command& command_;
-    const ConsoleDevices devices_{};  // no console
+    const std::size_t sources_;
     std::optional<ProgressLine> progress_;
-    // One source and one ANSI file, in large blocks, and one shaper, for every file in turn: their
-    // buffers are allocated once for them all.
-    TextSource source_{devices_, largeBlockSize};
-    AnsiFile ansi_{devices_, largeBlockSize};
-    OutputShaper shaper_;
-    // Before a read that may wait, what is converted so far goes out: a slow source streams.
-    const std::function<void()> flushAnsi_ = [this] { ansi_.flush(); };
+    // For each source, the last source before it that gives the same target, or itself; so a
+    // folder of sources needs 4 bytes more for each.
+    std::vector<std::uint32_t> previous_;
+    std::mutex writtenMutex_;
+    std::unordered_set<HostFile::Identity, IdentityHash> written_;
 };
 
 }  // namespace vantrel

@@ -52,6 +52,9 @@ public:
     static void create(const std::string& path);
     // The identity of what the path leads to, links followed; nothing when it cannot be found.
     static std::optional<Identity> identityOf(const std::string& path);
+    // True when the path itself is a symbolic link (a reparse point on Windows), which may lead
+    // to the file another path names.
+    static bool isLink(const std::string& path);
     // The status of what the path, links followed, or the descriptor leads to; nothing, with
     // errno telling why, when it cannot be found.
     static std::optional<Status> statusOf(const std::string& path);

@@ -50,8 +50,10 @@ std::pair<std::string, bool> followLinks(std::string path, struct stat& info) {
 // `make` last returned: false with errno telling why when it failed otherwise.
 template <typename Make>
 bool nameTemporary(const std::string& target, std::string& name, Make&& make) {
-    // Seeded once, so that a folder of targets costs no call for randomness per file.
-    static std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()));
+    // Seeded once in each thread that converts, so that a folder of targets costs no call for
+    // randomness per file.
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        static_cast<std::uint64_t>(::getpid()));
     constexpr std::string_view letters =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     constexpr int attempts = 100;

@@ -65,6 +65,11 @@ std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) 
     return Identity{info.st_dev, info.st_ino};
 }
 
+bool HostFile::isLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 std::string HostFile::resolvedPath(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return path;

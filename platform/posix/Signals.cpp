@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 namespace vantrel {
@@ -14,10 +15,13 @@ namespace {
 constexpr std::array ignored = {SIGINT, SIGQUIT, SIGXFSZ};
 constexpr std::array terminating = {SIGTERM, SIGHUP, SIGPIPE};
 
-volatile sig_atomic_t recorded = 0;
+// Read by every thread of the run, and lock-free, so that the handler may set it.
+std::atomic<int> recorded{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void recordSignal(int signal) {
-    if (recorded == 0) recorded = signal;
+    int none = 0;
+    recorded.compare_exchange_strong(none, signal);
 }
 
 // Gives the signal `action` unless it was ignored when the program started, as nohup, a
@@ -128,7 +132,9 @@ void stopProcess() {
 }
 
 void throwIfSignalled() {
-    if (recorded != 0) throw Terminated{recorded};
+    if (const int signal = recorded.load(std::memory_order_relaxed); signal != 0) {
+        throw Terminated{signal};
+    }
 }
 
 void forgetBrokenPipe() {

@@ -165,6 +165,12 @@ std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) 
     return status->identity;
 }
 
+bool HostFile::isLink(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(windows::wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 std::optional<HostFile::Status> HostFile::statusOf(const std::string& path) {
     HANDLE handle = openToLook(path);
     if (handle == INVALID_HANDLE_VALUE) {

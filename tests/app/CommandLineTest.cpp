@@ -26,6 +26,7 @@ std::string summary(const Command& command) {
     if (command.targetDirectory) text += " -t[" + *command.targetDirectory + "]";
     if (command.quiet) text += " quiet";
     if (command.verbose) text += " verbose";
+    if (command.jobs) text += " jobs=" + std::to_string(*command.jobs);
     for (std::string_view name : command.names) text.append(" <").append(name).append(">");
     return text;
 }
@@ -68,6 +69,10 @@ TEST(CommandLine, ReadsEachFormAndSpelling) {
         {{"--version", "--help"}, "version"},
         {{"--vers"}, "version"},
         {{"--line-ends=dos", "--line-ends=any", "a"}, "convert any <a>"},  // the last one counts
+        {{"-j", "4", "-t", "d", "a"}, "convert -t[d] jobs=4 <a>"},
+        {{"-j1", "a"}, "convert jobs=1 <a>"},
+        {{"--jobs=256", "a"}, "convert jobs=256 <a>"},
+        {{"-qj", "2", "a"}, "convert quiet jobs=2 <a>"},
     };
     for (const auto& [arguments, expected] : cases) {
         std::string got;
@@ -110,6 +115,10 @@ TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
          "standard input ('-') cannot be a SOURCE with a target directory"},
         {{"-t", "one", "-t", "two", "a"}, "multiple target directories specified"},
         {{"--", "--bogus", "b", "c"}, "extra operand 'c'"},
+        {{"-j", "0", "a"}, "invalid argument '0' for '--jobs' (valid: 1 to 256)"},
+        {{"--jobs=257", "a"}, "invalid argument '257' for '--jobs' (valid: 1 to 256)"},
+        {{"-jx", "a"}, "invalid argument 'x' for '--jobs' (valid: 1 to 256)"},
+        {{"a", "-j"}, "option requires an argument -- 'j'"},
     };
     for (const auto& [arguments, message] : cases) {
         std::string shown;
@@ -130,8 +139,8 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const char* spelled :
          {"-t, --target-directory=DIR", "    --line-ends=RULE", "    --from=ENCODING",
           "    --to=ENCODING", "    --strict", "    --sauce", "    --title=TEXT",
-          "    --author=TEXT", "    --group=TEXT", "-q, --quiet", "-v, --verbose", "    --help",
-          "    --version"}) {
+          "    --author=TEXT", "    --group=TEXT", "-j, --jobs=N", "-q, --quiet", "-v, --verbose",
+          "    --help", "    --version"}) {
         EXPECT_NE(help.find("\n  "s + spelled + "  "), std::string::npos) << spelled;
     }
     for (const char* part : {"Usage: vantrel [OPTION]... SOURCE [TARGET]", "-t DIR SOURCE...",

@@ -493,6 +493,69 @@ slow_source_streams() {
     cd "$E2E_DIR" || return
 }
 
+# jobs_sources FIFOS: in $WORK/src, 200 sources named in $WORK/names, one to a line, among them
+# failures (missing sources, a folder, a line too long, a second source with the target of a
+# first); with FIFOS 1, sources 100 to 103 are pipes that nobody writes.
+jobs_sources() {
+    local i name
+    mkdir -p src/again src/folder.txt
+    : > names
+    for ((i = 0; i < 200; i++)); do
+        name=src/bulletin-$i.txt
+        if ((i % 37 == 5)); then
+            name=src/missing-$i.txt
+        elif ((i == 60)); then
+            name=src/folder.txt
+        elif ((i == 70)); then
+            printf '%33000s\r\n' long > "$name"
+        elif ((i % 41 == 7)); then
+            numbered src/again/bulletin-$((i - 7)).txt 3
+            name=src/again/bulletin-$((i - 7)).txt
+        elif (($1 && i >= 100 && i < 104)); then
+            mkfifo "$name"
+        else
+            numbered "$name" $((i % 50 * 7))
+        fi
+        printf '%s\n' "$name" >> names
+    done
+}
+
+# With -j 4, 200 sources give the same lines on standard error in the same order, the same
+# files and the same status as with -j 1, whether the run ends by itself or a signal ends it
+# in the middle: the signal comes once the -v line of the first pipe is out, with every source
+# before it done and each job at a pipe.
+jobs_give_the_run_of_one() {
+    local fifos=$1 jobs i pid sources status=() errors=()
+    CASE="-j 4 as -j 1"
+    ((fifos)) && CASE+=", a signal in the middle"
+    rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
+    jobs_sources "$fifos"
+    for jobs in 1 4; do
+        mkdir "out$jobs"
+        mapfile -t sources < names
+        (cd "out$jobs" && mkdir out &&
+            exec timeout 30 "$VANTREL" -v -j "$jobs" -t out "${sources[@]/#/../}" 2> errors) &
+        pid=$!
+        if ((fifos)); then
+            for ((i = 0; i < 200; i++)); do
+                grep -q '^\.\./src/bulletin-100\.txt -> ' "out$jobs/errors" 2> /dev/null && break
+                sleep 0.05
+            done
+            kill -TERM "$pid"  # timeout passes it on
+        fi
+        wait "$pid"
+        status+=("$?")
+        errors+=("$(cat "out$jobs/errors")")
+        [ -n "$(find "out$jobs/out" -name '.vantrel-*')" ] && e2e_fail "$CASE: a temporary file left"
+    done
+    expect_eq "$CASE: status" "${status[0]}" "${status[1]}"
+    expect_eq "$CASE: standard error" "${errors[0]}" "${errors[1]}"
+    diff -r out1/out out4/out > /dev/null || e2e_fail "$CASE: the files differ"
+    [ "$(find out1/out -type f | wc -l)" -gt 80 ] || e2e_fail "$CASE: too few files written"
+    ((fifos)) && expect_eq "$CASE: the signal's status" 143 "${status[0]}"
+    cd "$E2E_DIR" || return
+}
+
 # For every source, the command line with --line-ends=dos writes the file that the dialogue
 # writes in line mode; --line-ends=any is the command line's default, and the dialogue takes it
 # too; by it a text with LF line ends gives the file of its CR LF twin.
@@ -599,6 +662,8 @@ ignored_signal_during_a_conversion TERM "trap '' TERM; exec"
 ignored_signal_during_a_conversion INT "trap '' INT; exec"
 shrinking_source
 slow_source_streams
+jobs_give_the_run_of_one 0
+jobs_give_the_run_of_one 1
 same_file_as_the_dialogue
 progress_line "slow out.ans" "" "vantrel: slow [0-9]+ bytes read"
 progress_line "- out.ans < slow" "" "vantrel: standard input [0-9]+ bytes read"

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/CommandLine.h"
+#include "conversion/AnsiFile.h"
+#include "conversion/ConsoleDevices.h"
+#include "conversion/OutputShaper.h"
+#include "conversion/TextSource.h"
+
+namespace vantrel {
+
+// What a conversion tells as it goes: its lines for standard error, and how far it has come.
+class ConversionReport {
+public:
+    virtual void tell(std::string_view text) = 0;
+    // The source is open: its name, and its size when it is a regular file.
+    virtual void opened(std::string_view name, std::optional<std::uint64_t> size) = 0;
+    // After every read of the source, with the bytes read so far.
+    virtual void read(std::uint64_t bytes) = 0;
+
+protected:
+    ~ConversionReport() = default;
+};
+
+// Converts one SOURCE after another into its target through the one copy loop, each failure
+// told as "vantrel: NAME: reason". A target is written beside itself and put in place only when
+// complete, so a failure or a signal leaves no part of it and an existing target as it was. The
+// files, in large blocks, and the shaper serve every source in turn: their buffers are allocated
+// once for them all.
+class ConversionJob {
+public:
+    explicit ConversionJob(const Command& command);
+
+    // False when the conversion failed, which has been told. A terminating signal unwinds as
+    // Terminated, the files cleaned up.
+    bool convert(const std::string& sourceName, const std::string& targetName,
+                 ConversionReport& report);
+
+private:
+    const Command& command_;
+    const ConsoleDevices devices_{};  // no console
+    TextSource source_{devices_, largeBlockSize};
+    AnsiFile ansi_{devices_, largeBlockSize};
+    OutputShaper shaper_;
+    // Before a read that may wait, what is converted so far goes out: a slow source streams.
+    const std::function<void()> flushAnsi_ = [this] { ansi_.flush(); };
+};
+
+}  // namespace vantrel
