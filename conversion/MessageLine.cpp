@@ -5,12 +5,11 @@
 namespace vantrel {
 namespace {
 
-// The length of the printable character at the start of text, or 0 when its first byte is to
-// be escaped.
-std::size_t printableAt(std::string_view text) {
-    const auto byte = static_cast<unsigned char>(text[0]);
+// The length of the printable character at text[at], or 0 when that byte is to be escaped.
+std::size_t printableAt(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) return byte >= 0x20 && byte != 0x7F ? 1 : 0;
-    const utf8::Decoded decoded = utf8::decode(text);
+    const utf8::Decoded decoded = utf8::decode(text.substr(at));
     if (decoded.status != utf8::Decoded::Status::Complete) return 0;
     return decoded.codePoint >= 0x80 && decoded.codePoint <= 0x9F ? 0 : decoded.length;
 }
@@ -20,7 +19,7 @@ void appendEscape(std::string& text, unsigned char byte) {
     constexpr std::string_view codes = "\a\b\t\n\v\f\r";
     constexpr std::string_view letters = "abtnvfr";
     text += '\\';
-    if (const std::size_t at = codes.find(static_cast<char>(byte)); at != codes.npos) {
+    if (const std::size_t at = codes.find(static_cast<char>(byte)); at != std::string_view::npos) {
         text += letters[at];
         return;
     }
@@ -34,32 +33,31 @@ void appendEscape(std::string& text, unsigned char byte) {
 std::string quotedName(std::string_view name) {
     std::string text = "'";
     bool escaping = false;
-    while (!name.empty()) {
-        const std::size_t length = printableAt(name);
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = printableAt(name, at);
         if (length == 0) {
             if (!escaping) text += "'$'";
             escaping = true;
-            appendEscape(text, static_cast<unsigned char>(name[0]));
-            name.remove_prefix(1);
+            appendEscape(text, static_cast<unsigned char>(name[at++]));
             continue;
         }
         if (escaping) text += "''";  // ends the escapes and opens the quotes again
         escaping = false;
-        if (name[0] == '\'') {
+        if (name[at] == '\'') {
             text += "'\\''";
         } else {
-            text += name.substr(0, length);
+            text += name.substr(at, length);
         }
-        name.remove_prefix(length);
+        at += length;
     }
     return text += '\'';
 }
 
 std::string shownName(std::string_view name) {
-    for (std::string_view rest = name; !rest.empty();) {
-        const std::size_t length = printableAt(rest);
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = printableAt(name, at);
         if (length == 0) return quotedName(name);
-        rest.remove_prefix(length);
+        at += length;
     }
     return name.empty() ? quotedName(name) : std::string(name);
 }

@@ -93,11 +93,10 @@ TEST(ProgressLine, ShowsASingleFileAndSizesInUnits) {
         {159251968, "152 MiB"},  // 151.9 MiB
         {5ull << 30, "5.0 GiB"}, {3ull << 40, "3.0 TiB"}, {~std::uint64_t{0}, "16 EiB"},
     };
-    Clock::time_point now = start + 1s;
     for (const auto& [bytes, shown] : sizes) {
         ProgressLine line(terminal.output(), 1, 80, start);
         line.startFile("-", std::nullopt);
-        line.update(bytes, now += 1s);
+        line.update(bytes, start + 1s);
         EXPECT_EQ(terminal.row(), "vantrel: standard input " + shown + " read") << bytes;
     }
 }

@@ -639,7 +639,7 @@ dialogue_tells_standard_error() {
 # A Unix text in the dialogue: the screen is as for any conversion, and standard error, when it
 # is not the screen's terminal, says why the file has one colour.
 dialogue_tells_unix_line_ends() {
-    local redirect expected
+    local redirect
     for redirect in "" "2> errors"; do
         CASE="dialogue with a Unix text, '$redirect'"
         e2e_start "printf 'one\\ntwo\\n' > notes.txt" "sh -c '\"\$0\" $redirect'"
