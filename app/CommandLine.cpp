@@ -393,7 +393,7 @@ void expandSourcePatterns(Command& command, std::deque<std::string>& matches) {
         }
         std::vector<std::string> found = namesMatching(name);
         if (found.size() > 1 && !command.targetDirectory) {
-            throw UsageError{"'"s.append(name) + "' matches " + std::to_string(found.size()) +
+            throw UsageError{quotedName(name) + " matches " + std::to_string(found.size()) +
                              " files; name a target directory with -t"};
         }
         for (std::string& match : found) names.emplace_back(matches.emplace_back(std::move(match)));
