@@ -77,6 +77,9 @@ bool ConversionJob::convert(const std::string& sourceName, const std::string& ta
                 output->identity == sourceStatus.identity) {
                 fail(FileAlreadyOpen);
             }
+            setConsoleText(STDOUT_FILENO, command_.output.to == Encoding::Utf8
+                                              ? ConsoleText::Utf8
+                                              : ConsoleText::Cp437);
             ansi_.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
         } else {
             replacement.emplace(targetName, sourceStatus.identity);

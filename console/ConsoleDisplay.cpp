@@ -42,48 +42,59 @@ void ConsoleDisplay::awaitKey(Screen& screen, CursorShape cursor) {
     render(screen, cursor, resized);
 }
 
+// A console has no scrolling region to hold the status row in place while the bytes scroll it:
+// the row is taken off first, so that it moves up with them nowhere, and drawn again below them
+// once the screen goes on.
+// A console has no scrolling region to hold the status row in place while the bytes scroll it:
+// the row is taken off first, so that it moves up with them nowhere, and drawn again below them
+// once the screen goes on.
 void ConsoleDisplay::writeThrough(Screen& screen, std::string_view bytes) {
-    render(screen, CursorShape::Hidden);
+    if (!passedThrough_) {
+        render(screen, CursorShape::Hidden);
+        if (const int statusRow = consoleRow(Screen::statusRow); statusRow >= 1) {
+            console_.write(statusRow, 1, std::u16string(static_cast<std::size_t>(columns_), u' '));
+        }
+        passedThrough_ = true;
+        passedRow_ = screen.row();
+    }
     console_.print(bytes);
-    passedThrough_ = true;
 }
 
-void ConsoleDisplay::followPassedBytes(Screen& screen) {
+int ConsoleDisplay::followPassedBytes(const Screen& screen) {
     passedThrough_ = false;
     shownOnce_ = false;
     const auto [row, column] = console_.cursorPosition();
     const int rows = placement_.terminalRows;
-    // The screen goes on at the start of the row after the bytes, as a line end would.
-    int wanted = row + (column > 1 ? 1 : 0);
-    if (const int over = wanted - screen.row() + Screen::rows - rows; over > 0) {
-        console_.scrollUp(1, rows, over);
-        wanted -= over;
+    // The row the bytes began on is theirs now, with everything above it, wherever the text
+    // window has scrolled it since; the rows after it go on below what they printed, as a line
+    // end would, the status row no lower than the console's last.
+    const int first = std::max(passedRow_ - screen.scrolledLines() + 1, 1);
+    int offset = row + (column > 1 ? 1 : 0) - first;
+    if (const int excess = Screen::rows + offset - rows; excess > 0) {
+        console_.scrollUp(1, rows, excess);
+        offset -= excess;
     }
-    placement_.offset = wanted - screen.row();
-    text_.clear();
-    for (int cell = 1; cell <= Screen::columns; ++cell) {
-        text_ += glyphUnit(screen.cell(Screen::statusRow, cell).byte);
-    }
-    const int statusRow = consoleRow(Screen::statusRow);
-    if (statusRow >= 1) {
-        text_.resize(static_cast<std::size_t>(std::min(Screen::columns, console_.columns())));
-        console_.write(statusRow, 1, text_);
-    }
+    placement_.offset = offset;
+    return first;
 }
 
 void ConsoleDisplay::render(Screen& screen, CursorShape shape, bool whole) {
-    if (passedThrough_) followPassedBytes(screen);
+    // The rows drawn whole, from this one on: after passed bytes those below them, which have the
+    // text window's scrolling behind them.
+    int redrawFrom = whole ? 1 : Screen::rows + 1;
+    if (passedThrough_) redrawFrom = followPassedBytes(screen);
+    const bool redraw = redrawFrom <= Screen::rows;
     const int rows = placement_.terminalRows;
     const int columns = columns_;
-    if (const int lines = screen.scrolledLines(); lines > 0 && !whole) {
+    if (const int lines = screen.scrolledLines(); lines > 0 && !redraw) {
         // What the console showed above the screen moves up with the text window, as on a
         // terminal; the status row stays.
         const int bottom = consoleRow(Screen::windowRows);
         if (bottom >= 1) console_.scrollUp(1, bottom, std::min(lines, bottom));
     }
-    for (int row = 1; row <= Screen::rows; ++row) {
+    for (int row = redraw ? redrawFrom : 1; row <= Screen::rows; ++row) {
         const Screen::Span span =
-            whole ? Screen::Span{1, Screen::columns} : screen.changedColumns(row);
+            redraw ? Screen::Span{1, Screen::columns} : screen.changedColumns(row);
         const int shownRow = consoleRow(row);
         const int last = std::min(span.last, columns);
         if (span.first > last || shownRow < 1 || shownRow > rows) continue;

@@ -29,9 +29,9 @@ public:
 
 private:
     void render(Screen& screen, CursorShape shape, bool whole = false);
-    // After bytes passed through: the screen's cursor row on the console's cursor row, the
-    // status row at most the console's last, and the status row drawn again.
-    void followPassedBytes(Screen& screen);
+    // After bytes passed through: the screen's rows after the one they began on laid below
+    // them, the status row at most the console's last; returns the first of those rows.
+    int followPassedBytes(const Screen& screen);
     int consoleRow(int screenRow) const { return screenRow + placement_.offset; }
 
     ConsoleCells& console_;
@@ -40,6 +40,7 @@ private:
     std::u16string text_;
     bool shownOnce_ = false;
     bool passedThrough_ = false;
+    int passedRow_ = 0;  // the screen's row when bytes began to pass through
     CursorShape shownShape_ = CursorShape::Hidden;
     int shownRow_ = 0;
     int shownColumn_ = 0;

@@ -10,4 +10,10 @@ namespace vantrel {
 // standard error, as SIGPIPE, while on any other descriptor it is a DeviceIoError.
 void writeAll(int fd, std::string_view bytes);
 
+// What the bytes written to a console through a descriptor are: text in UTF-8 (unless told
+// otherwise: the program's messages) or in code page 437. A Windows console is given the
+// characters they stand for; a POSIX terminal takes the bytes as they are.
+enum class ConsoleText { Utf8, Cp437 };
+void setConsoleText(int fd, ConsoleText text);
+
 }  // namespace vantrel

@@ -36,4 +36,7 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
+// The terminal reads the bytes by its own locale.
+void setConsoleText(int /*fd*/, ConsoleText /*text*/) {}
+
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #include "platform/windows/WindowsConsole.h"
 
 #include "platform/Failure.h"
+#include "platform/windows/ConsoleText.h"
 #include "platform/windows/WindowsHost.h"
 
 namespace vantrel {
@@ -112,17 +113,12 @@ void WindowsConsole::bell() {
     WriteConsoleW(output_, L"\a", 1, &done, nullptr);
 }
 
-// The bytes are a file's, in code page 437 with its escape sequences: the console takes them
-// in that code page and, where it can (Windows 10 and later), acts on the sequences.
+// The bytes are a file's, in code page 437 with its escape sequences: the console is given their
+// characters and, where it can (Windows 10 and later), acts on the sequences.
 void WindowsConsole::print(std::string_view bytes) {
-    const UINT codePage = GetConsoleOutputCP();
-    SetConsoleOutputCP(437);
-    SetConsoleMode(output_,
-                   outputMode_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-    DWORD done = 0;
-    WriteConsoleA(output_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-    SetConsoleMode(output_, outputMode_);
-    SetConsoleOutputCP(codePage);
+    windows::ConsoleTextDecoder decoder(ConsoleText::Cp437);
+    decoder.decode(bytes, printed_);
+    windows::writeConsole(output_, printed_);
     SetConsoleTextAttribute(output_, lightGreyOnBlack);
 }
 

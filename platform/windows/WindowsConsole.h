@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/ConsoleCells.h"
 
@@ -42,6 +43,7 @@ private:
     DWORD outputMode_ = 0;
     CONSOLE_CURSOR_INFO cursorInfo_{};
     WORD attributes_ = 0;
+    std::wstring printed_;  // the characters of the bytes print() passes on
 };
 
 }  // namespace vantrel

@@ -245,6 +245,35 @@ TEST(ConsoleDisplay, ScreenGoesOnBelowBytesPassedThrough) {
     }
 }
 
+// A console has no scrolling region: bytes passed through in several writes that scroll it
+// leave no copy of the status row between them, and the screen's rows go on below them.
+TEST(ConsoleDisplay, BytesThatScrollTheConsoleLeaveOneStatusRow) {
+    FakeConsole console(25, 80);
+    ConsoleDisplay display(console, placeScreen(25, 24));
+    ScriptedKeyboard keys;
+    TextConsole text(display, keys, placeScreen(25, 24).startRow, 1);
+    const int saved = text.cursorRow();
+    text.locate(Screen::statusRow, 1);
+    text.printLine("BANNER");
+    text.locate(saved, 1);
+    text.print("Writing CONS:");
+    text.flush();
+    for (int line = 1; line <= 8; ++line) text.writeThrough("\r\nline " + std::to_string(line));
+    text.lineEnd();
+    text.print("Done");
+    text.flush();
+    std::vector<int> banners;
+    for (int row = 1; row <= 25; ++row) {
+        if (console.row(row) == "BANNER") banners.push_back(row);
+    }
+    EXPECT_EQ(banners, std::vector<int>{25});
+    for (int line = 1; line <= 8; ++line) {
+        EXPECT_EQ(console.row(15 + line), "line " + std::to_string(line)) << line;
+    }
+    EXPECT_EQ(console.row(24), "Done");
+    EXPECT_EQ(console.row(15), "Writing CONS:");
+}
+
 // The console says nothing of a resize: the display finds it when a key is next awaited, and
 // lays the screen anew at the bottom of the window, drawn whole.
 TEST(ConsoleDisplay, ResizeFoundAtTheNextKeyRedrawsAtTheBottom) {

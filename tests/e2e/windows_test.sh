@@ -306,9 +306,50 @@ device_names() {
     expect_eq "device names: files left" "err in.txt" "$(files_in .)"
 }
 
+# Standard output in a console shows the file's text as its encoding means it, as do the
+# messages on standard error, whatever the console's code page.
+console_output() {
+    tm kill-server 2> /dev/null
+    E2E_RUNS=$((E2E_RUNS + 1))
+    E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
+    find "$E2E_DIR" -mindepth 1 -delete
+    printf '\260\261\262 caf\202\r\n' > "$E2E_DIR/cp.txt"
+    local run="${WINE[*]} '$VANTREL'"
+    tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
+        "$run --to=utf-8 cp.txt -; $run cp.txt -; $run missing-é.txt; echo END; exec sleep 600"
+    tm set-option -g status off
+    wait_for END 30 || return
+    expect_eq "console output" "░▒▓ café
+░▒▓ café
+vantrel: missing-é.txt: No such file or directory
+END" "$(screen_text | grep .)"
+}
+
+# CONS: in the dialogue: the file's text after "Writing CONS:", the dialogue below it, each
+# line once, the status row never copied into the text.
+console_as_target() {
+    e2e_start "" "${WINE[*]}"
+    source_file in.txt "Welcome aboard!" "Second line"
+    dialogue in.txt CONS:
+    expect_eq "CONS:: status" 0 "$(wait_exit 20)"
+    local text
+    text=$(tm capture-pane -p -t 0 -S - | sed 's/ *$//')
+    local line at previous=0
+    for line in "Name of file to be created (ANSI)>CONS:" "Writing CONS:Welcome aboard!" \
+        "Second line" "Done writing ANSI file - CONS:"; do
+        expect_eq "CONS:: '$line' shown" 1 "$(grep -cxF -- "$line" <<< "$text")"
+        at=$(grep -nxF -- "$line" <<< "$text" | head -1 | cut -d: -f1)
+        ((${at:-0} > previous)) || e2e_fail "CONS:: '$line' out of order"
+        previous=${at:-0}
+    done
+    expect_eq "CONS:: the status row's copies" 0 "$(grep -c "^$BANNER" <<< "$text")"
+}
+
 piped_table
 piped_failure
 command_line
+console_output
+console_as_target
 windows_names
 same_file_redirected
 wildcards
