@@ -14,6 +14,7 @@
 #include "platform/FileReplacement.h"
 #include "platform/HostChannel.h"
 #include "platform/HostPaths.h"
+#include "platform/Output.h"
 
 namespace vantrel {
 namespace {
