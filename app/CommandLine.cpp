@@ -96,6 +96,21 @@ const std::array options = {
                    }
                    command.targetDirectory = std::string(value);
                }},
+    OptionSpec{
+        'n', "no-clobber", "",
+        "never replace an existing file: its SOURCE is\n"
+        "skipped and named on standard error",
+        [](Command& command, std::string_view) { command.existing = Command::Existing::Keep; }},
+    OptionSpec{
+        'i', "interactive", "",
+        "ask on the terminal before replacing a file;\n"
+        "any answer but y skips its SOURCE",
+        [](Command& command, std::string_view) { command.existing = Command::Existing::Ask; }},
+    OptionSpec{'\0', "sync", "",
+               "write each ANSI file, then its folder, to the\n"
+               "disk as it takes its name (fsync), so that it\n"
+               "survives a power loss",
+               [](Command& command, std::string_view) { command.sync = true; }},
     OptionSpec{'\0', "line-ends", "RULE",
                "what ends a source line: 'any' (CR, LF or CR LF;\n"
                "the default with a SOURCE) or 'dos' (CR or CR LF;\n"

@@ -27,6 +27,11 @@ struct Command {
     // How many sources are converted at once; unset: as many as there are processors, up to 8.
     std::optional<unsigned> jobs;
     static constexpr unsigned maxJobs = 256;
+    // What becomes of a target file that exists: replaced, kept (-n), or replaced only when the
+    // user says so on the terminal (-i). The last of -n and -i given holds.
+    enum class Existing { Replace, Keep, Ask };
+    Existing existing = Existing::Replace;
+    bool sync = false;  // each target and its folder written to the disk
     bool quiet = false;
     bool verbose = false;
     // The SOURCE and TARGET names, or with a target directory every SOURCE: views of the

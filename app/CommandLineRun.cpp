@@ -52,8 +52,10 @@ std::vector<std::uint32_t> previousWithTheSameTarget(std::span<const std::string
 }
 
 // How many jobs convert the sources: as asked, or one for each processor up to 8; never more
-// than there are sources.
+// than there are sources. With -i one, so that the user is asked of one target at a time, in
+// the order of the sources.
 unsigned jobCount(const Command& command, std::size_t sources) {
+    if (command.existing == Command::Existing::Ask) return 1;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const unsigned wanted = command.jobs.value_or(std::min(processors, 8u));
     return static_cast<unsigned>(std::min<std::size_t>(wanted, sources));
@@ -69,6 +71,25 @@ void tellNow(std::optional<ProgressLine>& progress, std::string_view text) {
     }
 }
 
+// Whether the user lets the target be replaced, asked on the terminal whatever the standard
+// streams are: an answer that begins with y or Y, as cp -i takes it. With no terminal to ask on,
+// no.
+bool userLetsReplace(const std::string& targetName) {
+    try {
+        HostFile output =
+            HostFile::open(std::string(terminal::userOutput), HostFile::Access::Write);
+        HostFile input = HostFile::open(std::string(terminal::userInput), HostFile::Access::Read);
+        output.write(std::string(messagePrefix) + "replace " + quotedName(targetName) + "? ");
+        char answer = '\0';
+        for (char c = '\0'; input.read(&c, 1) == 1 && c != '\n';) {
+            if (answer == '\0' && c != ' ' && c != '\t') answer = c;
+        }
+        return answer == 'y' || answer == 'Y';
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
 // Tells everything at once: the conversions run one after another.
 class ToldAtOnce final : public ConversionReport {
 public:
@@ -80,6 +101,10 @@ public:
     }
     void read(std::uint64_t bytes) override {
         if (progress_) progress_->update(bytes, ProgressLine::Clock::now());
+    }
+    bool mayReplace(const std::string& targetName) override {
+        tellNow(progress_, "");  // the progress line taken off for the question
+        return userLetsReplace(targetName);
     }
 
 private:
@@ -115,9 +140,8 @@ private:
 
     struct Slot {
         std::size_t source = 0;
-        bool refused = false;
         bool done = false;
-        bool written = false;
+        Outcome outcome = Outcome::Failed;
         std::string text;      // the lines for standard error
         std::size_t told = 0;  // how much of them has been told
         bool opened = false;   // the source is open, its size known
@@ -142,6 +166,10 @@ private:
         }
         void read(std::uint64_t bytes) override {
             slot_.bytesRead.store(bytes, std::memory_order_relaxed);
+        }
+        // Not asked: with -i one job converts the sources (jobCount).
+        bool mayReplace(const std::string& targetName) override {
+            return userLetsReplace(targetName);
         }
 
     private:
@@ -236,8 +264,7 @@ void CommandLineRun::Jobs::work(unsigned job) {
             SlotReport report(*this, slot);
             const Outcome outcome = run_.convertSource(conversion, i, report);
             lock.lock();
-            slot.refused = outcome == Outcome::Refused;
-            slot.written = outcome == Outcome::Written;
+            slot.outcome = outcome;
             slot.done = true;
             changed_.notify_all();
         }
@@ -300,8 +327,8 @@ std::string CommandLineRun::Jobs::collect(int& finishedFiles) {
         text.append(slot.text, slot.told);
         slot.told = slot.text.size();
         if (!slot.done) break;
-        if (!slot.written) status_ = 1;
-        if (!slot.refused) ++finishedFiles;
+        if (failed(slot.outcome)) status_ = 1;
+        if (slot.outcome != Outcome::Refused) ++finishedFiles;
     }
     return text;
 }
@@ -363,7 +390,7 @@ int CommandLineRun::convertInTurn() {
     int status = 0;
     for (std::size_t i = 0; i < sources_; ++i) {
         const Outcome outcome = convertSource(job, i, report);
-        if (outcome != Outcome::Written) status = 1;
+        if (failed(outcome)) status = 1;
         if (progress_ && outcome != Outcome::Refused) progress_->finishFile();
     }
     return status;
@@ -399,7 +426,9 @@ CommandLineRun::Outcome CommandLineRun::convertSource(ConversionJob& job, std::s
     if (command_.verbose) {
         report.tell(shownName(source).append(" -> ").append(shownName(target)) + "\n");
     }
-    if (!job.convert(source, target, report)) return Outcome::Failed;
+    const ConversionJob::Result result = job.convert(source, target, report);
+    if (result == ConversionJob::Result::Failed) return Outcome::Failed;
+    if (result == ConversionJob::Result::Skipped) return Outcome::Skipped;
     if (sources_ > 1) {
         if (const std::optional<HostFile::Identity> made = HostFile::identityOf(target)) {
             const std::scoped_lock lock(writtenMutex_);

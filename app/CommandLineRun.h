@@ -33,7 +33,12 @@ private:
     class Jobs;
     friend class Jobs;
 
-    enum class Outcome { Written, Failed, Refused };
+    // Refused: its target is a file an earlier source has written. Skipped: its target exists
+    // and is kept (-n, -i), which leaves the status alone.
+    enum class Outcome { Written, Skipped, Failed, Refused };
+    static bool failed(Outcome outcome) {
+        return outcome == Outcome::Failed || outcome == Outcome::Refused;
+    }
     // The files a run has written, by their identity, so that a target reached by another name
     // (a symbolic or hard link, another spelling of its folder) is known as the same file.
     struct IdentityHash {

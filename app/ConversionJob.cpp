@@ -44,12 +44,20 @@ void refuseDeviceName(const std::string& name) {
     if (name != "-" && paths::namesDevice(name)) fail(DeviceUnavailable, "names a Windows device");
 }
 
+// Tells that the source is skipped, its target kept.
+ConversionJob::Result skipped(const std::string& sourceName, const std::string& targetName,
+                              ConversionReport& report) {
+    report.tell(messageLine(sourceName, "not replacing " + quotedName(targetName)));
+    return ConversionJob::Result::Skipped;
+}
+
 }  // namespace
 
 ConversionJob::ConversionJob(const Command& command) : command_(command), shaper_(command.output) {}
 
-bool ConversionJob::convert(const std::string& sourceName, const std::string& targetName,
-                            ConversionReport& report) {
+ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
+                                             const std::string& targetName,
+                                             ConversionReport& report) {
     // Declared before the files' closing, so that it outlives it: a failure closes the ANSI file
     // first, and then the temporary file goes.
     std::optional<FileReplacement> replacement;
@@ -83,7 +91,14 @@ bool ConversionJob::convert(const std::string& sourceName, const std::string& ta
                                               : ConsoleText::Cp437);
             ansi_.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
         } else {
-            replacement.emplace(targetName, sourceStatus.identity);
+            if (command_.existing == Command::Existing::Ask && HostFile::statusOf(targetName) &&
+                !report.mayReplace(targetName)) {
+                return skipped(sourceName, targetName, report);
+            }
+            replacement.emplace(
+                targetName, sourceStatus.identity,
+                ReplacementRules{.keepExisting = command_.existing == Command::Existing::Keep,
+                                 .sync = command_.sync});
             ansi_.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
         }
         step = ConversionStep::Copying;
@@ -97,11 +112,12 @@ bool ConversionJob::convert(const std::string& sourceName, const std::string& ta
         if (const std::string text = shaper_.report(sourceName); !text.empty()) {
             report.tell(text);
         }
-        return true;
+        return Result::Converted;
     } catch (const Failure& failure) {
+        if (failure.code() == FileAlreadyExists) return skipped(sourceName, targetName, report);
         report.tell(
             messageLine(blamedName(step, ansi_, sourceName, targetName), reasonOf(failure)));
-        return false;
+        return Result::Failed;
     }
 }
 

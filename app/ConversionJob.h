@@ -22,6 +22,8 @@ public:
     virtual void opened(std::string_view name, std::optional<std::uint64_t> size) = 0;
     // After every read of the source, with the bytes read so far.
     virtual void read(std::uint64_t bytes) = 0;
+    // Whether the user lets the existing target be replaced, asked on the terminal (-i).
+    virtual bool mayReplace(const std::string& targetName) = 0;
 
 protected:
     ~ConversionReport() = default;
@@ -36,10 +38,11 @@ class ConversionJob {
 public:
     explicit ConversionJob(const Command& command);
 
-    // False when the conversion failed, which has been told. A terminating signal unwinds as
-    // Terminated, the files cleaned up.
-    bool convert(const std::string& sourceName, const std::string& targetName,
-                 ConversionReport& report);
+    enum class Result { Converted, Skipped, Failed };
+    // A failure, or a source skipped because its target exists and is kept (-n, or -i answered
+    // no), has been told. A terminating signal unwinds as Terminated, the files cleaned up.
+    Result convert(const std::string& sourceName, const std::string& targetName,
+                   ConversionReport& report);
 
 private:
     const Command& command_;

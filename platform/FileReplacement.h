@@ -57,6 +57,7 @@ private:
     ReplacementRules rules_;
     bool direct_ = false;     // the target itself is written
     bool replacing_ = false;  // a file is there, whose owner and mode the new one takes
+    bool finished_ = false;   // finishWriting() is done
     // The new file has no name yet. Never on a host without such files.
     [[maybe_unused]] bool unnamed_ = false;
 };

@@ -172,7 +172,8 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::finishWriting() {
-    if (direct_ || !file_.isOpen()) return;
+    if (direct_ || finished_) return;
+    finished_ = true;
     // Once the bytes are written, since a write by a user takes setuid and setgid away. The file
     // is taken as it is now, in case another program has replaced it meanwhile.
     struct stat old {};

@@ -4,6 +4,9 @@
 
 namespace vantrel::terminal {
 
+const std::string_view userInput = "/dev/tty";
+const std::string_view userOutput = "/dev/tty";
+
 bool takesEscapes(int fd) { return PosixTerminal::isTerminal(fd); }
 
 std::optional<int> columns(int fd) {

@@ -6,6 +6,9 @@
 
 namespace vantrel::terminal {
 
+const std::string_view userInput = "CONIN$";
+const std::string_view userOutput = "CONOUT$";
+
 using windows::handleOf;
 
 // A console acts on escape sequences when its mode says so, as Windows Terminal sets it. The

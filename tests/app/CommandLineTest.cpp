@@ -24,6 +24,9 @@ std::string summary(const Command& command) {
     std::string text = actions[static_cast<int>(command.action)];
     if (command.lineEnds) text += command.lineEnds == LineEnds::Any ? " any" : " dos";
     if (command.targetDirectory) text += " -t[" + *command.targetDirectory + "]";
+    if (command.existing == Command::Existing::Keep) text += " keep";
+    if (command.existing == Command::Existing::Ask) text += " ask";
+    if (command.sync) text += " sync";
     if (command.quiet) text += " quiet";
     if (command.verbose) text += " verbose";
     if (command.jobs) text += " jobs=" + std::to_string(*command.jobs);
@@ -73,6 +76,12 @@ TEST(CommandLine, ReadsEachFormAndSpelling) {
         {{"-j1", "a"}, "convert jobs=1 <a>"},
         {{"--jobs=256", "a"}, "convert jobs=256 <a>"},
         {{"-qj", "2", "a"}, "convert quiet jobs=2 <a>"},
+        {{"-n", "a"}, "convert keep <a>"},
+        {{"--no-clobber", "--sync", "a"}, "convert keep sync <a>"},
+        {{"-i", "a"}, "convert ask <a>"},
+        {{"--interactive", "-n", "a"}, "convert keep <a>"},  // the last of the two counts
+        {{"-ni", "a"}, "convert ask <a>"},
+        {{"--sy", "a"}, "convert sync <a>"},
     };
     for (const auto& [arguments, expected] : cases) {
         std::string got;

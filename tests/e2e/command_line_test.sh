@@ -328,6 +328,30 @@ if [ -n "$AS_USER" ]; then
 else
     echo "SKIP: owners of replaced targets: only root may give files to another owner" >&2
 fi
+# Existing targets kept (-n) or replaced when the user says so (-i); a skipped source is one
+# line and leaves the status alone, as cp -n and cp -i do.
+row "-n keeps an existing target, the implied one too, and says so" \
+    "crlf welcome.txt x; echo art > welcome.ans" \
+    "-n welcome.txt" 0 "vantrel: welcome.txt: not replacing 'welcome.ans'$NL" "" \
+    "unchanged welcome.ans; only welcome.txt welcome.ans"
+row "-n writes a target that does not exist, through a link too" \
+    "crlf in.txt x; ln -s made.ans link.ans" \
+    "--no-clobber in.txt && \"\$VANTREL\" -n in.txt link.ans" 0 "" "" \
+    "same in.ans ansi x; same made.ans ansi x; only in.txt in.ans link.ans made.ans"
+row "-n with -t: each existing target one line, the others written" \
+    "mkdir out; crlf a.txt one; crlf b.txt two; crlf c.txt three; echo art > out/b.ans
+     ln -s /dev/null out/c.ans" \
+    "-n -t out a.txt b.txt c.txt" 0 \
+    "vantrel: b.txt: not replacing 'out/b.ans'${NL}vantrel: c.txt: not replacing 'out/c.ans'$NL" "" \
+    "same out/a.ans ansi one; unchanged out/b.ans; only a.txt b.txt c.txt out out/a.ans out/b.ans out/c.ans"
+row "-n: a source that cannot be read still fails" "echo art > missing.ans" \
+    "-n missing.txt" 1 "vantrel: missing.txt: No such file or directory$NL" "" \
+    "unchanged missing.ans; only missing.ans"
+row "-i with no terminal to ask on skips the source, and asks nothing for a new target" \
+    "crlf in.txt x; echo art > out.ans; WRAP='setsid -w'" \
+    "-i in.txt out.ans && setsid -w \"\$VANTREL\" -i in.txt new.ans" 0 \
+    "vantrel: in.txt: not replacing 'out.ans'$NL" "" \
+    "unchanged out.ans; same new.ans ansi x; only in.txt out.ans new.ans"
 row "a device target is written directly" "crlf in.txt x" \
     "in.txt /dev/null" 0 "" "" \
     "only in.txt"
@@ -625,6 +649,53 @@ progress_line() {
 
 # In the dialogue, a trapped failure is told on standard error too when that is not the screen's
 # terminal; the screen stays as it is.
+# -i asks on the terminal, whatever standard input and error are, and takes an answer that
+# begins with y or Y; any other skips the source, told on standard error, with status 0.
+interactive() {
+    local answer=$1 replaced=$2
+    CASE="-i answered '$answer'"
+    e2e_start "printf 'x\\r\\n' > in.txt; echo art > out.ans; cp out.ans old.ans" \
+        "sh -c '\"\$0\" -i in.txt out.ans < /dev/null 2> errors'"
+    wait_for "vantrel: replace 'out.ans'?" || return
+    tm send-keys -t 0 -l "$answer"
+    tm send-keys -t 0 Enter
+    expect_eq "$CASE: status" 0 "$(wait_exit)"
+    if [ "$replaced" = yes ]; then
+        expect_file "$CASE" "$E2E_DIR/out.ans" <(expected_ansi x)
+        expect_eq "$CASE: standard error" "" "$(cat "$E2E_DIR/errors")"
+    else
+        expect_file "$CASE" "$E2E_DIR/out.ans" "$E2E_DIR/old.ans"
+        expect_eq "$CASE: standard error" "vantrel: in.txt: not replacing 'out.ans'" \
+            "$(cat "$E2E_DIR/errors")"
+    fi
+}
+
+# --sync, as strace sees it: the new file is written to the disk before it takes the target's
+# name, and the folder after; without it, neither.
+synced() {
+    local options=$1 expected=$2 calls
+    CASE="the calls of '$options'"
+    rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
+    crlf in.txt x
+    crlf old.ans old
+    if ! command -v strace > /dev/null; then
+        echo "SKIP: $CASE: strace is not installed (Debian package strace)" >&2
+        cd "$E2E_DIR" || return
+        return
+    fi
+    if ! strace -f -qq -o "$E2E_DIR/calls" -e trace=fsync,fdatasync,linkat,rename,renameat,renameat2 \
+        "$VANTREL" $options in.txt old.ans 2> /dev/null; then
+        echo "SKIP: $CASE: strace cannot trace here" >&2
+        cd "$E2E_DIR" || return
+        return
+    fi
+    calls=$(sed -E 's/^[0-9]+ +//; s/\(.*//' "$E2E_DIR/calls" | grep -v '^+++' | tr '\n' ' ')
+    expect_eq "$CASE" "$expected" "$calls"
+    same old.ans ansi x
+    only in.txt old.ans
+    cd "$E2E_DIR" || return
+}
+
 dialogue_tells_standard_error() {
     CASE="dialogue with standard error to a file"
     e2e_start "" "sh -c '\"\$0\" 2> errors'"
@@ -670,6 +741,12 @@ progress_line "- out.ans < slow" "" "vantrel: standard input [0-9]+ bytes read"
 progress_line "-q slow out.ans" "" ""
 progress_line "slow out.ans" "2> errors" ""
 dialogue_tells_standard_error
+interactive y yes
+interactive "  Yes" yes
+interactive n no
+interactive "" no
+synced "" "linkat linkat renameat "
+synced "--sync" "fsync linkat linkat renameat fsync "
 dialogue_tells_unix_line_ends
 
 e2e_finish
