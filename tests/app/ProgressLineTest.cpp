@@ -67,12 +67,14 @@ TEST(ProgressLine, CountsFilesAndShowsBytesWhereTheSizeIsUnknown) {
     line.startFile("a.txt", 10);
     line.update(10, start + 1s);
     EXPECT_EQ(terminal.row(), "vantrel: 0 of 2 files done, a.txt 100%");
+    line.update(25, start + 2s);  // a file that grew while read
+    EXPECT_EQ(terminal.row(), "vantrel: 0 of 2 files done, a.txt 100%");
     line.finishFile();
     line.startFile("b", std::nullopt);
-    line.update(123456, start + 2s);
+    line.update(123456, start + 3s);
     EXPECT_EQ(terminal.row(), "vantrel: 1 of 2 files done, b 121 KiB read");
     line.startFile("empty", 0);
-    line.update(0, start + 3s);
+    line.update(0, start + 4s);
     EXPECT_EQ(terminal.row(), "vantrel: 1 of 2 files done, empty 0 bytes read");
 }
 

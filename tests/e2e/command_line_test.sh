@@ -647,6 +647,18 @@ progress_line() {
     expect_eq "$CASE: the ANSI file" yes "$same_bytes"
 }
 
+# A message told while the progress line is shown takes the line off first: it stands alone on
+# its row, and the line comes back below it for the files after it.
+message_beside_the_progress_line() {
+    CASE="a message while the progress line is shown"
+    e2e_start "mkdir out; mkfifo slow; { for i in \$(seq 10); do printf 'line %d\\n' \$i; sleep 0.1; done; } > slow & :" \
+        "sh -c '\"\$0\" -t out slow missing.txt'"
+    expect_eq "$CASE: status" 1 "$(wait_exit)"
+    expect_eq "$CASE: the message's row" "vantrel: missing.txt: No such file or directory" \
+        "$(screen_text | grep -F 'missing.txt')"
+    screen_text | grep -q "files done" && e2e_fail "$CASE: the progress line is still there"
+}
+
 # In the dialogue, a trapped failure is told on standard error too when that is not the screen's
 # terminal; the screen stays as it is.
 # -i asks on the terminal, whatever standard input and error are, and takes an answer that
@@ -740,6 +752,7 @@ progress_line "slow out.ans" "" "vantrel: slow [0-9]+ bytes read"
 progress_line "- out.ans < slow" "" "vantrel: standard input [0-9]+ bytes read"
 progress_line "-q slow out.ans" "" ""
 progress_line "slow out.ans" "2> errors" ""
+message_beside_the_progress_line
 dialogue_tells_standard_error
 interactive y yes
 interactive "  Yes" yes
