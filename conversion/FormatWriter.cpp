@@ -19,15 +19,19 @@ void FormatWriter::writeHeader(AnsiFile& ansi, std::string_view title) {
     write(ansi, codes_.afterTitle);
 }
 
-void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, std::string_view text) {
+void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, std::string_view text, bool slack) {
     if (colourIndex < 1 || colourIndex > static_cast<int>(codes_.colourStarts.size())) {
         fail(IllegalFunctionCall);
     }
-    // Three writes, not one of a record: the text may be a piece from inside a line, with no
-    // slack after it.
-    write(ansi, codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)]);
-    write(ansi, text);
-    write(ansi, codes_.recordEnd);
+    const std::string_view start = codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)];
+    if (slack) {
+        ansi.write(start, text, codes_.recordEnd);
+    } else {
+        ansi.write(start);
+        ansi.write(text);
+        ansi.write(codes_.recordEnd);
+    }
+    size_ += start.size() + text.size() + codes_.recordEnd.size();
     ++records_;
 }
 

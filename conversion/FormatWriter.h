@@ -18,8 +18,10 @@ public:
 
     // `title` is written only by a page's header, as the page shows it.
     void writeHeader(AnsiFile& ansi, std::string_view title);
-    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
-    void writeRecord(AnsiFile& ansi, int colourIndex, std::string_view text);
+    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7. `slack`: the
+    // text can be read lineSlack bytes from its start, which lets a short one be copied by a
+    // move of that fixed size.
+    void writeRecord(AnsiFile& ansi, int colourIndex, std::string_view text, bool slack);
     void writeTrailer(AnsiFile& ansi);
 
     std::uint64_t records() const { return records_; }

@@ -30,9 +30,8 @@ public:
                 return;
             }
             // The piece ends after its last blank, or before the character that does not fit.
-            std::size_t end = over;
-            while (end > start && line[end - 1] != ' ' && line[end - 1] != '\t') --end;
-            if (end == start) end = over;
+            const std::size_t blank = lastBlank(line.substr(start, over - start));
+            const std::size_t end = blank == std::string_view::npos ? over : start + blank + 1;
             piece(line.substr(start, end - start));
             start = end;
         }
@@ -40,6 +39,9 @@ public:
 
 private:
     static constexpr std::size_t tabWidth = 8;
+
+    // Where the text's last blank is, or npos.
+    static std::size_t lastBlank(std::string_view text);
 
     // Where the first character lies that does not fit in a piece that begins at `start`, or npos
     // when the rest of the line fits. A piece always takes its first character (a tab fits in

@@ -1,6 +1,9 @@
 #include "conversion/OutputShaper.h"
 
+#include <algorithm>
+
 #include "conversion/AnsiFile.h"
+#include "conversion/LineSlack.h"
 #include "conversion/MessageLine.h"
 #include "conversion/Sauce.h"
 #include "platform/Failure.h"
@@ -61,8 +64,13 @@ void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, std::string_vie
         }
         if (replaced) fail(TextReplaced, describe(*replaced));
     }
+    // The text and the record text's own buffer can be read lineSlack bytes from their start; a
+    // piece from inside the text only as far as the text's end.
+    const char* readable = text.data() + std::max(text.size(), lineSlack);
     const auto record = [&](std::string_view piece) {
-        writer_.writeRecord(ansi, colourIndex, recordText_.text(piece, text, line_));
+        const std::string_view written = recordText_.text(piece, text, line_);
+        writer_.writeRecord(ansi, colourIndex, written,
+                            written.data() != piece.data() || piece.data() + lineSlack <= readable);
     };
     if (wrap_) {
         wrap_->wrap(text, record);

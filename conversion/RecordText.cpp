@@ -4,6 +4,12 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VANTREL_SSE2 1
+#endif
+
+#include "conversion/LineSlack.h"
 #include "text/CodePage437.h"
 
 namespace vantrel {
@@ -13,10 +19,30 @@ constexpr std::size_t tabWidth = 8;
 // The most bytes a page writes for one byte of text: a tab's blanks.
 constexpr std::size_t mostPageBytes = tabWidth;
 
-// Whether any byte of the word is below `limit` (at most 80h) or has its top bit set, and
-// whether any equals `value`: the bit tricks of a word at a time, exact for "any".
+#ifdef VANTREL_SSE2
+constexpr std::size_t wordSize = 16;
+
+// Copies 16 bytes to `to` and returns how many of them, from the first, are printable ASCII
+// that a page shows as it is (none a control code, DEL, above ASCII or one of < > &).
+std::size_t plainBytes(const char* from, char* to) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    // Signed, the bytes above ASCII are below 20h too.
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    return mask == 0 ? wordSize : static_cast<std::size_t>(std::countr_zero(mask));
+}
+#else
+constexpr std::size_t wordSize = 8;
+
+// The bit tricks of a word at a time, exact for "any byte": below `limit` (at most 80h) or
+// with its top bit set; equal to `value`.
 constexpr std::uint64_t eachByte = 0x0101010101010101;
-constexpr std::uint64_t highBits = eachByte * 0x80;
 constexpr std::uint64_t anyBelow(std::uint64_t word, std::uint64_t limit) {
     return ((word - eachByte * limit) & ~word) | word;
 }
@@ -25,14 +51,22 @@ constexpr std::uint64_t anyEqual(std::uint64_t word, std::uint64_t value) {
     return (x - eachByte) & ~x;
 }
 
-// The top bit of each of the eight bytes that a page writes another way (a control code, DEL, a
-// byte above ASCII, < > &), and perhaps of bytes after the first such: the lowest bit set is
-// exact, as borrows run only upward.
-constexpr std::uint64_t specialBytes(std::uint64_t word) {
-    return (anyBelow(word, 0x20) | anyEqual(word, 0x7F) | anyEqual(word, '<') |
-            anyEqual(word, '>') | anyEqual(word, '&')) &
-           highBits;
+// Copies 8 bytes to `to` and returns how many of them, from the first, are printable ASCII
+// that a page shows as it is. The lowest flag is exact, as borrows run only upward.
+std::size_t plainBytes(const char* from, char* to) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    const std::uint64_t special =
+        (anyBelow(word, 0x20) | anyEqual(word, 0x7F) | anyEqual(word, '<') | anyEqual(word, '>') |
+         anyEqual(word, '&')) &
+        (eachByte * 0x80);
+    if (special == 0) return wordSize;
+    // On a little-endian host the first byte is the lowest; elsewhere one byte at a time.
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    return static_cast<std::size_t>(std::countr_zero(special)) / 8;
 }
+#endif
 
 bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -90,6 +124,7 @@ std::string RecordText::pageTitle(std::string_view title) {
 }
 
 char* RecordText::room(std::size_t bytes) {
+    bytes += lineSlack;  // what the writer may read past a short text
     if (output_.size() < bytes) output_.resize(std::max(bytes, output_.size() * 2));
     return output_.data();
 }
@@ -122,19 +157,13 @@ std::string_view RecordText::page(std::string_view piece, bool utf8) {
     char* to = begin;
     std::size_t column = 0;
     for (std::size_t at = 0; at < piece.size();) {
-        // Printable ASCII stands as it is, copied eight bytes at once up to the first byte that
-        // is not.
-        if (std::uint64_t word = 0; at + sizeof word <= piece.size()) {
-            std::memcpy(&word, piece.data() + at, sizeof word);
-            const std::uint64_t special = specialBytes(word);
-            const std::size_t plain = special == 0
-                                          ? sizeof word
-                                          : static_cast<std::size_t>(std::countr_zero(special)) / 8;
-            std::memcpy(to, &word, sizeof word);
+        // Printable ASCII stands as it is, copied a word at once up to the first byte that is not.
+        if (at + wordSize <= piece.size()) {
+            const std::size_t plain = plainBytes(piece.data() + at, to);
             to += plain;
             at += plain;
             column += plain;
-            if (special == 0) continue;
+            if (plain == wordSize) continue;
         }
         const char byte = piece[at++];
         if (plain_[static_cast<unsigned char>(byte)]) {
