@@ -34,7 +34,7 @@ void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
     transcoder_.startSource();
     recordText_.startSource();
     nameTitle_ = std::move(nameTitle);
-    titleLosses_ = std::move(titleLosses);
+    titleLosses_ = titleLosses;
     line_ = 0;
     dropNotices_.clear();
     if (rules_.strict && titleFromTheName() && titleLosses_.first) {
@@ -45,7 +45,7 @@ void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
 void OutputShaper::startNamedSource(std::string_view name, Encoding encoding) {
     TitleLosses losses;
     std::string title = titleFromName(name, encoding, &losses);
-    startSource(std::move(title), std::move(losses));
+    startSource(std::move(title), losses);
 }
 
 void OutputShaper::writeHeader(AnsiFile& ansi) {
@@ -173,7 +173,7 @@ std::string titleFromName(std::string_view name, Encoding encoding, TitleLosses*
         ++found.replaced;
     }
     if (title.size() > sauce::titleLength) title.resize(sauce::titleLength);
-    if (losses != nullptr) *losses = std::move(found);
+    if (losses != nullptr) *losses = found;
     return title;
 }
 

@@ -100,7 +100,7 @@ std::string commentBlock(const std::vector<std::string>& lines) {
 }
 
 std::optional<std::size_t> firstControlCode(std::string_view text) {
-    const auto found = std::ranges::find_if(
+    const auto* const found = std::ranges::find_if(
         text, [](char byte) { return cp437::isControl(static_cast<unsigned char>(byte)); });
     if (found == text.end()) return std::nullopt;
     return static_cast<std::size_t>(found - text.begin());

@@ -53,10 +53,12 @@ TEST(Sauce, EveryByteOfTheRecord) {
 // The comment lines' count, the two hints of TFlags (letter spacing in bits 1 and 2, aspect in
 // bits 3 and 4) and the font name, each in its byte of the record.
 TEST(Sauce, TheCommentsTheHintsAndTheFontInTheirBytes) {
-    constexpr LetterSpacing anyWidth = LetterSpacing::None, eight = LetterSpacing::EightPixels,
-                            nine = LetterSpacing::NinePixels;
-    constexpr AspectRatio anyRatio = AspectRatio::None, stretch = AspectRatio::Stretch,
-                          square = AspectRatio::Square;
+    constexpr LetterSpacing anyWidth = LetterSpacing::None;
+    constexpr LetterSpacing eight = LetterSpacing::EightPixels;
+    constexpr LetterSpacing nine = LetterSpacing::NinePixels;
+    constexpr AspectRatio anyRatio = AspectRatio::None;
+    constexpr AspectRatio stretch = AspectRatio::Stretch;
+    constexpr AspectRatio square = AspectRatio::Square;
     struct Case {
         std::size_t comments;
         std::string font;
