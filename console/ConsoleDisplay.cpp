@@ -30,6 +30,16 @@ ConsoleDisplay::ConsoleDisplay(ConsoleCells& console, Placement placement, Clock
       placement_(placement),
       columns_(console.columns()) {}
 
+void ConsoleDisplay::windowScrolling(const Screen& screen) {
+    if (passedThrough_) return;
+    // A row that did not change since the last batch goes up as the console shows it.
+    const bool changed = !screen.changedColumns(1).empty();
+    leftRows_ += changed ? '\1' : '\0';
+    for (int column = 1; column <= Screen::columns; ++column) {
+        leftRows_ += static_cast<char>(screen.cell(1, column).byte);
+    }
+}
+
 void ConsoleDisplay::flush(Screen& screen) { render(screen, CursorShape::Hidden); }
 
 void ConsoleDisplay::awaitKey(Screen& screen, CursorShape cursor) {
@@ -42,9 +52,6 @@ void ConsoleDisplay::awaitKey(Screen& screen, CursorShape cursor) {
     render(screen, cursor, resized);
 }
 
-// A console has no scrolling region to hold the status row in place while the bytes scroll it:
-// the row is taken off first, so that it moves up with them nowhere, and drawn again below them
-// once the screen goes on.
 // A console has no scrolling region to hold the status row in place while the bytes scroll it:
 // the row is taken off first, so that it moves up with them nowhere, and drawn again below them
 // once the screen goes on.
@@ -91,7 +98,23 @@ void ConsoleDisplay::render(Screen& screen, CursorShape shape, bool whole) {
         // terminal; the status row stays.
         const int bottom = consoleRow(Screen::windowRows);
         if (bottom >= 1) console_.scrollUp(1, bottom, std::min(lines, bottom));
+        // The rows that left the window lie above it now, the last one just above its first
+        // row, each as it left.
+        const int above = consoleRow(1) - 1;
+        constexpr int stride = Screen::columns + 1;
+        const auto kept = static_cast<int>(leftRows_.size() / stride);
+        for (int k = std::max(1, kept - above + 1); k <= kept; ++k) {
+            const auto start = static_cast<std::size_t>((k - 1) * stride);
+            if (leftRows_[start] == '\0') continue;
+            text_.clear();
+            for (int column = 1; column <= std::min(Screen::columns, columns); ++column) {
+                const std::size_t at = start + static_cast<std::size_t>(column);
+                text_ += glyphUnit(static_cast<unsigned char>(leftRows_[at]));
+            }
+            console_.write(above - (kept - k), 1, text_);
+        }
     }
+    leftRows_.clear();
     for (int row = redraw ? redrawFrom : 1; row <= Screen::rows; ++row) {
         const Screen::Span span =
             redraw ? Screen::Span{1, Screen::columns} : screen.changedColumns(row);

@@ -16,6 +16,8 @@ public:
     ConsoleDisplay(ConsoleCells& console, Placement placement,
                    Clock clock = std::chrono::steady_clock::now);
 
+    // Keeps the row that leaves, to lay it above the window as a terminal does.
+    void windowScrolling(const Screen& screen) override;
     void flush(Screen& screen) override;
     // Looks at the console's size first: a console that was resized (which it does not report)
     // has the screen laid anew at its bottom and drawn whole.
@@ -38,6 +40,9 @@ private:
     Placement placement_;
     int columns_;
     std::u16string text_;
+    // The rows that left the window since the last batch: a byte, 1 when the row changed since
+    // the batch before, then its 80 bytes.
+    std::string leftRows_;
     bool shownOnce_ = false;
     bool passedThrough_ = false;
     int passedRow_ = 0;  // the screen's row when bytes began to pass through

@@ -37,6 +37,9 @@ public:
     // A line end is leaving the row; the row still holds what was written on it. Called in
     // the middle of a screen operation, so it may read the screen but must not send a batch.
     virtual void rowLeft(const Screen&, int /*row*/) {}
+    // The text window is about to scroll: its first row still holds what leaves it. Called in
+    // the middle of a screen operation, as rowLeft is.
+    virtual void windowScrolling(const Screen&) {}
     // Sends what changed, the cursor hidden.
     virtual void flush(Screen& screen) = 0;
     // Sends what changed before a key is awaited, with the cursor shown in that shape.

@@ -117,6 +117,7 @@ void Screen::cursorLeft() {
 }
 
 void Screen::scrollWindow() {
+    if (windowScroll_) windowScroll_();
     std::copy(cells_.begin() + columns, cells_.begin() + windowRows * columns, cells_.begin());
     std::copy(changed_.begin() + 1, changed_.begin() + windowRows, changed_.begin());
     // Drawn as well as scrolled in: a terminal fills the new row in its own colours.

@@ -80,6 +80,8 @@ public:
 
     // Called with the row a line end is leaving, before the line end changes anything.
     void onRowLeft(std::function<void(int row)> hook) { rowLeft_ = std::move(hook); }
+    // Called before the text window scrolls, while its first row still holds what leaves it.
+    void onWindowScroll(std::function<void()> hook) { windowScroll_ = std::move(hook); }
 
     // Changes since the last clearChanges(), in current coordinates: a display first scrolls
     // its text window scrolledLines() times, then draws the changed cells.
@@ -129,6 +131,7 @@ private:
     int column_;
     bool startScrollPending_;
     std::function<void(int)> rowLeft_;
+    std::function<void()> windowScroll_;
     std::array<Span, rows> changed_{};
     int scrolledLines_ = 0;
     int bells_ = 0;

@@ -20,11 +20,19 @@ void appendNumber(std::string& text, int number) {
 // show as blanks, and the blanks after it are erased rather than drawn, which shows them alike.
 // Line mode cuts only 20h (LineDisplay's lastNonBlank): there a row is text for a reader, and a
 // 00h the program wrote is a character of it.
-int lastShownColumn(const Screen& screen, int row) {
+int lastShownColumn(const unsigned char* bytes) {
     int column = Screen::columns;
-    while (column > 0 && (screen.cell(row, column).byte | 0x20) == 0x20) --column;
+    while (column > 0 && (bytes[column - 1] | 0x20) == 0x20) --column;
     return column;
 }
+
+const unsigned char* bytesOf(const Screen& screen, int row) { return &screen.cell(row, 1).byte; }
+
+int lastShownColumn(const Screen& screen, int row) { return lastShownColumn(bytesOf(screen, row)); }
+
+// A settled terminal answers alike however often it is asked; one that keeps changing is taken
+// as it is after this many tries.
+constexpr int settleTries = 20;
 
 }  // namespace
 
@@ -32,11 +40,28 @@ TerminalDisplay::TerminalDisplay(Output output, Placement placement, int termina
                                  Clock clock, Host* host)
     : Display(std::move(clock)),
       output_(std::move(output)),
-      placement_(placement),
-      terminalColumns_(std::max(terminalColumns, 1)),
+      rows_(std::max(placement.terminalRows, 1)),
+      columns_(std::max(terminalColumns, 1)),
+      offset_(placement.offset),
       host_(host),
-      foreignRows_(std::clamp(placement.startRow, 1, Screen::rows) - 1) {
-    shown_.row = std::clamp(terminalRow(placement.startRow), 1, placement_.terminalRows);
+      foreignRows_(std::clamp(placement.startRow, 1, Screen::rows) - 1),
+      shownScreenRow_(placement.startRow) {
+    shown_.row = std::clamp(terminalRow(placement.startRow), 1, rows_);
+}
+
+void TerminalDisplay::windowScrolling(const Screen& screen) {
+    if (passedThrough_) return;  // the rows are laid anew after the bytes
+    // Row k to leave since the last batch stood on row k then; the terminal sends it up when it
+    // was in view, as it showed it unless it changed since, or it came after the rows shown.
+    const int row = screen.scrolledLines() + 1;
+    if (row < firstShownRow()) {
+        leftRows_ += '\0';
+        return;
+    }
+    const bool drawn = row > lastShownRow() || rows_ <= 2 || !screen.changedColumns(1).empty() ||
+                       (shiftedRow_ == 1 && shift_ > 0);
+    leftRows_ += drawn ? '\1' : '\0';
+    if (drawn) leftRows_.append(reinterpret_cast<const char*>(bytesOf(screen, 1)), Screen::columns);
 }
 
 void TerminalDisplay::flush(Screen& screen) {
@@ -70,62 +95,171 @@ void TerminalDisplay::finish(Screen& screen) {
     output_(batch_);
 }
 
+int TerminalDisplay::terminalRowOf(int screenRow) const {
+    const int row = terminalRow(screenRow);
+    if (screenRow == Screen::statusRow) return row;
+    return row >= windowTop() && row <= windowBottom() ? row : 0;
+}
+
 bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
     batch_.clear();
     int redrawFrom = Screen::rows + 1;  // the first row drawn in full, and those above not
     if (passedThrough_) redrawFrom = followText(screen);
     if (host_ != nullptr && followHost(screen)) redrawFrom = 1;
     const bool redraw = redrawFrom <= Screen::rows;
-    Cursor cursor{std::clamp(terminalRow(screen.row()), 1, placement_.terminalRows),
-                  std::min(screen.shownColumn(), terminalColumns_), shape};
+    std::array<bool, Screen::rows + 1> full{};  // rows to draw in full
+    const int scrolled = redraw ? 0 : screen.scrolledLines();
+    const int offset = redraw ? offset_ : followCursor(screen, scrolled);
+    const int lines = scrolled + offset_ - offset;  // how far the terminal's lines go up
+
+    // A row that goes on past the terminal's last column is shown from where the cursor is in
+    // its last tenth, as a one-line editor scrolls sideways.
+    const int column = screen.shownColumn();
+    int shift = 0;
+    if (columns_ < Screen::columns && screen.row() < Screen::statusRow) {
+        const int tenth = std::max(columns_ / 10, 1);
+        const bool kept = screen.row() == shiftedRow_ - scrolled && column > shift_ &&
+                          column <= shift_ + columns_;
+        if (kept && !redraw) {
+            shift = shift_;
+        } else if (column > columns_) {
+            shift = column - (columns_ - tenth + 1);
+        }
+    }
+    const int oldShifted = shiftedRow_ - scrolled;
+    const bool shiftMoved = shift != shift_ || (shift > 0 && screen.row() != oldShifted);
+
     if (!redraw) {
         bool cellsChanged = false;
         for (int row = 1; row <= Screen::rows; ++row) {
             cellsChanged = cellsChanged || !screen.changedColumns(row).empty();
         }
-        if (!cellsChanged && screen.scrolledLines() == 0 && screen.bells() == 0 && !bellDue_ &&
-            cursor == shown_) {
+        if (!cellsChanged && lines == 0 && !shiftMoved && screen.bells() == 0 && !bellDue_ &&
+            Cursor{std::clamp(terminalRow(screen.row()), 1, rows_),
+                   std::clamp(column - shift, 1, columns_), shape} == shown_) {
+            leftRows_.clear();
             return false;
         }
         // No cursor flickers across the screen while drawing.
         batch_ += escape::hideCursor;
         colours_ = Colours::Unknown;
-        if (screen.scrolledLines() > 0) scroll(screen.scrolledLines());
+        foreignRows_ = std::max(foreignRows_ - scrolled, 0);
+        if (lines > 0) {
+            scrollView(screen, lines, full);
+        } else if (lines < 0) {
+            // The cursor went above the lines shown: they are drawn anew in place.
+            full.fill(true);
+        }
+        offset_ = offset;
+        if (lines < 0) foreignRows_ = std::min(foreignRows_, firstShownRow() - 1);
     }
+    leftRows_.clear();
+    if (shiftMoved) {
+        if (oldShifted >= 1) full[static_cast<std::size_t>(oldShifted)] = true;
+        full[static_cast<std::size_t>(screen.row())] = true;
+    }
+    shiftedRow_ = shift > 0 ? screen.row() : 0;
+    shift_ = shift;
     for (int row = redraw ? redrawFrom : 1; row <= Screen::rows; ++row) {
-        const Screen::Span span =
-            redraw ? Screen::Span{1, Screen::columns} : screen.changedColumns(row);
-        if (!redraw && row <= foreignRows_ && !span.empty()) foreignRows_ = row - 1;
-        drawRow(screen, row, span);
+        const Screen::Span changed = screen.changedColumns(row);
+        if (row <= foreignRows_) {
+            // What the terminal showed stays until the screen writes on its row.
+            if (redraw || changed.empty()) continue;
+            foreignRows_ = row - 1;
+        }
+        const bool whole = redraw || full[static_cast<std::size_t>(row)];
+        drawRow(screen, row, whole ? Screen::Span{1, Screen::columns} : changed);
     }
     // BEL: once per batch however often it rang
     if (screen.bells() > 0 || std::exchange(bellDue_, false)) batch_ += '\a';
-    moveTo(cursor.row, cursor.column);
-    if (shape != CursorShape::Hidden) {
-        // DECSCUSR: a blinking block while inserting, a blinking underline while overtyping.
-        batch_ += shape == CursorShape::Insert ? "\x1b[1 q" : "\x1b[3 q";
-        batch_ += escape::showCursor;
+    if (regionSet_) {
+        // The region only while the batch is sent: at a prompt the terminal holds nothing of
+        // the program's but its input modes.
+        batch_ += escape::noScrollRegion;
+        regionSet_ = false;
     }
+    const Cursor cursor{std::clamp(terminalRow(screen.row()), 1, rows_),
+                        std::clamp(column - columnsSkipped(screen.row()), 1, columns_), shape};
+    moveTo(cursor.row, cursor.column);
+    // DECSCUSR: the terminal's own cursor while overtyping, a blinking bar while inserting.
+    if ((shape == CursorShape::Insert) != insertShape_) {
+        insertShape_ = shape == CursorShape::Insert;
+        batch_ += insertShape_ ? "\x1b[5 q" : "\x1b[0 q";
+    }
+    if (shape != CursorShape::Hidden) batch_ += escape::showCursor;
     screen.clearChanges();
     shown_ = cursor;
+    shownScreenRow_ = screen.row();
     return true;
 }
 
+int TerminalDisplay::followCursor(const Screen& screen, int scrolled) const {
+    if (rows_ >= Screen::rows) return offset_;
+    const Offsets limits = offsets(rows_, std::min(screen.row(), Screen::windowRows));
+    int offset = offset_ + scrolled;  // the same lines shown
+    if (screen.row() <= Screen::windowRows) {
+        offset = std::clamp(offset, 1 - screen.row(), limits.highest);
+    }
+    return std::max(offset, limits.lowest);
+}
+
+void TerminalDisplay::scrollView(const Screen& screen, int lines,
+                                 std::array<bool, Screen::rows + 1>& full) {
+    const int scrolled = screen.scrolledLines();
+    const int first = firstShownRow();  // as the last batch showed them
+    const int last = lastShownRow();
+    const bool region = setRegion();
+    const int bottom = region ? windowBottom() : rows_;
+    // Row j of those the last batch knew leaves now; the rows that left the screen meanwhile
+    // were kept as they left, the others are drawn from the screen when the terminal does not
+    // show them as they are.
+    std::size_t left = 0;
+    for (int j = 1; j < first && j <= scrolled && left < leftRows_.size(); ++j) {
+        left += leftRows_[left] == '\1' ? 81 : 1;
+    }
+    for (int i = 0; i < lines; ++i) {
+        const int j = first + i;
+        if (j <= scrolled) {
+            if (left >= leftRows_.size()) {
+                // Not kept: the terminal shows it as it was.
+            } else if (leftRows_[left] == '\1') {
+                drawBytes(windowTop(), reinterpret_cast<const unsigned char*>(&leftRows_[left + 1]),
+                          1, 0);
+                left += 81;
+            } else {
+                ++left;
+            }
+        } else {
+            const int row = j - scrolled;
+            if (row <= Screen::windowRows &&
+                (j > last || rows_ <= 2 || !screen.changedColumns(row).empty()) &&
+                row > foreignRows_) {
+                drawBytes(windowTop(), bytesOf(screen, row), 1, 0);
+            }
+        }
+        defaultColours();  // the rows that come in are blank in the terminal's own colours
+        moveTo(bottom, 1);
+        batch_ += '\n';  // LF at the bottom margin
+    }
+    offset_ -= lines - scrolled;
+    // The rows that were not shown in the last batch come in blank; so does the status row
+    // where the whole terminal scrolled.
+    for (int row = 1; row <= Screen::windowRows; ++row) {
+        const int was = row + scrolled;
+        if (was < first || was > last || !region) full[static_cast<std::size_t>(row)] = true;
+    }
+    if (!region) full[Screen::statusRow] = true;
+}
+
 bool TerminalDisplay::followHost(Screen& screen) {
-    const Host::Change change = host_->takeChange();
-    if (change == Host::Change::None) return false;
-    if (change == Host::Change::Resized) {
-        // A terminal keeps its cursor with the text around it when it changes size, so the
-        // rows drawn here still start as far above the cursor as they did.
-        const int distance = shown_.row - terminalRow(foreignRows_ + 1);
-        const std::optional<Position> size = host_->size();
-        const int fallback = std::min(shown_.row, size ? size->row : shown_.row);
-        const int ownTop = host_->cursor().value_or(Position{fallback, 1}).row - distance;
-        relayout(size.value_or(Position{placement_.terminalRows, terminalColumns_}), ownTop,
-                 foreignRows_);
+    switch (host_->takeChange()) {
+    case Host::Change::None: return false;
+    case Host::Change::Resized: {
+        const auto [size, at] = settledTerminal();
+        relayout(screen, size, at);
         return true;
     }
-    if (change == Host::Change::Stopping) {
+    case Host::Change::Stopping:
         // Nothing would continue the process: it goes on, and says so with the bell.
         if (!host_->canStop()) {
             bellDue_ = true;
@@ -134,21 +268,101 @@ bool TerminalDisplay::followHost(Screen& screen) {
         giveBack(screen);
         output_(batch_);
         batch_.clear();
-        host_->stop();
+        // Stops that came while stopped, or with the continue, are taken before anything is
+        // drawn: the screen is drawn once, after the last.
+        do {
+            host_->stop();
+        } while (host_->takeChange() == Host::Change::Stopping);
+        break;
+    case Host::Change::Continued: break;
     }
     // What the shell printed meanwhile belongs to the terminal: the screen is drawn anew below
     // it, as if it had just started there.
-    const std::optional<Position> size = host_->size();
-    const Position terminal = size.value_or(Position{placement_.terminalRows, terminalColumns_});
-    const Position at = host_->cursor().value_or(Position{terminal.row, 1});
-    relayout(terminal, at.row + (at.column > 1 ? 1 : 0), Screen::rows);
+    const auto [size, at] = settledTerminal();
+    layBelow(screen, size, at.row + (at.column > 1 ? 1 : 0));
     return true;
+}
+
+std::pair<TerminalDisplay::Position, TerminalDisplay::Position> TerminalDisplay::settledTerminal() {
+    // The cursor's answer belongs to the size read on both sides of it; a resize in between
+    // asks again, once the terminal is quiet.
+    const Position known{rows_, columns_};
+    Position size = known;
+    std::optional<Position> at;
+    for (int tries = 0; tries < settleTries; ++tries) {
+        host_->settle();
+        size = host_->size().value_or(known);
+        at = host_->cursor();
+        if (host_->size().value_or(known) == size) break;
+    }
+    return {size, at.value_or(Position{std::min(shown_.row, size.row), 1})};
+}
+
+void TerminalDisplay::relayout(const Screen& screen, Position size, Position cursor) {
+    const int columns = std::max(size.column, 1);
+    // The rows drawn in this layout, from the first to the cursor's, stand above the cursor as
+    // they did, each folded into as many rows as a terminal that reflows its lines makes of it
+    // when it is narrowed; one whose cursor was cut back to its last column does not.
+    const bool folds = columns < columns_ && !(shown_.column > columns && cursor.column == columns);
+    auto rowsTaken = [&](int width) {
+        return folds ? std::max((std::min(width, columns_) + columns - 1) / columns, 1) : 1;
+    };
+    const int cursorRow = std::min(shownScreenRow_, Screen::windowRows);
+    const int first = std::min(std::max(foreignRows_ + 1, firstShownRow()), cursorRow);
+    int ownTop = cursor.row - (rowsTaken(shown_.column) - 1);
+    for (int row = first; row < cursorRow; ++row) ownTop -= rowsTaken(lastShownColumn(screen, row));
+    rows_ = std::max(size.row, 1);
+    columns_ = columns;
+    batch_ += escape::hideCursor;
+    batch_ += escape::noScrollRegion;
+    colours_ = Colours::Unknown;
+    defaultColours();
+    const Offsets limits = offsets(rows_, std::min(screen.row(), Screen::windowRows));
+    int offset = ownTop - first;
+    if (offset > limits.highest) {
+        // What is above goes up into the scrollback as the terminal scrolls its lines, the
+        // rows drawn here as they are shown.
+        moveTo(rows_, 1);
+        batch_.append(static_cast<std::size_t>(offset - limits.highest), '\n');
+        ownTop -= offset - limits.highest;
+        offset = limits.highest;
+    }
+    eraseFrom(std::max(ownTop, 1));  // only rows drawn here
+    offset_ = std::max(offset, limits.lowest);
+    // The rows above were drawn in an earlier layout, if at all: the terminal shows them as it
+    // kept them.
+    foreignRows_ = first - 1;
+    shown_ = Cursor{};
+    shift_ = 0;
+    shiftedRow_ = 0;
+}
+
+void TerminalDisplay::layBelow(const Screen& screen, Position size, int ownTop) {
+    rows_ = std::max(size.row, 1);
+    columns_ = std::max(size.column, 1);
+    ownTop = std::clamp(ownTop, 1, rows_ + 1);
+    batch_ += escape::hideCursor;
+    batch_ += escape::noScrollRegion;
+    colours_ = Colours::Unknown;
+    defaultColours();
+    eraseFrom(ownTop);  // what was drawn here before
+    offset_ = offsets(rows_, std::min(screen.row(), Screen::windowRows)).highest;
+    // What the terminal shows above goes up into its scrollback as far as the rows shown need
+    // its room.
+    const int pushed = ownTop - windowTop();
+    if (pushed > 0) {
+        moveTo(rows_, 1);
+        batch_.append(static_cast<std::size_t>(pushed), '\n');
+    }
+    foreignRows_ = 0;
+    shown_ = Cursor{};
+    shift_ = 0;
+    shiftedRow_ = 0;
 }
 
 int TerminalDisplay::followText(const Screen& screen) {
     passedThrough_ = false;
-    const int rows = placement_.terminalRows;
-    const Position fallback{std::min(shown_.row + 1, rows), 1};
+    const Position fallback{std::min(shown_.row + 1, rows_), 1};
     const Position at = host_ != nullptr ? host_->cursor().value_or(fallback) : fallback;
     // The row the bytes began on is theirs now, with everything above it, wherever the window
     // has scrolled it since; the rows after it go on below what they printed, the status row
@@ -160,59 +374,44 @@ int TerminalDisplay::followText(const Screen& screen) {
     batch_ += escape::noScrollRegion;
     regionSet_ = false;
     defaultColours();
-    const int excess = Screen::rows + offset - rows;
+    const int excess = offset - offsets(rows_, std::min(screen.row(), Screen::windowRows)).highest;
     if (excess > 0) {
-        moveTo(rows, 1);
+        moveTo(rows_, 1);
         batch_.append(static_cast<std::size_t>(excess), '\n');
         offset -= excess;
         below -= excess;
     }
-    placement_.offset = offset;
+    offset_ = offset;
     eraseFrom(below);
     foreignRows_ = first - 1;
     shown_ = Cursor{};
+    shift_ = 0;
+    shiftedRow_ = 0;
     return first;
 }
 
-void TerminalDisplay::relayout(Position size, int ownTop, int foreignRows) {
-    const int rows = std::max(size.row, 1);
-    // The status row as low as it can be: the terminal's last row.
-    placement_ = {rows, rows - Screen::rows, placement_.startRow};
-    terminalColumns_ = std::max(size.column, 1);
-    ownTop = std::clamp(ownTop, 1, rows + 1);
-    batch_ += escape::hideCursor;
-    batch_ += escape::noScrollRegion;  // the region is set anew when the window scrolls
-    regionSet_ = false;
-    colours_ = Colours::Unknown;  // a shell may have had the terminal meanwhile
-    defaultColours();
-    eraseFrom(ownTop);  // what was drawn here before
-    // What the terminal shows above goes up into its scrollback as far as the 25 rows need
-    // its room.
-    const int pushed = ownTop - 1 - std::max(placement_.offset, 0);
-    if (pushed > 0) {
-        moveTo(rows, 1);
-        batch_.append(static_cast<std::size_t>(pushed), '\n');
-    }
-    // Every row shown is drawn now; of the rows above the terminal's top, those that were
-    // foreign may come back into view when the terminal grows.
-    foreignRows_ = std::min(foreignRows, std::max(-placement_.offset, 0));
-    shown_ = Cursor{};
+TerminalDisplay::Offsets TerminalDisplay::offsets(int terminalRows, int cursorRow) {
+    if (terminalRows >= Screen::rows)
+        return {terminalRows - Screen::rows, terminalRows - Screen::rows};
+    // The window's rows that end at the cursor's above the status row, or the cursor's row alone.
+    const int highest = std::max(terminalRows - 1, 1) - cursorRow;
+    return {terminalRows >= 2 ? terminalRows - Screen::rows : highest, highest};
 }
 
 void TerminalDisplay::eraseFrom(int terminalRow) {
-    if (terminalRow > placement_.terminalRows) return;
+    if (terminalRow > rows_) return;
     // EL, then ED below. Not ED from the top row, which some terminals take as clearing the
     // screen and copy into their scrollback.
     moveTo(std::max(terminalRow, 1), 1);
     batch_ += escape::eraseToRowEnd;
-    if (terminalRow < placement_.terminalRows) {
+    if (terminalRow < rows_) {
         moveTo(std::max(terminalRow, 1) + 1, 1);
         batch_ += "\x1b[J";
     }
 }
 
 bool TerminalDisplay::setRegion() {
-    const int bottom = terminalRow(Screen::windowRows);
+    const int bottom = windowBottom();
     // A region of one row cannot be set.
     if (bottom < 2) return false;
     if (!regionSet_) {
@@ -227,37 +426,44 @@ bool TerminalDisplay::setRegion() {
     return true;
 }
 
-void TerminalDisplay::scroll(int lines) {
-    // The rows that scroll in are drawn in full anyway.
-    if (!setRegion()) return;
-    const int bottom = terminalRow(Screen::windowRows);
-    defaultColours();  // the rows that come in are blank in the terminal's own colours
-    moveTo(bottom, 1);
-    // LF at the bottom margin; past the region's height only blank rows would go up.
-    batch_.append(static_cast<std::size_t>(std::min(lines, bottom)), '\n');
-    foreignRows_ = std::max(foreignRows_ - lines, 0);
-}
-
 void TerminalDisplay::drawRow(const Screen& screen, int row, Screen::Span span) {
-    const int shownRow = terminalRow(row);
-    if (span.empty() || shownRow < 1 || shownRow > placement_.terminalRows) return;
-    const int lastShown = lastShownColumn(screen, row);
-    const int last = std::min({span.last, lastShown, terminalColumns_});
-    int column = span.first;
+    const int shownRow = terminalRowOf(row);
+    if (span.empty() || shownRow < 1 || shownRow > rows_) return;
+    const unsigned char* bytes = bytesOf(screen, row);
+    const int skipped = columnsSkipped(row);
+    const int lastShown = lastShownColumn(bytes);
+    const int last = std::min({span.last, lastShown, skipped + columns_});
+    int column = std::max(span.first, skipped + 1);
+    const int start = column;
     if (column <= last) {
-        moveTo(shownRow, column);
+        moveTo(shownRow, column - skipped);
         cellColours();
-        for (; column <= last; ++column) batch_ += cp437::glyph(screen.cell(row, column).byte);
+        for (; column <= last; ++column) batch_ += cp437::glyph(bytes[column - 1]);
     }
     // Blanks at the row's end are erased, not drawn, so a terminal that reflows its lines
     // when it is narrowed has no padding to fold.
-    if (span.last > lastShown && column <= terminalColumns_) {
-        if (column == span.first) moveTo(shownRow, column);
+    if (span.last > lastShown && column - skipped <= columns_) {
+        if (column == start) moveTo(shownRow, column - skipped);
         defaultColours();
         batch_ += escape::eraseToRowEnd;
     }
 }
 
+void TerminalDisplay::drawBytes(int terminalRow, const unsigned char* bytes, int first,
+                                int skipped) {
+    const int lastShown = lastShownColumn(bytes);
+    const int last = std::min(lastShown, skipped + columns_);
+    int column = std::max(first, skipped + 1);
+    moveTo(terminalRow, column - skipped);
+    if (column <= last) {
+        cellColours();
+        for (; column <= last; ++column) batch_ += cp437::glyph(bytes[column - 1]);
+    }
+    if (column - skipped <= columns_) {
+        defaultColours();
+        batch_ += escape::eraseToRowEnd;
+    }
+}
 void TerminalDisplay::giveBack(const Screen& screen) {
     batch_ += escape::noScrollRegion;
     batch_ += escape::defaultColours;
@@ -272,14 +478,16 @@ void TerminalDisplay::giveBack(const Screen& screen) {
             break;
         }
     }
-    row = std::max(terminalRow(row), 1);
-    if (row > placement_.terminalRows) {
-        moveTo(placement_.terminalRows, 1);
+    // With one row the status row is not shown: below it is below the terminal.
+    row = row >= Screen::statusRow && rows_ < 2 ? rows_ + 1 : std::max(terminalRow(row), 1);
+    if (row > rows_) {
+        moveTo(rows_, 1);
         batch_ += '\n';  // LF at the bottom: the whole terminal scrolls up one line
     } else {
         moveTo(row, 1);
     }
     regionSet_ = false;
+    insertShape_ = false;
     colours_ = Colours::Default;
     shown_ = Cursor{};
 }
@@ -298,12 +506,19 @@ void TerminalDisplay::defaultColours() {
 
 void TerminalDisplay::moveTo(int terminalRow, int terminalColumn) {
     batch_ += "\x1b[";  // CUP: row;column, counted from 1, never off the terminal
-    appendNumber(batch_, std::clamp(terminalRow, 1, placement_.terminalRows));
+    appendNumber(batch_, std::clamp(terminalRow, 1, rows_));
     batch_ += ';';
-    appendNumber(batch_, std::clamp(terminalColumn, 1, terminalColumns_));
+    appendNumber(batch_, std::clamp(terminalColumn, 1, columns_));
     batch_ += 'H';
 }
 
-int TerminalDisplay::terminalRow(int screenRow) const { return screenRow + placement_.offset; }
+int TerminalDisplay::terminalRow(int screenRow) const {
+    return screenRow == Screen::statusRow ? statusTerminalRow() : screenRow + offset_;
+}
+
+int TerminalDisplay::statusTerminalRow() const {
+    // With one row, the terminal shows the cursor's row alone.
+    return rows_ >= 2 ? std::min(Screen::statusRow + offset_, rows_) : 0;
+}
 
 }  // namespace vantrel

@@ -22,6 +22,7 @@ const char* whyRefused(const Key& key) {
 TextConsole::TextConsole(Display& display, Keyboard& keyboard, int startRow, int startColumn)
     : display_(display), keyboard_(keyboard), screen_(startRow, startColumn) {
     screen_.onRowLeft([this](int row) { display_.rowLeft(screen_, row); });
+    screen_.onWindowScroll([this] { display_.windowScrolling(screen_); });
 }
 
 void TextConsole::blankBack(int cells) {

@@ -44,20 +44,32 @@ public:
     int startRow() const { return placement_.startRow; }
 
     void check(const Screen& screen) const {
+        // With one row the terminal shows the cursor's row alone, and nothing is below.
+        const int statusRow = display_.terminalRowOf(Screen::statusRow);
         for (int row = 1; row <= placement_.terminalRows; ++row) {
-            int shown = screenRow(row);
-            bool covered = shown >= 1 && shown <= Screen::rows;
+            if (statusRow == 0 || row <= statusRow) continue;
             for (int column = 1; column <= std::min(columns_, Screen::columns); ++column) {
-                if (shown < 1) continue;  // what scrolled up out of the screen, in any order
-                const std::string_view expected =
-                    covered ? cp437::glyph(screen.cell(shown, column).byte) : "#";
-                const std::string& cell = terminal_.cell(row, column);
-                require((cell.empty() ? " " : cell) == expected,
-                        "the terminal shows the screen's cells and keeps the rows below them");
+                require(terminal_.cell(row, column) == "#",
+                        "the rows below the screen keep theirs");
             }
         }
-        int cursorRow = std::clamp(screen.row() + placement_.offset, 1, placement_.terminalRows);
-        int cursorColumn = std::min(screen.shownColumn(), columns_);
+        for (int screenRow = 1; screenRow <= Screen::rows; ++screenRow) {
+            const int row = display_.terminalRowOf(screenRow);
+            if (row < 1) continue;  // not shown, or what scrolled up out of the screen
+            const int skipped = display_.columnsSkipped(screenRow);
+            for (int column = 1; column <= std::min(columns_, Screen::columns - skipped);
+                 ++column) {
+                const std::string_view expected =
+                    cp437::glyph(screen.cell(screenRow, column + skipped).byte);
+                const std::string& cell = terminal_.cell(row, column);
+                require((cell.empty() ? " " : cell) == expected,
+                        "the terminal shows the screen's cells where the display laid them");
+            }
+        }
+        const int cursorRow =
+            std::clamp(display_.terminalRowOf(screen.row()), 1, placement_.terminalRows);
+        const int cursorColumn =
+            std::clamp(screen.shownColumn() - display_.columnsSkipped(screen.row()), 1, columns_);
         require(terminal_.cursorRow() == cursorRow && terminal_.cursorColumn() == cursorColumn,
                 "the terminal's cursor stands on the screen's");
         require(terminal_.textInOtherColours == 0, "cells are drawn light grey on black");

@@ -1,5 +1,7 @@
 #include "console/posix/LiveTerminal.h"
 
+#include <poll.h>
+
 namespace vantrel {
 
 LiveTerminal::LiveTerminal(PosixTerminal* keys, int outputFd) : keys_(keys), outputFd_(outputFd) {
@@ -12,8 +14,9 @@ TerminalDisplay::Host::Change LiveTerminal::takeChange() {
     case TerminalSignal::WindowChanged: return Change::Resized;
     case TerminalSignal::Stop: return Change::Stopping;
     case TerminalSignal::Continued:
-        // Stopped by a signal that cannot be caught: the shell may have set its own modes.
-        if (keys_) keys_->retake();
+        // Stopped by a signal that cannot be caught, the terminal was the shell's meanwhile,
+        // which set its own modes; with the modes still raw, nothing else had it either.
+        if (keys_ && !keys_->retake()) return Change::None;
         return Change::Continued;
     case TerminalSignal::None: break;
     }
@@ -36,6 +39,14 @@ std::optional<TerminalDisplay::Position> LiveTerminal::cursor() {
     }
     if (!at) return std::nullopt;
     return TerminalDisplay::Position{at->row, at->column};
+}
+
+void LiveTerminal::settle() {
+    // A person resizing a window sends a resize every few milliseconds while dragging.
+    constexpr int quietMs = 80;
+    do {
+        ::poll(nullptr, 0, quietMs);  // cut short by any signal
+    } while (takeWindowChange());
 }
 
 void LiveTerminal::stop() {

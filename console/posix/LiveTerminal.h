@@ -22,6 +22,7 @@ public:
     Change takeChange() override;
     std::optional<TerminalDisplay::Position> size() override;
     std::optional<TerminalDisplay::Position> cursor() override;
+    void settle() override;
     bool canStop() override { return stopIsTaken(); }
     void stop() override;
 

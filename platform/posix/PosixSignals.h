@@ -37,6 +37,9 @@ bool terminalSignalPending();
 // (which also covers a resize meanwhile) before a resize.
 TerminalSignal takeTerminalSignal();
 
+// True, and taken, when a resize has been recorded; a stop or continue stays recorded.
+bool takeWindowChange();
+
 // False when a stop would be discarded: the process runs in the group of its session's leader,
 // as a shell without job control starts it, where nothing could continue it.
 bool stopIsTaken();

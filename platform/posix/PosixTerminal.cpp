@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -98,10 +99,16 @@ void PosixTerminal::suspend() {
     retake();
 }
 
-void PosixTerminal::retake() {
+bool PosixTerminal::retake() {
     termios modes = *raw_;
     if (!suspendKey_) modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    termios found{};
+    const bool changed = ::tcgetattr(fd_, &found) != 0 || found.c_iflag != modes.c_iflag ||
+                         found.c_oflag != modes.c_oflag || found.c_cflag != modes.c_cflag ||
+                         found.c_lflag != modes.c_lflag ||
+                         !std::equal(found.c_cc, found.c_cc + NCCS, modes.c_cc);
     if (!setModes(fd_, modes)) fail(DeviceIoError);
+    return changed;
 }
 
 void PosixTerminal::keepSuspendKey(bool kept) {

@@ -46,8 +46,9 @@ public:
     // Gives the modes back, stops the process (stopProcess), and sets raw mode again once it is
     // continued, whatever the shell left meanwhile.
     void suspend();
-    // Sets raw mode again, after a stop and continue that changed the modes behind our back.
-    void retake();
+    // Sets raw mode again, after a stop and continue that may have changed the modes behind
+    // our back; true when they had been changed.
+    bool retake();
     // Whether the suspend key stops the process (as it does at first) or arrives as its byte.
     void keepSuspendKey(bool kept);
 

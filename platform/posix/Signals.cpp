@@ -113,6 +113,12 @@ TerminalSignal takeTerminalSignal() {
     return TerminalSignal::None;
 }
 
+bool takeWindowChange() {
+    if (windowChanged == 0) return false;
+    windowChanged = 0;
+    return true;
+}
+
 bool stopIsTaken() { return ::getpgrp() != ::getsid(0); }
 
 void stopProcess() {

@@ -31,6 +31,9 @@ public:
 
     Change change = Change::None;
     std::function<void()> whileStopped = [] {};
+    std::function<void()> whileAnswering = [] {};
+    std::function<void()> whileSettling = [] {};
+    int settles = 0;
     int stops = 0;
     bool jobControl = true;
 
@@ -39,7 +42,13 @@ public:
         return TerminalDisplay::Position{terminal_().rows(), terminal_().columns()};
     }
     std::optional<TerminalDisplay::Position> cursor() override {
-        return TerminalDisplay::Position{terminal_().cursorRow(), terminal_().cursorColumn()};
+        const TerminalDisplay::Position at{terminal_().cursorRow(), terminal_().cursorColumn()};
+        whileAnswering();  // the terminal may change while its answer is on the way
+        return at;
+    }
+    void settle() override {
+        ++settles;
+        whileSettling();
     }
     bool canStop() override { return jobControl; }
     void stop() override {
@@ -99,17 +108,29 @@ protected:
         return places;
     }
 
-    // The 25 rows at the bottom of the terminal, the status row its last, the cursor where the
-    // screen's is.
+    // The status row on the terminal's last row and above it the window: all of it on a
+    // terminal of 25 rows or more; on a shorter one its rows that end at the cursor's, the
+    // cursor above the status row and no row after the window's last shown. The cursor where
+    // the screen's is. The blank rows above the screen's first text may still show what the
+    // terminal showed there.
     void expectScreenAtTheBottom(const std::string& what) {
         VirtualTerminal& shown = terminal();
-        const int offset = shown.rows() - Screen::rows;
-        for (int row = std::max(1, 1 - offset); row <= Screen::rows; ++row) {
-            EXPECT_EQ(shown.row(row + offset),
+        const Screen& screen = console_->screen();
+        int offset = shown.rows() - Screen::rows;
+        if (shown.rows() < Screen::rows) {
+            offset = shown.cursorRow() - screen.row();
+            EXPECT_GE(offset, shown.rows() - Screen::rows) << what;
+            EXPECT_LE(offset, std::max(shown.rows() - 1, 1) - screen.row()) << what;
+        }
+        int first = std::max(1, 1 - offset);
+        while (first < screen.row() && modelRow(first).empty()) ++first;
+        for (int row = first; row <= Screen::rows; ++row) {
+            const int at = row == Screen::statusRow ? shown.rows() : row + offset;
+            if (at >= shown.rows() && row != Screen::statusRow) continue;
+            EXPECT_EQ(shown.row(at),
                       modelRow(row).substr(0, static_cast<std::size_t>(shown.columns())))
                 << what << ", screen row " << row;
         }
-        const Screen& screen = console_->screen();
         EXPECT_EQ(shown.cursorRow(), screen.row() + offset) << what;
         EXPECT_EQ(shown.cursorColumn(), std::min(screen.column(), shown.columns())) << what;
     }
@@ -171,17 +192,112 @@ TEST_F(TerminalDisplayTest, WindowScrollsTakeWhatTheTerminalShowedUpIntoTheScrol
     EXPECT_FALSE(shown.cursorVisible);
 }
 
-TEST_F(TerminalDisplayTest, MoreScrollsThanWindowRowsSendOnlyShownRowsToTheScrollback) {
-    start(25, 80, 25);
-    for (int line = 1; line <= 30; ++line) console_->printLine("line " + std::to_string(line));
-    console_->flush();
-    VirtualTerminal& shown = terminal();
-    std::vector<std::string> before;
-    for (int row = 1; row <= 24; ++row) before.push_back("old" + std::to_string(row));
-    EXPECT_EQ(shown.history(), before) << "no blank line goes up, nor a line never shown";
-    for (int row = 1; row <= 24; ++row) EXPECT_EQ(shown.row(row), modelRow(row)) << row;
-    EXPECT_EQ(shown.row(23), "line 30");
-    EXPECT_EQ(shown.row(25), "old25");
+// However fast the window scrolls and however few rows the terminal has, every row that leaves
+// the window's top goes to the scrollback once, in order, as a program printing those lines
+// would leave them; so does what the terminal showed before.
+TEST_F(TerminalDisplayTest, EveryRowThatLeavesTheWindowGoesToTheScrollbackOnce) {
+    struct Case {
+        int rows;
+        int linesPerBatch;  // 0: all in one batch
+    };
+    for (const Case& c :
+         {Case{25, 0}, Case{25, 7}, Case{40, 0}, Case{40, 30}, Case{10, 3}, Case{5, 0}, Case{5, 40},
+          Case{3, 2}, Case{2, 0}, Case{2, 5}, Case{1, 0}, Case{1, 3}}) {
+        const std::string what =
+            std::to_string(c.rows) + " rows, " + std::to_string(c.linesPerBatch) + " a batch";
+        batches_.clear();
+        fed_ = 0;
+        start(c.rows, 80, c.rows);
+        constexpr int lines = 3000;
+        for (int line = 1; line <= lines; ++line) {
+            console_->printLine("line " + std::to_string(line));
+            if (c.linesPerBatch > 0 && line % c.linesPerBatch == 0) console_->flush();
+        }
+        console_->finish();
+        std::vector<std::string> printed;
+        std::vector<std::string> old;
+        for (const std::string& line : terminal().lines()) {
+            if (line.rfind("line ", 0) == 0) printed.push_back(line);
+            if (line.rfind("old", 0) == 0) old.push_back(line);
+        }
+        ASSERT_EQ(printed.size(), static_cast<std::size_t>(lines)) << what;
+        for (int line = 1; line <= lines; ++line) {
+            ASSERT_EQ(printed[static_cast<std::size_t>(line - 1)], "line " + std::to_string(line))
+                << what;
+        }
+        // Where the status row shares the terminal's only rows, it covers what was there.
+        if (c.rows >= 3) {
+            std::vector<std::string> expected;
+            for (int row = 1; row <= c.rows; ++row) expected.push_back("old" + std::to_string(row));
+            EXPECT_EQ(old, expected) << what;
+        }
+        EXPECT_TRUE(terminal().fullRegion()) << what;
+    }
+}
+
+// On a terminal of fewer than 25 rows the window's rows that end at the cursor's are shown,
+// with the status row on the last row (with one row, the cursor's row alone); on one narrower
+// than 80 columns the cursor's row is shown from where the cursor is in the last tenth of the
+// width, the other rows from their first column. Between batches the terminal holds no
+// scrolling region, and it never gets one that it cannot hold.
+TEST_F(TerminalDisplayTest, ShortAndNarrowTerminalsShowTheCursorAndWhatIsTyped) {
+    struct Case {
+        int rows, columns;
+        int typed;  // characters typed after the question
+    };
+    for (const Case& c : {Case{25, 80, 3}, Case{24, 80, 3}, Case{10, 80, 3}, Case{3, 80, 3},
+                          Case{2, 80, 3}, Case{1, 80, 3}, Case{25, 40, 40}, Case{10, 40, 25},
+                          Case{10, 40, 31}, Case{5, 10, 3}, Case{25, 60, 80}}) {
+        const std::string what = std::to_string(c.columns) + "x" + std::to_string(c.rows) + ", " +
+                                 std::to_string(c.typed) + " typed";
+        batches_.clear();
+        fed_ = 0;
+        startBelowShell(c.rows, c.columns, 30);
+        converse();
+        std::string typed;
+        for (int i = 0; i < c.typed; ++i) typed += static_cast<char>('a' + i % 26);
+        for (char key : typed) {
+            console_->print(std::string(1, key));
+            console_->readRawByte();
+            EXPECT_TRUE(terminal().fullRegion()) << what;
+        }
+        VirtualTerminal& shown = terminal();
+        const Screen& screen = console_->screen();
+        // The typed text ends just left of the cursor, wherever the row is shown from.
+        const int cursorColumn = shown.cursorColumn();
+        const std::string row = shown.row(shown.cursorRow());
+        const int column = std::min(screen.shownColumn(), 80);
+        const int skipped = column - cursorColumn;
+        EXPECT_EQ(skipped, display_->columnsSkipped(screen.row())) << what;
+        EXPECT_EQ(row, test::shownRow(screen, screen.row())
+                           .substr(static_cast<std::size_t>(skipped),
+                                   static_cast<std::size_t>(c.columns)))
+            << what;
+        if (c.columns < 80 && screen.shownColumn() > c.columns) {
+            EXPECT_GT(cursorColumn, c.columns - std::max(c.columns / 10, 1)) << what;
+        } else {
+            EXPECT_EQ(skipped, 0) << what;
+        }
+        EXPECT_LE(cursorColumn, c.columns) << what;
+        if (c.rows >= 2) {
+            EXPECT_EQ(shown.row(c.rows), std::string("BANNER").substr(0, 6)) << what;
+            EXPECT_EQ(shown.cursorRow(), std::min(c.rows - 1, screen.row())) << what;
+        }
+        // The rows above the cursor's are the window's, from their first column.
+        for (int above = 1; above < shown.cursorRow(); ++above) {
+            const int screenRow = screen.row() - (shown.cursorRow() - above);
+            if (screenRow < 1 || modelRow(screenRow).empty()) continue;  // the shell's lines
+            EXPECT_EQ(shown.row(above),
+                      modelRow(screenRow).substr(0, static_cast<std::size_t>(c.columns)))
+                << what << ", row " << above;
+        }
+        console_->finish();
+        std::vector<std::string> shell;
+        for (int line = 1; line <= 30; ++line) shell.push_back("sh" + std::to_string(line));
+        std::vector<std::size_t> places = placesOf(shell, c.columns, what);
+        EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << what;
+        EXPECT_TRUE(terminal().fullRegion()) << what;
+    }
 }
 
 TEST_F(TerminalDisplayTest, RowsAreDrawnToTheirLastShownCellAndErasedAfterIt) {
@@ -270,31 +386,6 @@ TEST_F(TerminalDisplayTest, OutputIsBatchedAtMostEveryIntervalAndAlwaysBeforeAKe
     EXPECT_EQ(shown.row(16), std::string(10, '.') + ">x");
 }
 
-TEST_F(TerminalDisplayTest, NarrowTerminalShowsItsColumnsOnly) {
-    start(25, 40, 1);
-    console_->print(std::string(40, 'a') + std::string(40, 'b'));
-    console_->flush();
-    VirtualTerminal& shown = terminal();  // fails on text past column 40
-    EXPECT_EQ(shown.row(1), std::string(40, 'a'));
-    EXPECT_EQ(shown.cursorColumn(), 40);
-}
-
-TEST_F(TerminalDisplayTest, ShortTerminalShowsTheLowestRows) {
-    start(24, 80, 24);  // screen rows 2 to 25; the cursor starts on the status row
-    console_->locate(1, 1);
-    console_->print("hidden");
-    console_->locate(2, 1);
-    console_->print("second");
-    console_->flush();
-    VirtualTerminal& shown = terminal();
-    EXPECT_EQ(shown.row(1), "second");
-    for (int row = 2; row <= 22; ++row) EXPECT_EQ(shown.row(row), "old" + std::to_string(row + 1));
-    EXPECT_EQ(shown.row(23), "");
-    EXPECT_EQ(shown.row(24), "old24");
-    EXPECT_EQ(shown.cursorRow(), 1);
-    EXPECT_EQ(shown.cursorColumn(), 7);
-}
-
 TEST_F(TerminalDisplayTest, CursorInThePendingWrapIsShownInColumn80) {
     start(25, 80, 1);
     console_->print(std::string(80, 'x'));
@@ -330,7 +421,8 @@ TEST_F(TerminalDisplayTest, CursorIsShownWhileTypingInTheShapeOfTheModeAndHidden
         shapes.push_back(state.shape);
         columns.push_back(state.column);
     }
-    EXPECT_EQ(shapes, (std::vector<int>{3, 3, 3, 1, 1}));  // underline overtyping, block inserting
+    // The terminal's own cursor overtyping, a blinking bar inserting.
+    EXPECT_EQ(shapes, (std::vector<int>{0, 0, 0, 5, 5}));
     EXPECT_EQ(columns, (std::vector<int>{6, 7, 8, 8, 9}));
     EXPECT_FALSE(terminal().cursorVisible);
     // The reply was typed inserting; the end gives back the terminal's own shape, visible.
@@ -418,6 +510,19 @@ TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnc
              Case{"middle of 200x60, smaller", {60, 200}, 30, {{30, 100}}},
              Case{"middle of 200x60, 80x22", {60, 200}, 30, {{22, 80}}},
              Case{"top of a fresh 80x25, taller", {25, 80}, 0, {{35, 80}}},
+             Case{"top of a fresh 80x25, 80x20", {25, 80}, 0, {{20, 80}}},
+             Case{"top of a fresh 80x25, 80x5 and back", {25, 80}, 0, {{5, 80}, {25, 80}}},
+             Case{"bottom of 80x25, 80x5 and back", {25, 80}, 30, {{5, 80}, {25, 80}}},
+             Case{"bottom of 80x25, 80x10 and back", {25, 80}, 30, {{10, 80}, {25, 80}}},
+             Case{"bottom of 80x25, 30 wide and back", {25, 80}, 30, {{25, 30}, {25, 80}}},
+             Case{"bottom of 80x25, 60x12 and back", {25, 80}, 30, {{12, 60}, {25, 80}}},
+             Case{"bottom of 80x25, 80x2", {25, 80}, 30, {{2, 80}}},
+             Case{"bottom of 80x25, 80x3 and back", {25, 80}, 30, {{3, 80}, {25, 80}}},
+             Case{"middle of 200x60, 80x5 and back", {60, 200}, 30, {{5, 80}, {60, 200}}},
+             Case{"bottom of 80x25, a burst",
+                  {25, 80},
+                  30,
+                  {{10, 80}, {25, 80}, {13, 80}, {25, 60}, {30, 100}, {25, 80}}},
          }) {
         batches_.clear();
         fed_ = 0;
@@ -431,7 +536,7 @@ TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnc
         const Size last = c.resizes.back();
         expectScreenAtTheBottom(c.what);
         EXPECT_TRUE(terminal().cursorVisible) << c.what;
-        EXPECT_EQ(terminal().cursorShape, 3) << c.what;
+        EXPECT_EQ(terminal().cursorShape, 0) << c.what;
 
         std::vector<std::string> shell;
         for (int line = 1; line <= c.shellLines; ++line)
@@ -447,6 +552,76 @@ TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnc
         EXPECT_EQ(terminal().row(last.rows - 1), "BANNER") << c.what;
         EXPECT_EQ(terminal().cursorRow(), last.rows) << c.what;
     }
+}
+
+// A resize is acted on once the terminal has settled: resizes that come while it waits are
+// taken with it, and a cursor's answer that a resize overtook is asked for again, so no row
+// is erased by a place found for another size.
+TEST_F(TerminalDisplayTest, ResizeIsActedOnOnceTheTerminalHasSettled) {
+    struct Size {
+        int rows, columns;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Size> whileSettling;   // resizes that come during the first wait
+        std::vector<Size> whileAnswering;  // resizes that overtake the first answers
+        int settles;
+    };
+    for (const Case& c : {
+             Case{"quiet", {}, {}, 1},
+             Case{"a burst while waiting", {{12, 80}, {25, 80}, {8, 80}}, {}, 1},
+             Case{"a resize that overtakes the answer", {}, {{25, 80}}, 2},
+             Case{"two that overtake the answers", {}, {{16, 80}, {25, 80}}, 3},
+         }) {
+        batches_.clear();
+        fed_ = 0;
+        startBelowShell(25, 80, 30);
+        converse();
+        host_.settles = 0;
+        std::vector<Size> settling = c.whileSettling;
+        std::vector<Size> answering = c.whileAnswering;
+        host_.whileSettling = [&] {
+            for (Size size : std::exchange(settling, {}))
+                terminal().resize(size.rows, size.columns);
+        };
+        host_.whileAnswering = [&] {
+            if (answering.empty()) return;
+            terminal().resize(answering.front().rows, answering.front().columns);
+            answering.erase(answering.begin());
+        };
+        terminal().resize(10, 80);
+        host_.change = TerminalDisplay::Host::Change::Resized;
+        console_->readRawByte();
+        EXPECT_EQ(host_.settles, c.settles) << c.what;
+        expectScreenAtTheBottom(c.what);
+        std::vector<std::string> shell;
+        for (int line = 1; line <= 30; ++line) shell.push_back("sh" + std::to_string(line));
+        std::vector<std::size_t> places = placesOf(shell, 80, c.what);
+        EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << c.what;
+        placesOf(dialogueLines, 80, c.what);
+        host_.whileSettling = [] {};
+        host_.whileAnswering = [] {};
+    }
+}
+
+// Stops that come while stopped, or with the continue, are taken before anything is drawn:
+// after the last continue the screen is drawn once, below what the shell printed.
+TEST_F(TerminalDisplayTest, ABurstOfStopsDrawsTheScreenOnceAfterTheLast) {
+    startBelowShell(25, 80, 30);
+    converse();
+    int stopsToCome = 2;
+    host_.whileStopped = [&] {
+        terminal().feed("[1]+  Stopped\r\n$ fg\r\n");
+        if (stopsToCome-- > 0) host_.change = TerminalDisplay::Host::Change::Stopping;
+    };
+    host_.change = TerminalDisplay::Host::Change::Stopping;
+    console_->readRawByte();
+    EXPECT_EQ(host_.stops, 3);
+    std::vector<std::string> lines = terminal().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Question>"), 2)
+        << "as it was at the stop, and once after";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "$ fg"), 3);
+    expectScreenAtTheBottom("after the last continue");
 }
 
 TEST_F(TerminalDisplayTest, ResizeDuringOutputLeavesNoOldRowBehind) {
@@ -500,7 +675,7 @@ TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBel
         EXPECT_EQ(host_.stops, change == Change::Stopping ? 1 : 0);
         expectScreenAtTheBottom("after the continue");
         EXPECT_TRUE(terminal().cursorVisible);
-        EXPECT_EQ(terminal().cursorShape, 3);
+        EXPECT_EQ(terminal().cursorShape, 0);
         std::vector<std::string> lines = terminal().lines();
         auto fg = std::find(lines.begin(), lines.end(), "$ fg");
         ASSERT_NE(fg, lines.end());

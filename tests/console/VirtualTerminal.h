@@ -20,7 +20,7 @@ namespace vantrel {
 // to the terminal's own wrapping) breaks a promise of the display and goes to `broken`, never
 // to a GoogleTest macro: the fuzz targets, which have no GoogleTest, share this terminal. A
 // cell that was erased is told from one that holds a drawn blank. A resize keeps the cursor
-// with the text around it, as tmux does.
+// with the text around it, and a change of width reflows the lines, as tmux does.
 class VirtualTerminal {
 public:
     using Broken = std::function<void(std::string_view promise)>;
@@ -29,6 +29,7 @@ public:
         : rows_(rows),
           columns_(columns),
           cells_(rows, std::vector<std::string>(columns)),
+          wrapped_(rows),
           bottom_(rows),
           broken_(std::move(broken)) {}
 
@@ -92,34 +93,39 @@ public:
     }
     const std::vector<std::string>& history() const { return history_; }
 
-    // Changes the size as tmux does: a smaller terminal first drops blank rows below the
-    // cursor, then sends rows from the top to the scrollback; a taller one takes rows back from
-    // the scrollback, then adds blank rows below. The scrolling region becomes the whole
+    // Changes the size as tmux does: a smaller terminal first drops the rows below the cursor,
+    // whatever they hold, then sends rows from the top to the scrollback; a taller one takes rows
+    // back from the scrollback, then adds blank rows below. The scrolling region becomes the whole
     // terminal.
     void resize(int rows, int columns) {
-        while (rows_ > rows && row_ < rows_ && text(cells_.back()).empty()) {
+        if (columns != columns_) reflow(columns);
+        while (rows_ > rows && row_ < rows_) {
             cells_.pop_back();
+            wrapped_.pop_back();
             --rows_;
         }
         while (rows_ > rows) {
             history_.push_back(text(cells_.front()));
+            historyWrapped_.push_back(wrapped_.front());
             cells_.erase(cells_.begin());
+            wrapped_.erase(wrapped_.begin());
             --rows_;
             --row_;
         }
         while (rows_ < rows && !history_.empty()) {
-            cells_.insert(cells_.begin(), blankRow());
-            std::string line = history_.back();
+            Cells row = glyphsOf(history_.back());
+            row.resize(static_cast<std::size_t>(columns_));
+            cells_.insert(cells_.begin(), std::move(row));
+            wrapped_.insert(wrapped_.begin(), historyWrapped_.back());
             history_.pop_back();
-            for (std::size_t i = 0; i < line.size() && int(i) < columns_; ++i) {
-                cells_.front()[i] = std::string(1, line[i]);
-            }
+            historyWrapped_.pop_back();
             ++rows_;
             ++row_;
         }
-        for (; rows_ < rows; ++rows_) cells_.push_back(blankRow());
-        columns_ = columns;
-        for (auto& cells : cells_) cells.resize(columns);
+        for (; rows_ < rows; ++rows_) {
+            cells_.push_back(blankRow());
+            wrapped_.push_back(false);
+        }
         row_ = std::clamp(row_, 1, rows_);
         column_ = std::min(column_, columns_);
         top_ = 1;
@@ -139,7 +145,79 @@ public:
     int textInOtherColours = 0;
 
 private:
-    std::vector<std::string> blankRow() const { return std::vector<std::string>(columns_); }
+    using Cells = std::vector<std::string>;
+
+    Cells blankRow() const { return Cells(columns_); }
+
+    static Cells glyphsOf(std::string_view text) {
+        Cells glyphs;
+        while (!text.empty()) {
+            const std::size_t length = std::max<std::size_t>(utf8::decode(text).length, 1);
+            glyphs.emplace_back(text.substr(0, length));
+            text.remove_prefix(length);
+        }
+        return glyphs;
+    }
+
+    // Joins the rows that a narrower width folded, cuts every line into rows of the new width
+    // and keeps the last rows on the screen, the cursor with its text; the rest goes to the
+    // scrollback.
+    void reflow(int columns) {
+        std::vector<Cells> lines;
+        std::size_t cursorLine = 0, cursorOffset = 0;
+        bool joining = false;
+        const std::size_t historyRows = history_.size();
+        for (std::size_t i = 0; i < historyRows + cells_.size(); ++i) {
+            Cells cells = i < historyRows ? glyphsOf(history_[i]) : cells_[i - historyRows];
+            const bool wrapped = i < historyRows ? historyWrapped_[i] : wrapped_[i - historyRows];
+            if (!wrapped) {
+                while (!cells.empty() && (cells.back().empty() || cells.back() == " ")) {
+                    cells.pop_back();
+                }
+            }
+            if (!joining) lines.emplace_back();
+            if (i == historyRows + static_cast<std::size_t>(row_) - 1) {
+                cursorLine = lines.size() - 1;
+                cursorOffset = lines.back().size() + static_cast<std::size_t>(column_) - 1;
+            }
+            lines.back().insert(lines.back().end(), cells.begin(), cells.end());
+            joining = wrapped;
+        }
+        std::vector<Cells> rows;
+        std::vector<bool> wrapped;
+        std::size_t cursorRow = 0;
+        const auto width = static_cast<std::size_t>(columns);
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            std::size_t pieces = std::max<std::size_t>((lines[line].size() + width - 1) / width, 1);
+            if (line == cursorLine) {
+                pieces = std::max(pieces, cursorOffset / width + 1);
+                cursorRow = rows.size() + cursorOffset / width;
+                column_ = static_cast<int>(cursorOffset % width) + 1;
+            }
+            for (std::size_t piece = 0; piece < pieces; ++piece) {
+                const std::size_t from = std::min(piece * width, lines[line].size());
+                const std::size_t to = std::min(from + width, lines[line].size());
+                Cells row(lines[line].begin() + static_cast<std::ptrdiff_t>(from),
+                          lines[line].begin() + static_cast<std::ptrdiff_t>(to));
+                row.resize(width);
+                rows.push_back(std::move(row));
+                wrapped.push_back(piece + 1 < pieces);
+            }
+        }
+        columns_ = columns;
+        while (static_cast<int>(rows.size()) < rows_) {
+            rows.push_back(blankRow());
+            wrapped.push_back(false);
+        }
+        const std::size_t kept = rows.size() - static_cast<std::size_t>(rows_);
+        history_.clear();
+        historyWrapped_.assign(wrapped.begin(),
+                               wrapped.begin() + static_cast<std::ptrdiff_t>(kept));
+        for (std::size_t i = 0; i < kept; ++i) history_.push_back(text(rows[i]));
+        cells_.assign(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+        wrapped_.assign(wrapped.begin() + static_cast<std::ptrdiff_t>(kept), wrapped.end());
+        row_ = static_cast<int>(cursorRow) - static_cast<int>(kept) + 1;
+    }
 
     static std::string text(const std::vector<std::string>& cells) {
         std::string text;
@@ -155,7 +233,10 @@ private:
     void lineFeed() {
         if (row_ == bottom_) {
             if (backgroundSet()) broken_("rows scroll in with the terminal's own background");
-            if (top_ == 1) history_.push_back(row(1));
+            if (top_ == 1) {
+                history_.push_back(row(1));
+                historyWrapped_.push_back(false);
+            }
             scrollUp(top_, 1);
         } else if (row_ < rows_) {
             ++row_;
@@ -250,18 +331,26 @@ private:
     void erase(int row, int fromColumn) {
         if (lastSgr != "0") broken_("erased in the terminal's own colours");
         for (int c = fromColumn; c <= columns_; ++c) cells_[row - 1][c - 1].clear();
+        wrapped_[static_cast<std::size_t>(row - 1)] = false;  // the row ends here now
     }
 
     void scrollUp(int from, int lines) {
         for (int k = 0; k < lines; ++k) {
-            for (int r = from; r < bottom_; ++r) cells_[r - 1] = cells_[r];
+            for (int r = from; r < bottom_; ++r) {
+                cells_[r - 1] = cells_[r];
+                wrapped_[static_cast<std::size_t>(r - 1)] = wrapped_[static_cast<std::size_t>(r)];
+            }
             cells_[bottom_ - 1] = blankRow();
+            wrapped_[static_cast<std::size_t>(bottom_ - 1)] = false;
         }
     }
 
     int rows_, columns_;
     std::vector<std::vector<std::string>> cells_;
     std::vector<std::string> history_;
+    // A row that goes on in the next, as the terminal folded a line that it narrowed.
+    std::vector<bool> wrapped_;
+    std::vector<bool> historyWrapped_;
     int row_ = 1, column_ = 1;
     int top_ = 1, bottom_;
     Broken broken_;
