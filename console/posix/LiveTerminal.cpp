@@ -16,7 +16,8 @@ TerminalDisplay::Host::Change LiveTerminal::takeChange() {
     case TerminalSignal::Continued:
         // Stopped by a signal that cannot be caught, the terminal was the shell's meanwhile,
         // which set its own modes; with the modes still raw, nothing else had it either.
-        if (keys_ && !keys_->retake()) return Change::None;
+        if (keys_ && !keys_->retake()) return takeWindowChange() ? Change::Resized : Change::None;
+        takeWindowChange();  // the screen is laid anew for the size it has now anyway
         return Change::Continued;
     case TerminalSignal::None: break;
     }

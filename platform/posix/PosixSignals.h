@@ -34,7 +34,7 @@ private:
 bool terminalSignalPending();
 
 // The recorded terminal signal to act on first, taken: a stop before a continue, a continue
-// (which also covers a resize meanwhile) before a resize.
+// before a resize.
 TerminalSignal takeTerminalSignal();
 
 // True, and taken, when a resize has been recorded; a stop or continue stays recorded.

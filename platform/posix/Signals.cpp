@@ -103,7 +103,6 @@ TerminalSignal takeTerminalSignal() {
     }
     if (continued != 0) {
         continued = 0;
-        windowChanged = 0;
         return TerminalSignal::Continued;
     }
     if (windowChanged != 0) {

@@ -264,7 +264,7 @@ TEST(Signals, ABrokenPipeEndsTheProgramOnlyOnItsOwnOutput) {
 }
 
 // Each terminal signal is only recorded, the process goes on, and the one to act on first is
-// taken first: a stop, then a continue, which also covers a resize.
+// taken first: a stop, then a continue, then a resize.
 TEST(Signals, TerminalSignalsAreRecordedAndTakenInTheirOrder) {
     struct Case {
         std::vector<int> raised;
@@ -275,7 +275,7 @@ TEST(Signals, TerminalSignalsAreRecordedAndTakenInTheirOrder) {
          {Case{{SIGWINCH}, {S::WindowChanged, S::None}}, Case{{SIGTSTP}, {S::Stop, S::None}},
           Case{{SIGCONT}, {S::Continued, S::None}},
           Case{{SIGWINCH, SIGTSTP}, {S::Stop, S::WindowChanged, S::None}},
-          Case{{SIGWINCH, SIGCONT}, {S::Continued, S::None}}}) {
+          Case{{SIGWINCH, SIGCONT}, {S::Continued, S::WindowChanged, S::None}}}) {
         const int status = statusOfChild([&c] {
             TerminalSignalGuard guard;
             for (int signal : c.raised) ::raise(signal);

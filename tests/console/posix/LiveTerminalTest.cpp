@@ -39,20 +39,30 @@ protected:
 };
 
 // Each signal is one change, taken once; a stop comes before a continue, and a continue takes
-// a resize meanwhile along.
+// a resize meanwhile along. A continue while the terminal kept the program's modes (a burst of
+// continues, or one without a stop) is no change: nobody else had the terminal.
 TEST_F(LiveTerminalTest, EachSignalIsAChangeTakenOnce) {
     EXPECT_EQ(live_.takeChange(), Change::None);
     struct Case {
         std::vector<int> signals;
+        bool shellModes;  // the shell had the terminal meanwhile and set its own modes
         std::vector<Change> changes;
     };
     for (const Case& c : {
-             Case{{SIGWINCH}, {Change::Resized}},
-             Case{{SIGTSTP}, {Change::Stopping}},
-             Case{{SIGCONT}, {Change::Continued}},
-             Case{{SIGCONT, SIGTSTP}, {Change::Stopping, Change::Continued}},
-             Case{{SIGWINCH, SIGCONT}, {Change::Continued}},
+             Case{{SIGWINCH}, false, {Change::Resized}},
+             Case{{SIGTSTP}, false, {Change::Stopping}},
+             Case{{SIGCONT}, false, {}},
+             Case{{SIGCONT}, true, {Change::Continued}},
+             Case{{SIGCONT, SIGTSTP}, false, {Change::Stopping}},
+             Case{{SIGCONT, SIGTSTP}, true, {Change::Stopping, Change::Continued}},
+             Case{{SIGWINCH, SIGCONT}, false, {Change::Resized}},
+             Case{{SIGWINCH, SIGCONT}, true, {Change::Continued}},
          }) {
+        if (c.shellModes) {
+            termios sane = modes();
+            sane.c_lflag |= ECHO | ICANON;
+            ASSERT_EQ(::tcsetattr(pty_.slave.get(), TCSANOW, &sane), 0);
+        }
         for (int signal : c.signals) ::raise(signal);
         for (Change change : c.changes) EXPECT_EQ(live_.takeChange(), change);
         EXPECT_EQ(live_.takeChange(), Change::None);
