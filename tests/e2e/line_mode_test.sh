@@ -184,6 +184,12 @@ Done writing ANSI file - notes.ans
 LOG
 )
     done
+    # A Unix text longer than a line may be fails, and the notice says why its line is so long.
+    find "$E2E_DIR" -mindepth 1 -delete
+    seq 10000 > "$E2E_DIR/notes.txt"
+    piped "notices: a long Unix text" 'notes.txt\nnotes.ans\n' "" \
+        "vantrel: notes.txt: line 1 is longer than 32766 bytes
+$unix"
 }
 
 conversion
