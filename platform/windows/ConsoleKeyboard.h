@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <deque>
+#include <optional>
+#include <span>
 
 #include "platform/Keyboard.h"
 
@@ -14,6 +16,12 @@ namespace vantrel {
 // throws Terminated.
 class ConsoleKeyboard : public Keyboard {
 public:
+    // A key pressed: its virtual key code (0 for a character alone) and its character, whole.
+    struct Press {
+        WORD key;
+        char32_t character;
+    };
+
     explicit ConsoleKeyboard(HANDLE input) : input_(input) {}
 
     std::optional<Key> nextKey() override;
@@ -22,16 +30,22 @@ public:
     void discardTypeAhead() override;
     bool typedByAPerson() const override { return true; }
 
-    // The key that a key record stands for; nothing for a released key, a lone modifier or a
-    // key the editor does not know.
-    static std::optional<Key> keyFor(const KEY_EVENT_RECORD& record);
+    // Takes the presses that input records stand for, as reading the console does: each key
+    // pressed with its repeats; a character typed as Alt and digits on the numeric keypad,
+    // which arrives as Alt is released, and not the digits' keys; a character beyond the BMP,
+    // which arrives as two records of a UTF-16 half each, joined.
+    void take(std::span<const INPUT_RECORD> records);
+
+    // The key that a press stands for; nothing for a key the editor does not know.
+    static std::optional<Key> keyFor(const Press& press);
 
 private:
     // The next key pressed, any key, with its repeats.
-    KEY_EVENT_RECORD nextPress();
+    Press nextPress();
 
     HANDLE input_;
-    std::deque<KEY_EVENT_RECORD> pressed_;
+    std::deque<Press> pressed_;
+    char16_t highHalf_ = 0;  // the first half of a character beyond the BMP, until the second
 };
 
 }  // namespace vantrel

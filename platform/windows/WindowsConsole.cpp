@@ -21,7 +21,9 @@ WindowsConsole::WindowsConsole()
     if (!GetConsoleMode(output_, &outputMode_) || !GetConsoleCursorInfo(output_, &cursorInfo_)) {
         fail(DeviceIoError);
     }
-    attributes_ = info().wAttributes;
+    const CONSOLE_SCREEN_BUFFER_INFO buffer = info();
+    attributes_ = buffer.wAttributes;
+    area_.anchor(buffer.srWindow);
     DWORD mode = 0;
     if (GetConsoleMode(input_, &mode)) {
         inputMode_ = mode;
@@ -44,29 +46,21 @@ CONSOLE_SCREEN_BUFFER_INFO WindowsConsole::info() const {
     return buffer;
 }
 
+const ConsoleArea& WindowsConsole::area() const {
+    area_.follow(info().srWindow);
+    return area_;
+}
+
 std::pair<int, int> WindowsConsole::cursorPosition() const {
-    const CONSOLE_SCREEN_BUFFER_INFO buffer = info();
-    return {buffer.dwCursorPosition.Y - buffer.srWindow.Top + 1,
-            buffer.dwCursorPosition.X - buffer.srWindow.Left + 1};
+    return area().position(info().dwCursorPosition);
 }
 
-int WindowsConsole::rows() const {
-    const SMALL_RECT window = info().srWindow;
-    return window.Bottom - window.Top + 1;
-}
+int WindowsConsole::rows() const { return area().rows(); }
 
-int WindowsConsole::columns() const {
-    const SMALL_RECT window = info().srWindow;
-    return window.Right - window.Left + 1;
-}
-
-COORD WindowsConsole::cell(int row, int column) const {
-    const SMALL_RECT window = info().srWindow;
-    return {static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)};
-}
+int WindowsConsole::columns() const { return area().columns(); }
 
 void WindowsConsole::write(int row, int column, std::u16string_view text) {
-    const COORD at = cell(row, column);
+    const COORD at = area().cell(row, column);
     DWORD done = 0;
     const auto length = static_cast<DWORD>(text.size());
     WriteConsoleOutputCharacterW(output_, reinterpret_cast<const wchar_t*>(text.data()), length, at,
@@ -75,9 +69,11 @@ void WindowsConsole::write(int row, int column, std::u16string_view text) {
 }
 
 void WindowsConsole::scrollUp(int top, int bottom, int lines) {
-    const SMALL_RECT window = info().srWindow;
-    const auto bufferRow = [&](int row) { return static_cast<SHORT>(window.Top + row - 1); };
-    const SMALL_RECT region{window.Left, bufferRow(top), window.Right, bufferRow(bottom)};
+    const ConsoleArea& cells = area();
+    const SHORT left = cells.cell(1, 1).X;
+    const SHORT right = cells.cell(1, cells.columns()).X;
+    const auto bufferRow = [&](int row) { return cells.cell(row, 1).Y; };
+    const SMALL_RECT region{left, bufferRow(top), right, bufferRow(bottom)};
     CHAR_INFO blank{};
     blank.Char.UnicodeChar = L' ';
     blank.Attributes = lightGreyOnBlack;
@@ -85,18 +81,15 @@ void WindowsConsole::scrollUp(int top, int bottom, int lines) {
     // it: a destination outside the buffer is refused by some consoles. Clipped to the region,
     // the rows above and below it stay as they are; the rows left behind are blanked.
     if (lines <= bottom - top) {
-        const SMALL_RECT moved{window.Left, bufferRow(top + lines), window.Right,
-                               bufferRow(bottom)};
-        ScrollConsoleScreenBufferW(output_, &moved, &region, {window.Left, region.Top}, &blank);
+        const SMALL_RECT moved{left, bufferRow(top + lines), right, bufferRow(bottom)};
+        ScrollConsoleScreenBufferW(output_, &moved, &region, {left, region.Top}, &blank);
         return;
     }
-    const int columns = window.Right - window.Left + 1;
-    const auto width = static_cast<DWORD>(columns);
+    const auto width = static_cast<DWORD>(cells.columns());
     for (int row = top; row <= bottom; ++row) {
         DWORD done = 0;
-        FillConsoleOutputCharacterW(output_, L' ', width, {window.Left, bufferRow(row)}, &done);
-        FillConsoleOutputAttribute(output_, lightGreyOnBlack, width, {window.Left, bufferRow(row)},
-                                   &done);
+        FillConsoleOutputCharacterW(output_, L' ', width, {left, bufferRow(row)}, &done);
+        FillConsoleOutputAttribute(output_, lightGreyOnBlack, width, {left, bufferRow(row)}, &done);
     }
 }
 
@@ -104,7 +97,7 @@ void WindowsConsole::placeCursor(int row, int column, Cursor cursor) {
     // A blinking block while inserting, an underline while overtyping, as on a PC.
     const CONSOLE_CURSOR_INFO shape{cursor == Cursor::Block ? 100u : 25u, cursor != Cursor::Hidden};
     SetConsoleCursorInfo(output_, &shape);
-    SetConsoleCursorPosition(output_, cell(row, column));
+    SetConsoleCursorPosition(output_, area().cell(row, column));
 }
 
 // BEL written to the console sounds it, whatever else the modes say.
@@ -119,6 +112,7 @@ void WindowsConsole::print(std::string_view bytes) {
     windows::ConsoleTextDecoder decoder(ConsoleText::Cp437);
     decoder.decode(bytes, printed_);
     windows::writeConsole(output_, printed_);
+    area_.anchor(info().srWindow);  // the window has followed the bytes
     SetConsoleTextAttribute(output_, lightGreyOnBlack);
 }
 

@@ -4,10 +4,39 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ConsoleCells.h"
 
 namespace vantrel {
+
+// Where the console's rows and columns lie in its screen buffer: on the window as it was when
+// the drawing began or last followed it, so that a user who scrolls the window back moves no
+// drawing. The window is followed when its size changes and after printed bytes moved it.
+class ConsoleArea {
+public:
+    void anchor(const SMALL_RECT& window) { area_ = window; }
+    void follow(const SMALL_RECT& window) {
+        if (window.Right - window.Left != area_.Right - area_.Left ||
+            window.Bottom - window.Top != area_.Bottom - area_.Top) {
+            anchor(window);
+        }
+    }
+
+    int rows() const { return area_.Bottom - area_.Top + 1; }
+    int columns() const { return area_.Right - area_.Left + 1; }
+    COORD cell(int row, int column) const {
+        return {static_cast<SHORT>(area_.Left + column - 1),
+                static_cast<SHORT>(area_.Top + row - 1)};
+    }
+    // The row and column of a cell of the buffer.
+    std::pair<int, int> position(COORD at) const {
+        return {at.Y - area_.Top + 1, at.X - area_.Left + 1};
+    }
+
+private:
+    SMALL_RECT area_{};
+};
 
 // The process's console for the object's life: keys arrive one by one without echo, line
 // editing or Ctrl+C processing, and the screen is drawn through the console API. The
@@ -35,7 +64,8 @@ public:
 
 private:
     CONSOLE_SCREEN_BUFFER_INFO info() const;
-    COORD cell(int row, int column) const;
+    // The area, having followed the window where it is to.
+    const ConsoleArea& area() const;
 
     HANDLE input_;
     HANDLE output_;
@@ -44,6 +74,7 @@ private:
     CONSOLE_CURSOR_INFO cursorInfo_{};
     WORD attributes_ = 0;
     std::wstring printed_;  // the characters of the bytes print() passes on
+    mutable ConsoleArea area_;
 };
 
 }  // namespace vantrel

@@ -31,7 +31,9 @@ TEST(WindowsConsoleText, Utf8CharactersCutByAWriteAreWhole) {
         {{"\xe2", "\x96", "\x91!"}, L"\u2591!"},
         {{"\x1b[0;1m\xe2\x96", "\x93\r\n"}, L"\x1b[0;1m\u2593\r\n"},
         {{"\xf0\x9f\x98", "\x80"}, L"\xd83d\xde00"},  // beyond the BMP: a surrogate pair
-        {{"a\xff", "b"}, L"a\xfffd" L"b"},
+        {{"a\xff", "b"},
+         L"a\xfffd"
+         L"b"},
         {{"\xe2\x96", "x"}, L"\xfffd\xfffdx"},  // cut short: each byte once
     };
     for (const auto& [pieces, units] : cases) {
