@@ -1,8 +1,9 @@
 // The least that converting the benchmark's sources can cost: their CR LF lines into the same
-// ANSI file, with the same 512-byte reads and writes, and nothing else a conversion has to do
-// (no NUL, Ctrl+Z or lone LF, no line longer than a block, no failure handled, no progress).
-// Its time above the floor's is the price of the per-line work itself on the machine, which
-// Vantrel's copy loop can approach but not pass.
+// ANSI file, with the same reads and writes (of 512 bytes, the dialogue's blocks, or of the
+// command line's large blocks when built with VANTREL_BLOCK_SIZE), and nothing else a conversion
+// has to do (no NUL, Ctrl+Z or lone LF, no line longer than a block, no failure handled, no
+// progress). Its time above the floor's is the price of the per-line work itself on the
+// machine, which Vantrel's copy loop can approach but not pass.
 //
 //   vantrel_bare_converter SOURCE TARGET      (TARGET is created or emptied)
 
@@ -22,7 +23,10 @@
 
 namespace {
 
-constexpr std::size_t blockSize = 512;
+#ifndef VANTREL_BLOCK_SIZE
+#define VANTREL_BLOCK_SIZE 512
+#endif
+constexpr std::size_t blockSize = VANTREL_BLOCK_SIZE;
 constexpr std::string_view colours[7] = {"\x1b[37m", "\x1b[31m", "\x1b[32m", "\x1b[33m",
                                          "\x1b[34m", "\x1b[35m", "\x1b[36m"};
 constexpr std::string_view resetBold = "\x1b[0;1m";

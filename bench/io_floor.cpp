@@ -1,6 +1,7 @@
-// The system calls of a conversion with none of its work: reads SOURCE in 512-byte blocks and,
-// keeping pace with it, writes 512-byte blocks of blanks to TARGET until TARGET holds BYTES
-// bytes, the last block short. What Vantrel takes beyond this is its own.
+// The system calls of a conversion with none of its work: reads SOURCE in blocks of 512 bytes
+// (or of VANTREL_BLOCK_SIZE, where it is built with one) and, keeping pace with it, writes
+// blocks of blanks of that size to TARGET until TARGET holds BYTES bytes, the last block short.
+// What Vantrel takes beyond this is its own.
 //
 //   vantrel_io_floor SOURCE TARGET BYTES      (TARGET is created or emptied)
 
@@ -18,7 +19,10 @@
 
 namespace {
 
-constexpr std::size_t blockSize = 512;
+#ifndef VANTREL_BLOCK_SIZE
+#define VANTREL_BLOCK_SIZE 512
+#endif
+constexpr std::size_t blockSize = VANTREL_BLOCK_SIZE;
 
 [[noreturn]] void die(const char* what) {
     std::fprintf(stderr, "vantrel_io_floor: %s: %s\n", what, std::strerror(errno));
@@ -45,8 +49,8 @@ int main(int argc, char** argv) {
     if (::fstat(source, &info) != 0) die("fstat");
     const auto sourceSize = static_cast<std::uint64_t>(info.st_size);
 
-    std::array<char, blockSize> in{};
-    std::array<char, blockSize> out{};
+    static std::array<char, blockSize> in{};
+    static std::array<char, blockSize> out{};
     out.fill(' ');
     std::uint64_t bytesIn = 0;
     std::uint64_t bytesOut = 0;
