@@ -558,7 +558,7 @@ jobs_give_the_run_of_one() {
         mkdir "out$jobs"
         mapfile -t sources < names
         (cd "out$jobs" && mkdir out &&
-            exec timeout 30 "$VANTREL" -v -j "$jobs" -t out "${sources[@]/#/../}" 2> errors) &
+            exec timeout -k 5 30 "$VANTREL" -v -j "$jobs" -t out "${sources[@]/#/../}" 2> errors) &
         pid=$!
         if ((fifos)); then
             for ((i = 0; i < 200; i++)); do
