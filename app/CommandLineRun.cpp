@@ -124,7 +124,6 @@ public:
         : run_(run),
           count_(count),
           slots_(std::make_unique<Slot[]>(window * count)),
-          lastLink_(run.sources_),
           interruptible_(count) {}
     // Ends every job that still runs.
     ~Jobs() { endAll(); }
@@ -138,14 +137,20 @@ public:
 private:
     static constexpr std::size_t window = 32;  // places ahead, for each job
 
+    static constexpr std::uint64_t unsized = ~std::uint64_t{0};
+
+    enum class Link { Unknown, No, Yes };  // whether the source's target is a link
+
+    // The lock guards all but the progress, which the job sets without it.
     struct Slot {
         std::size_t source = 0;
+        Link link = Link::Unknown;
         bool done = false;
         Outcome outcome = Outcome::Failed;
-        std::string text;      // the lines for standard error
-        std::size_t told = 0;  // how much of them has been told
-        bool opened = false;   // the source is open, its size known
-        std::optional<std::uint64_t> size;
+        std::string text;                          // the lines for standard error
+        std::size_t told = 0;                      // how much of them has been told
+        std::atomic<std::uint64_t> size{unsized};  // of a regular file, once open
+        std::atomic<bool> opened{false};           // set after the size
         std::atomic<std::uint64_t> bytesRead{0};
     };
 
@@ -157,12 +162,10 @@ private:
         void tell(std::string_view text) override {
             const std::scoped_lock lock(jobs_.mutex_);
             slot_.text.append(text);
-            jobs_.changed_.notify_all();
         }
         void opened(std::string_view /*name*/, std::optional<std::uint64_t> size) override {
-            const std::scoped_lock lock(jobs_.mutex_);
-            slot_.size = size;
-            slot_.opened = true;
+            slot_.size.store(size.value_or(unsized), std::memory_order_relaxed);
+            slot_.opened.store(true, std::memory_order_release);
         }
         void read(std::uint64_t bytes) override {
             slot_.bytesRead.store(bytes, std::memory_order_relaxed);
@@ -186,6 +189,14 @@ private:
         }
         return true;
     }
+    // Whether every source before this one is known to have a target that is no link, or has
+    // finished.
+    bool noLinkWaitsBefore(std::size_t source) {
+        for (std::size_t k = head_; k < source; ++k) {
+            if (!slotOf(k).done && slotOf(k).link != Link::No) return false;
+        }
+        return true;
+    }
     // What job number `job` does on its thread.
     void work(unsigned job);
     // Follows the jobs until every source is told or a job has ended the run, telling what
@@ -199,11 +210,13 @@ private:
     CommandLineRun& run_;
     const unsigned count_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // What the jobs wait for: a source finished, the first one not yet told moved on, the end.
+    std::condition_variable forJobs_;
+    // What this thread waits for besides its tick: the jobs about to wait for it, the end.
+    std::condition_variable forTelling_;
     std::unique_ptr<Slot[]> slots_;
     std::size_t next_ = 0;  // the next source to take
     std::size_t head_ = 0;  // the first source not yet told whole
-    std::size_t lastLink_;  // the last source taken whose target is a link; none: sources_
     int status_ = 0;
     bool stopping_ = false;
     std::exception_ptr ended_;  // what ended a job first
@@ -237,27 +250,33 @@ void CommandLineRun::Jobs::work(unsigned job) {
     try {
         ConversionJob conversion(run_.command_);
         for (;;) {
-            changed_.wait(lock, [this] {
+            if (next_ == head_ + window * count_) forTelling_.notify_one();  // to move on
+            forJobs_.wait(lock, [this] {
                 return stopping_ || next_ == run_.sources_ || next_ < head_ + window * count_;
             });
             if (stopping_ || next_ == run_.sources_) break;
             const std::size_t i = next_++;
             Slot& slot = slotOf(i);
             slot.source = i;
-            slot.done = slot.opened = false;
+            slot.link = Link::Unknown;
+            slot.done = false;
             slot.text.clear();
             slot.told = 0;
+            slot.opened = false;
+            slot.size = unsized;
             slot.bytesRead = 0;
             // A target that is a link may be the file of any other target: its source waits for
             // every source before it, and every later one for it.
+            const std::string target = targetFor(run_.command_, run_.command_.names[i]);
+            lock.unlock();
+            const bool isLink = HostFile::isLink(target);
+            lock.lock();
+            slot.link = isLink ? Link::Yes : Link::No;
+            forJobs_.notify_all();
             const std::size_t previous = run_.previous_[i];
-            const std::size_t link = lastLink_;
-            const bool isLink = HostFile::isLink(targetFor(run_.command_, run_.command_.names[i]));
-            if (isLink) lastLink_ = i;
-            changed_.wait(lock, [&] {
+            forJobs_.wait(lock, [&] {
                 return stopping_ || ((previous == i || finished(previous)) &&
-                                     (link == run_.sources_ || finished(link)) &&
-                                     (!isLink || allFinishedBefore(i)));
+                                     noLinkWaitsBefore(i) && (!isLink || allFinishedBefore(i)));
             });
             if (stopping_) break;
             lock.unlock();
@@ -266,10 +285,16 @@ void CommandLineRun::Jobs::work(unsigned job) {
             lock.lock();
             slot.outcome = outcome;
             slot.done = true;
-            changed_.notify_all();
+            forJobs_.notify_all();
+            // This thread tells the sources in bulk, at its tick or when the window is half used,
+            // and at once at the end.
+            if (i == head_ && (next_ == run_.sources_ || next_ - head_ >= window * count_ / 2)) {
+                forTelling_.notify_one();
+            }
         }
     } catch (...) {
         if (!lock.owns_lock()) lock.lock();
+        forJobs_.notify_all();
         try {
             throw;
         } catch (const Terminated& terminated) {
@@ -281,7 +306,8 @@ void CommandLineRun::Jobs::work(unsigned job) {
     }
     interruptible_[job] = nullptr;
     ++jobsEnded_;
-    changed_.notify_all();
+    forJobs_.notify_all();
+    forTelling_.notify_one();
 }
 
 void CommandLineRun::Jobs::follow() {
@@ -297,13 +323,14 @@ void CommandLineRun::Jobs::follow() {
         const bool over = head_ == run_.sources_ || stopping_;
         std::optional<std::uint64_t> size;
         std::uint64_t bytesRead = 0;
-        const bool opened = !over && head_ < next_ && slotOf(head_).opened;
+        const bool opened =
+            !over && head_ < next_ && slotOf(head_).opened.load(std::memory_order_acquire);
         if (opened) {
-            size = slotOf(head_).size;
+            if (const std::uint64_t known = slotOf(head_).size; known != unsized) size = known;
             bytesRead = slotOf(head_).bytesRead.load(std::memory_order_relaxed);
         }
         const std::size_t head = head_;
-        changed_.notify_all();  // the jobs may take sources further ahead
+        forJobs_.notify_all();  // the jobs may take sources further ahead
         lock.unlock();
 
         if (!text.empty()) tellNow(progress, text);
@@ -316,7 +343,7 @@ void CommandLineRun::Jobs::follow() {
         throwIfSignalled();
         if (over) return;
         lock.lock();
-        changed_.wait_for(lock, tick);
+        forTelling_.wait_for(lock, tick);
     }
 }
 
@@ -336,7 +363,7 @@ std::string CommandLineRun::Jobs::collect(int& finishedFiles) {
 void CommandLineRun::Jobs::endAll() {
     std::unique_lock lock(mutex_);
     stopping_ = true;
-    changed_.notify_all();
+    forJobs_.notify_all();
     // A job may be just about to wait when it is cut short: again, until every one has ended.
     constexpr auto again = std::chrono::milliseconds(10);
     while (jobsEnded_ < threads_.size()) {
@@ -345,7 +372,7 @@ void CommandLineRun::Jobs::endAll() {
                 if (thread) thread->interrupt(signal_);
             }
         }
-        changed_.wait_for(lock, again);
+        forTelling_.wait_for(lock, again);
     }
     lock.unlock();
     for (std::thread& thread : threads_) thread.join();
