@@ -24,11 +24,6 @@ if(NOT changelog_head MATCHES "^vantrel \\(${PROJECT_VERSION}\\) ")
 endif()
 configure_file(${packaging_dir}/changelog.in ${packaging_out}/changelog @ONLY)
 
-# The copyright holder is the maker whose notice the program shows.
-string(REGEX REPLACE "^(\\([Cc]\\)|©|[Cc]opyright) *" "" VANTREL_COPYRIGHT_HOLDER
-       "${VANTREL_MAKER_NOTICE}")
-configure_file(${packaging_dir}/copyright.in ${packaging_out}/copyright @ONLY)
-
 # Debian compresses manual pages and changelogs with gzip -9n: -n keeps the file's name and
 # time out of the archive, so that the same sources give the same package.
 set(compressed)
@@ -49,7 +44,7 @@ add_custom_target(vantrel_documents ALL DEPENDS ${compressed})
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vantrel)
 install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${packaging_out}/vantrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${packaging_out}/README.md.gz ${packaging_out}/changelog.gz ${packaging_out}/copyright
+install(FILES ${packaging_out}/README.md.gz ${packaging_out}/changelog.gz ${packaging_dir}/copyright
         DESTINATION ${docdir})
 install(FILES examples/sample.txt DESTINATION ${docdir}/examples)
 install(FILES ${packaging_dir}/vantrel.bash-completion

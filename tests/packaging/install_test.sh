@@ -22,6 +22,13 @@ expect_file "the installed program and sample" "$E2E_DIR/sample.ans" "$E2E_DIR/b
 for doc in copyright changelog.gz README.md.gz; do
     [ -s "$local_dir/share/doc/vantrel/$doc" ] || e2e_fail "no $doc in share/doc/vantrel"
 done
+# The package's copyright grants what LICENSE grants, to the same holder, word for word.
+license="$(dirname "$0")/../../LICENSE"
+copyright="$local_dir/share/doc/vantrel/copyright"
+expect_eq "the copyright's holder" "$(sed -n 's/^Copyright (c) //p' "$license")" \
+    "$(sed -n 's/^Copyright: //p' "$copyright")"
+expect_file "the copyright's licence" <(sed -n '/^License:/,$ { /^License:/d; s/^ //; s/^\.$//; p; }' "$copyright") \
+    <(sed -n '/^Permission/,$p' "$license")
 zcat "$local_dir/share/doc/vantrel/changelog.gz" | head -n 1 | grep -q '^vantrel (' ||
     e2e_fail "the changelog does not begin with an entry"
 # man finds the pages of ~/.local/share/man through ~/.local/bin on the PATH.
