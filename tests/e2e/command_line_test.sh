@@ -69,7 +69,8 @@ owned() {  # owned FILE "OWNER:GROUP OCTAL"
 #   SETUP     shell commands run in a fresh $WORK
 #   ARGUMENTS the words after `vantrel`, as the shell reads them; redirections may follow
 #             them. Standard input is /dev/null unless they redirect it. $WRAP, when SETUP sets
-#             it, comes before the command (a command to run it under, or `umask 027;`).
+#             it, comes before the command (a command to run it under, or `umask 027;`); as_nobody
+#             in SETUP runs the program as nobody when the test runs as root.
 #   STATUS    the exit status
 #   STDERR    an extended regular expression that the whole of standard error must match
 #   STDOUT    a command that prints the expected standard output, byte for byte; empty: none
@@ -77,14 +78,19 @@ owned() {  # owned FILE "OWNER:GROUP OCTAL"
 row() {
     CASE=$1
     local setup=$2 arguments=$3 status=$4 errors=$5 output=$6 after=$7 got
+    if [[ $setup == *as_nobody* && -n $AS_USER_MISSING ]]; then
+        echo "SKIP: $CASE: $AS_USER_MISSING" >&2
+        return
+    fi
     rm -rf "$WORK" "$BEFORE"
     mkdir -p "$WORK"
     WRAP=
+    RUN=$VANTREL
     cd "$WORK" && eval "$setup" || e2e_fail "$CASE: setup failed"
     cd "$E2E_DIR" && cp -a "$WORK" "$BEFORE"
     (
         cd "$WORK" && set -o pipefail &&
-            eval "$WRAP timeout 20 \"\$VANTREL\" $arguments" < /dev/null > "$E2E_DIR/out" \
+            eval "$WRAP timeout 20 \"\$RUN\" $arguments" < /dev/null > "$E2E_DIR/out" \
                 2> "$E2E_DIR/err"
     )
     got=$?
@@ -102,10 +108,24 @@ row() {
 
 NL=$'\n'
 usage() { printf 'vantrel: %s\n%s\n' "$1" "$TRY"; }
-# Root reads and writes every file; a case about permissions runs as nobody instead.
+# Root reads and writes every file; a case about permissions runs as nobody instead, when its
+# setup calls as_nobody. Nobody may not reach the build (a clone in a home of mode 700), so such
+# a case runs a copy of the program in the test's folder, which every user can reach unless
+# TMPDIR is closed to them too: then those cases are skipped, saying why.
 AS_USER=
-if [ "$(id -u)" -eq 0 ]; then AS_USER="setpriv --reuid=nobody --regid=nogroup --clear-groups"; fi
+AS_USER_MISSING=
 chmod 755 "$E2E_DIR"
+if [ "$(id -u)" -eq 0 ]; then
+    AS_USER="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    mkdir "$E2E_DIR/bin" && cp "$VANTREL" "$E2E_DIR/bin/vantrel"
+    $AS_USER timeout 20 "$E2E_DIR/bin/vantrel" --version > /dev/null 2>&1 ||
+        AS_USER_MISSING="nobody cannot run $E2E_DIR/bin/vantrel: a folder above it is closed to them"
+fi
+as_nobody() {
+    [ -z "$AS_USER" ] && return
+    WRAP=$AS_USER
+    RUN=$E2E_DIR/bin/vantrel
+}
 
 # The forms and names. A row is: name, setup, arguments, status, standard error, standard
 # output, files after.
@@ -236,11 +256,11 @@ row "a source that does not exist" "" \
 row "a source that is a directory" "mkdir d" \
     "d out.ans" 1 "vantrel: d: Is a directory$NL" "" \
     "only d"
-row "a source that may not be read" "crlf in.txt x; chmod 000 in.txt; chmod 777 .; WRAP=\$AS_USER" \
+row "a source that may not be read" "crlf in.txt x; chmod 000 in.txt; chmod 777 .; as_nobody" \
     "in.txt" 1 "vantrel: in.txt: Permission denied$NL" "" \
     "only in.txt"
 row "a target that may not be written keeps its contents" \
-    "crlf in.txt x; crlf out.ans old; chmod 444 out.ans; chmod 777 .; WRAP=\$AS_USER" \
+    "crlf in.txt x; crlf out.ans old; chmod 444 out.ans; chmod 777 .; as_nobody" \
     "in.txt out.ans" 1 "vantrel: out.ans: Permission denied$NL" "" \
     "unchanged out.ans; only in.txt out.ans"
 row "the same file as the source, by name" "crlf in.txt x" \
@@ -312,7 +332,7 @@ row "a replaced target keeps its mode, a new one gets the umask's" \
     "crlf in.txt x; crlf old.ans old; chmod 604 old.ans; WRAP='umask 027;'" \
     "in.txt old.ans && \"\$VANTREL\" in.txt new.ans" 0 "" "" \
     "same old.ans ansi x; mode old.ans 604; same new.ans ansi x; mode new.ans 640"
-if [ -n "$AS_USER" ]; then
+if [ "$(id -u)" -eq 0 ]; then
     row "a replaced target keeps its owner, group and every mode bit" \
         "crlf in.txt x
          for m in 600 4755 2775 1644; do crlf t\$m.ans old; chown nobody:nogroup t\$m.ans; chmod \$m t\$m.ans; done" \
@@ -322,7 +342,7 @@ if [ -n "$AS_USER" ]; then
          owned t2775.ans 'nobody:nogroup 2775'; owned t1644.ans 'nobody:nogroup 1644'
          same t600.ans ansi x; same t1644.ans ansi x; only in.txt t600.ans t4755.ans t2775.ans t1644.ans"
     row "a user who replaces another's file gets one of their own, without setuid and setgid" \
-        "crlf in.txt x; crlf t.ans old; chmod 7777 t.ans; chmod 777 .; WRAP=\$AS_USER" \
+        "crlf in.txt x; crlf t.ans old; chmod 7777 t.ans; chmod 777 .; as_nobody" \
         "in.txt t.ans" 0 "" "" \
         "owned t.ans 'nobody:nogroup 1777'; same t.ans ansi x; only in.txt t.ans"
 else

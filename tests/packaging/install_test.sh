@@ -8,8 +8,17 @@ BUILD=$1
 VANTREL=$BUILD/vantrel
 source "$(dirname "$0")/../e2e/lib.sh"
 
+# Without a client the test cannot be run: it is skipped (status 77), naming the Debian package
+# that brings it, as the README's prerequisites list it.
 BASH_COMPLETION=/usr/share/bash-completion/bash_completion
-[ -r "$BASH_COMPLETION" ] || { echo "bash-completion is not installed" >&2; exit 1; }
+needs() {  # needs PACKAGE TEST: TEST (a shell test) holds where PACKAGE is installed
+    eval "$2" && return
+    echo "SKIP: packaging.install needs the Debian package $1, which is not installed" >&2
+    exit 77
+}
+needs bash-completion '[ -r "$BASH_COMPLETION" ]'
+needs man-db 'command -v man > /dev/null'
+needs tmux 'command -v tmux > /dev/null'
 
 home="$E2E_DIR/home"
 local_dir="$home/.local"
