@@ -2,7 +2,7 @@
 // Ctrl+Break become the break key where a break is only a key (in the dialogue), and end the
 // run like SIGINT where a break ends the program (the command line); closing the console,
 // logging off and shutting down end it like SIGTERM. The handler runs on a thread of its own,
-// so it only records the event and wakes the run's thread where it waits.
+// so it only records the event and wakes the run's thread where it waits, until the run ends.
 
 #include "platform/Signals.h"
 
@@ -11,6 +11,9 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
+
+#include "platform/windows/WindowsSignals.h"
 
 namespace vantrel {
 
@@ -21,16 +24,10 @@ namespace {
 
 std::atomic<int> recorded{0};
 std::atomic<bool> breakEnds{false};
-// The thread that runs the conversion, whose wait in a read or write of a pipe is cut short.
-std::atomic<HANDLE> runThread{nullptr};
-
-// Records the event and ends a wait of the run's thread on a pipe or a device, which then sees
-// it; a wait for a key is ended by the key record put into the input.
-void record(int signal) {
-    int none = 0;
-    recorded.compare_exchange_strong(none, signal);
-    if (HANDLE thread = runThread.load()) CancelSynchronousIo(thread);
-}
+// The thread that runs the conversion, whose waits in a read or write of a pipe or a device
+// are cut short; null once the run has ended. The mutex keeps its handle open while in use.
+std::mutex runThreadMutex;
+HANDLE runThread = nullptr;
 
 // A key record for the keyboard's wait: Ctrl+C itself, or a released key that wakes it.
 void putKey(wchar_t character, bool down) {
@@ -45,13 +42,33 @@ void putKey(wchar_t character, bool down) {
     WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &input, 1, &written);
 }
 
+}  // namespace
+
+// A wait that began just after one cancellation would hold the run, and the process with it,
+// past the 5 seconds Windows gives a program after the console is closed: the waits are cut
+// short again and again until the run has ended.
+void windows::endRun(int signal) {
+    int none = 0;
+    recorded.compare_exchange_strong(none, signal);
+    putKey(0, false);  // wakes a wait for a key, which then sees the signal
+    for (;;) {
+        {
+            const std::lock_guard lock(runThreadMutex);
+            if (runThread == nullptr) return;
+            CancelSynchronousIo(runThread);
+        }
+        Sleep(20);
+    }
+}
+
+namespace {
+
 BOOL WINAPI onControlEvent(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
         if (breakEnds) {
-            record(SIGINT);
-            putKey(0, false);
+            windows::endRun(SIGINT);
         } else {
             putKey(3, true);
         }
@@ -59,8 +76,7 @@ BOOL WINAPI onControlEvent(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        record(SIGTERM);
-        putKey(0, false);
+        windows::endRun(SIGTERM);
         // Windows ends the process once this returns: the run ends it first, closing its files.
         Sleep(INFINITE);
         return TRUE;
@@ -75,6 +91,7 @@ SignalGuard::SignalGuard(Break onBreak) {
     HANDLE thread = nullptr;
     if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, 0,
                         FALSE, DUPLICATE_SAME_ACCESS)) {
+        const std::lock_guard lock(runThreadMutex);
         runThread = thread;
     }
     SetConsoleCtrlHandler(onControlEvent, TRUE);
@@ -82,7 +99,12 @@ SignalGuard::SignalGuard(Break onBreak) {
 
 SignalGuard::~SignalGuard() {
     SetConsoleCtrlHandler(onControlEvent, FALSE);
-    if (HANDLE thread = runThread.exchange(nullptr)) CloseHandle(thread);
+    HANDLE thread = nullptr;
+    {
+        const std::lock_guard lock(runThreadMutex);
+        std::swap(thread, runThread);
+    }
+    if (thread != nullptr) CloseHandle(thread);
 }
 
 void throwIfSignalled() {
