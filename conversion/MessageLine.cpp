@@ -11,7 +11,9 @@ std::size_t printableAt(std::string_view text, std::size_t at) {
     if (byte < 0x80) return byte >= 0x20 && byte != 0x7F ? 1 : 0;
     const utf8::Decoded decoded = utf8::decode(text.substr(at));
     if (decoded.status != utf8::Decoded::Status::Complete) return 0;
-    return decoded.codePoint >= 0x80 && decoded.codePoint <= 0x9F ? 0 : decoded.length;
+    // The C1 controls, and the line and paragraph separators, which end a line as LF does.
+    const char32_t c = decoded.codePoint;
+    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 ? 0 : decoded.length;
 }
 
 // One byte inside $'...': a letter escape where the shell has one, else three octal digits.

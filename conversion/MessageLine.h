@@ -11,8 +11,9 @@ namespace vantrel {
 inline constexpr std::string_view messagePrefix = "vantrel: ";
 
 // A name quoted as a shell reads it back: printable characters between single quotes, every
-// other byte (a control code, DEL, a C1 control, a byte that is not valid UTF-8) as an escape
-// of $'...', so that 'a'$'\n''b' is the name of "a", LF, "b". An empty name is ''.
+// other byte (of a control code, DEL, a C1 control, U+2028 or U+2029, which end a line, or a
+// byte that is not valid UTF-8) as an escape of $'...', so that 'a'$'\n''b' is the name of "a",
+// LF, "b". An empty name is ''.
 std::string quotedName(std::string_view name);
 // The name as it is when it is not empty and holds only printable characters, else quoted:
 // the name a message shows.
