@@ -32,8 +32,9 @@ public:
     RecordText(const FormatCodes& codes, Encoding encoding);
 
     void startSource();
-    // The piece's text for its record; valid until the next call. `line` is the source line
-    // the piece is part of, as text in the encoding; `lineNumber` counts from 1.
+    // The piece's text for its record: the piece itself, or a text of its own that can be read
+    // lineSlack bytes from its start; valid until the next call. `line` is the source line the
+    // piece is part of, as text in the encoding; `lineNumber` counts from 1.
     std::string_view text(std::string_view piece, std::string_view line, std::uint64_t lineNumber);
 
     // The text of a page's title, given in code page 437.
