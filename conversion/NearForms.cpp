@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace vantrel {
 namespace {
@@ -11,20 +12,41 @@ struct NearForm {
     char form[7];  // ended by 0
 };
 
-// In order of code point.
-constexpr NearForm table[] = {
-#include "NearFormTable.inc"
+struct JoinedLetter {
+    char16_t mark;
+    char letter;
+    char joined[2];  // ended by 0
 };
 
-static_assert(std::ranges::is_sorted(table, {}, &NearForm::codePoint));
+// nearForms in order of code point, joinedLetters of mark and then letter.
+#include "NearFormTable.inc"
+
+constexpr std::pair<char32_t, char> keyOf(const JoinedLetter& joined) {
+    return {joined.mark, joined.letter};
+}
+
+static_assert(std::ranges::is_sorted(nearForms, {}, &NearForm::codePoint));
+static_assert(std::ranges::is_sorted(joinedLetters, {}, keyOf));
 
 }  // namespace
 
 std::optional<std::string_view> nearForm(char32_t codePoint) {
-    const auto* const found = std::ranges::lower_bound(
-        table, codePoint, {}, [](const NearForm& near) { return char32_t{near.codePoint}; });
-    if (found == std::end(table) || found->codePoint != codePoint) return std::nullopt;
+    const auto* const found =
+        std::lower_bound(std::begin(nearForms), std::end(nearForms), codePoint,
+                         [](const NearForm& near, char32_t code) { return near.codePoint < code; });
+    if (found == std::end(nearForms) || found->codePoint != codePoint) return std::nullopt;
     return std::string_view(found->form);
+}
+
+std::optional<std::string_view> joinedLetter(char letter, char32_t mark) {
+    const std::pair<char32_t, char> key(mark, letter);
+    const auto* const found =
+        std::lower_bound(std::begin(joinedLetters), std::end(joinedLetters), key,
+                         [](const JoinedLetter& joined, const std::pair<char32_t, char>& wanted) {
+                             return keyOf(joined) < wanted;
+                         });
+    if (found == std::end(joinedLetters) || keyOf(*found) != key) return std::nullopt;
+    return std::string_view(found->joined);
 }
 
 }  // namespace vantrel

@@ -12,4 +12,8 @@ namespace vantrel {
 // when the character has no near form either.
 std::optional<std::string_view> nearForm(char32_t codePoint);
 
+// The letter of code page 437 that an ASCII letter followed by a combining mark makes, as in a
+// text written decomposed (e and U+0301: e acute, 82h), or nothing when the page has none.
+std::optional<std::string_view> joinedLetter(char letter, char32_t mark);
+
 }  // namespace vantrel

@@ -88,6 +88,11 @@ std::string describeWhat(const Replacement& replacement) {
         text += "U+" + hex(replacement.codePoint, 4) + " has no code page 437 form but the near " +
                 quotedForm(replacement.form);
         break;
+    case Replacement::Reason::JoinedMark:
+        text += "U+" + hex(replacement.codePoint, 4) +
+                " has no code page 437 form but joins the letter before as " +
+                quotedForm(replacement.form);
+        break;
     }
     return text;
 }
@@ -98,10 +103,14 @@ std::string describe(const Replacement& replacement) {
 }
 
 std::string describeWritten(const Replacement& replacement, Encoding target) {
-    if (replacement.reason == Replacement::Reason::NearForm) {
+    if (replacement.reason == Replacement::Reason::NearForm ||
+        replacement.reason == Replacement::Reason::JoinedMark) {
         return "line " + std::to_string(replacement.line) + ", column " +
                std::to_string(replacement.column) + ": U+" + hex(replacement.codePoint, 4) +
-               " written as " + quotedForm(replacement.form);
+               (replacement.reason == Replacement::Reason::JoinedMark
+                    ? " joined to the letter before, written as "
+                    : " written as ") +
+               quotedForm(replacement.form);
     }
     return describe(replacement).append(", written as ").append(replacementName(target));
 }
@@ -182,21 +191,30 @@ void Transcoder::putCharacter(std::string_view bytes, char32_t codePoint, std::s
     const std::optional<unsigned char> form = cp437::fromCodePoint(codePoint);
     if (form && !cp437::isControl(*form)) return put(static_cast<char>(*form));
     const auto at = static_cast<std::size_t>(bytes.data() - text.data());
-    if (const std::optional<std::string_view> near =
-            nearForms_ ? nearForm(codePoint) : std::nullopt) {
-        put(*near);
-        if (nearFormsWritten_++ == 0) {
-            firstNearForm_ = Replacement{line_,
-                                         charactersIn(text.substr(0, at)) + 1,
-                                         Replacement::Reason::NearForm,
-                                         codePoint,
-                                         0,
-                                         *near};
+    if (nearForms_) {
+        // A mark after an ASCII letter, which stands as the last byte written, may join it.
+        if (const std::optional<std::string_view> joined =
+                at > 0 && size_ > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80
+                    ? joinedLetter(text[at - 1], codePoint)
+                    : std::nullopt) {
+            output_[size_ - 1] = joined->front();
+            return noteNearForm(text, at, Replacement::Reason::JoinedMark, codePoint, *joined);
         }
-        return;
+        if (const std::optional<std::string_view> near = nearForm(codePoint)) {
+            put(*near);
+            return noteNearForm(text, at, Replacement::Reason::NearForm, codePoint, *near);
+        }
     }
     if (!form) return replace(text, at, Replacement::Reason::NoForm, codePoint, 0);
     replace(text, at, Replacement::Reason::ControlGlyph, codePoint, *form);
+}
+
+void Transcoder::noteNearForm(std::string_view text, std::size_t at, Replacement::Reason reason,
+                              char32_t codePoint, std::string_view form) {
+    if (nearFormsWritten_++ == 0) {
+        firstNearForm_ =
+            Replacement{line_, charactersIn(text.substr(0, at)) + 1, reason, codePoint, 0, form};
+    }
 }
 
 void Transcoder::replace(std::string_view text, std::size_t at, Replacement::Reason reason,

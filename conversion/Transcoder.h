@@ -22,6 +22,7 @@ struct Replacement {
         InvalidByte,   // byte is not valid UTF-8
         ControlCode,   // a control code where only text may stand: codePoint
         NearForm,      // the character is not in code page 437 but `form` is near it
+        JoinedMark,    // a combining mark that made the letter before it `form`
     };
     std::uint64_t line = 0;    // from 1
     std::uint64_t column = 0;  // characters from 1, each invalid byte one character
@@ -36,7 +37,8 @@ std::string describeWhat(const Replacement& replacement);
 // "line 12, column 5: U+2603 has no code page 437 form"
 std::string describe(const Replacement& replacement);
 // The same, followed by ", written as '?'" (or U+FFFD); for a near form
-// "line 3, column 1: U+201C written as '\"'".
+// "line 3, column 1: U+201C written as '\"'", for a joined mark
+// "line 3, column 5: U+0301 joined to the letter before, written as 'é'".
 std::string describeWritten(const Replacement& replacement, Encoding target);
 // "3 characters replaced by '?'"
 std::string describeCount(std::uint64_t replaced, Encoding target);
@@ -47,7 +49,8 @@ std::string describeNearFormCount(std::uint64_t written);
 // target only printable bytes are made, besides the control codes that were in the source as
 // themselves: a character whose glyph stands on a control byte would be taken as that control
 // by every viewer. Whatever cannot be written becomes '?' (code page 437) or U+FFFD (UTF-8);
-// with near forms, a character that code page 437 lacks becomes its near form first
+// with near forms, a character that code page 437 lacks becomes its near form first, and a
+// combining mark joins the ASCII letter before it where the page has the two as one letter
 // (conversion/NearForms.h), counted apart.
 class Transcoder {
 public:
@@ -73,6 +76,8 @@ private:
     void putCharacter(std::string_view bytes, char32_t codePoint, std::string_view text);
     void replace(std::string_view text, std::size_t at, Replacement::Reason reason,
                  char32_t codePoint, unsigned char byte);
+    void noteNearForm(std::string_view text, std::size_t at, Replacement::Reason reason,
+                      char32_t codePoint, std::string_view form);
     void put(char byte) { output_[size_++] = byte; }
     void put(std::string_view bytes);
 

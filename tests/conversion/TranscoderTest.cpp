@@ -163,8 +163,10 @@ const std::vector<NearCase> nearCases = {
     {"the euro sign", "5 \u20ac", "5 EUR", 1, 0, "line 1, column 3: U+20AC written as 'EUR'"},
     {"glyphs on control bytes that have a near form", "\u2190 \u2192 \u263a",
      "<- -> :)", 3, 0, "line 1, column 1: U+2190 written as '<-'"},
-    {"a combining mark is dropped", "e\u0301!", "e!", 1, 0,
-     "line 1, column 2: U+0301 written as ''"},
+    {"a combining mark joins the letter before into one of the page", "cafe\u0301 C\u0327a",
+     "caf\x82 \x80" "a", 2, 0, "line 1, column 5: U+0301 joined to the letter before, written as '\u00e9'"},
+    {"a combining mark that joins nothing is dropped", "x\u0301! e\u0301\u0301 \u0308", "x! \x82 ",
+     4, 0, "line 1, column 2: U+0301 written as ''"},
     {"without a near form, '?' as ever", "\u2603 \u266a \u201c", "? ? \"", 1, 2,
      "line 1, column 5: U+201C written as '\"'"},
     {"invalid bytes stay '?'", "\xff\u2014", "?--", 1, 1,
@@ -196,6 +198,9 @@ TEST(Transcoder, NearFormsComeBeforeTheReplacementAndAreCountedApart) {
     EXPECT_EQ(toUtf8.nearForms(), 0U);
     EXPECT_EQ(describe(Replacement{2, 7, Replacement::Reason::NearForm, 0x2122, 0, "(TM)"}),
               "line 2, column 7: U+2122 has no code page 437 form but the near '(TM)'");
+    EXPECT_EQ(describe(Replacement{1, 2, Replacement::Reason::JoinedMark, 0x0308, 0, "\x94"}),
+              "line 1, column 2: U+0308 has no code page 437 form but joins the letter before as "
+              "'\u00f6'");
     EXPECT_EQ(describeNearFormCount(1), "1 character written in a near form");
     EXPECT_EQ(describeNearFormCount(12), "12 characters written in a near form");
 }

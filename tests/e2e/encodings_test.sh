@@ -153,12 +153,12 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
         e2e_fail "near forms: the count is not $count: $(cat "$E2E_DIR/near-errors")"
 
     # The dialogue takes the option; --strict fails on a near form; a value it does not know.
-    printf '\u201cNews\u201d \u2014 caf\u00e9\r\n' > "$E2E_DIR/in.txt"
+    printf '\u201cNews\u201d \u2014 caf\u00e9 Re\u0301sume\u0301\r\n' > "$E2E_DIR/in.txt"
     (cd "$E2E_DIR" && printf 'in.txt\nout.ans\n' | timeout 20 "$VANTREL" --from=utf-8 \
         --near-forms=yes > log 2> errors)
-    expect_file "near forms: dialogue" "$E2E_DIR/out.ans" <(expected_ansi $'"News" -- caf\x82')
+    expect_file "near forms: dialogue" "$E2E_DIR/out.ans" <(expected_ansi $'"News" -- caf\x82 R\x82sum\x82')
     expect_errors "near forms: dialogue" "vantrel: in.txt: line 1, column 1: U+201C written as '\"'
-vantrel: in.txt: 3 characters written in a near form"
+vantrel: in.txt: 5 characters written in a near form"
     run "near forms: strict" 1 --from=utf-8 --near-forms=yes --strict in.txt strict.ans
     expect_errors "near forms: strict" "vantrel: in.txt: line 1, column 1: U+201C has no code page 437 form but the near '\"'"
     [ -e "$E2E_DIR/strict.ans" ] && e2e_fail "near forms: strict: a target was left"
