@@ -77,17 +77,18 @@ TEST(RecordText, WritesThePageText) {
     EXPECT_EQ(cp437.pageTitle("News & <more> \x82"), "News &amp; &lt;more&gt; \u00e9");
 }
 
-// Eight bytes at a time or one: every byte, at every place in a word, is shown as it is alone.
+// A word at a time or a byte at a time: every byte, wherever it lies in a text of 24, is shown
+// as it is alone.
 TEST(RecordText, ShowsEveryByteOfAPageWhereverItLies) {
     RecordText page(codesOf(OutputFormat::Html), Encoding::Cp437);
     for (int code = 1; code < 256; ++code) {
         const char byte = static_cast<char>(code);
         if (byte == '\t') continue;
         const std::string alone(page.text(std::string(1, byte), "", 1));
-        for (std::size_t at = 0; at < 8; ++at) {
-            const std::string text = std::string(at, 'a') + byte + std::string(16 - at, 'b');
+        for (std::size_t at = 0; at < 24; ++at) {
+            const std::string text = std::string(at, 'a') + byte + std::string(23 - at, 'b');
             EXPECT_EQ(page.text(text, "", 1),
-                      std::string(at, 'a') + alone + std::string(16 - at, 'b'))
+                      std::string(at, 'a') + alone + std::string(23 - at, 'b'))
                 << "byte " << code << " at " << at;
         }
         EXPECT_EQ(alone.size() == 1,

@@ -235,6 +235,27 @@ dialogue_with_the_options() {
 CASES
 }
 
+# In a terminal the dialogue with these options shows what it shows without them, one dot a
+# source line however many pieces the line is broken into, and writes the command line's file.
+dialogue_on_a_terminal() {
+    e2e_start "" "sh -c 'exec \"\$0\" --wrap=20 --format=pipe'"
+    source_file in.txt "first line" "a second line that is broken into three pieces" "third"
+    dialogue in.txt out.asc
+    expect_eq "terminal: status" 0 "$(wait_exit)"
+    expect_screen "terminal" <<SCREEN
+$SUPPORT_LINE
+Name of file to transfer to ANSI>in.txt
+Name of file to be created (ANSI)>out.asc
+Writing out.asc....
+Done writing ANSI file - out.asc
+SCREEN
+    run "terminal: command line" 0 --line-ends=dos --wrap=20 --format=pipe in.txt expected.asc
+    expect_file "terminal: file" "$E2E_DIR/out.asc" "$E2E_DIR/expected.asc"
+    # Five rows of text and the trailer's.
+    expect_eq "terminal: rows" 6 "$($READ rows pipe "$E2E_DIR/out.asc" | grep -c .)"
+    tm kill-server
+}
+
 usage_errors() {
     fresh
     printf 'x\n' > "$E2E_DIR/in.txt"
@@ -262,5 +283,6 @@ page_parsed
 page_in_a_browser
 screen_filled_without_scrolling
 dialogue_with_the_options
+dialogue_on_a_terminal
 usage_errors
 e2e_finish
