@@ -40,8 +40,9 @@ public:
 
     // Where the bytes go.
     HostFile& file() { return file_; }
-    // The bytes are all written: closes the file, failing if the host lost some, unless it has
-    // no name yet, which commit() gives it first.
+    // The bytes are all written: the new file takes the old one's owner and mode, goes to the
+    // disk where the rules sync, and is closed, failing if the host lost some, unless it has no
+    // name yet, which commit() gives it first. Once; commit() calls it when it has not been.
     void finishWriting();
     // Closes the file and puts it in the target's place.
     void commit();
@@ -55,11 +56,11 @@ private:
     std::string target_;     // links followed
     std::string temporary_;  // the new file's name beside the target, while it has one
     ReplacementRules rules_;
-    bool direct_ = false;     // the target itself is written
-    bool replacing_ = false;  // a file is there, whose owner and mode the new one takes
-    bool finished_ = false;   // finishWriting() is done
-    // The new file has no name yet. Never on a host without such files.
-    [[maybe_unused]] bool unnamed_ = false;
+    // The state only POSIX's replacement keeps.
+    [[maybe_unused]] bool direct_ = false;     // the target itself is written
+    [[maybe_unused]] bool replacing_ = false;  // a file is there, whose owner and mode it takes
+    [[maybe_unused]] bool finished_ = false;   // finishWriting() is done
+    [[maybe_unused]] bool unnamed_ = false;    // the new file has no name yet
 };
 
 }  // namespace vantrel

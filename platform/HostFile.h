@@ -34,9 +34,9 @@ public:
     };
 
     struct Status {
-        Kind kind;
+        Kind kind = Kind::Other;
         Identity identity;
-        std::uint64_t size;  // of a regular file
+        std::uint64_t size = 0;  // of a regular file
     };
 
     HostFile() = default;

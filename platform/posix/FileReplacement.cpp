@@ -103,8 +103,9 @@ void takeOwnerAndMode(int fd, const struct stat& old) {
 }
 
 void syncFile(int fd) {
-    if (::fsync(fd) != 0)
+    if (::fsync(fd) != 0) {
         failSystem(errno == ENOSPC || errno == EDQUOT ? DiskFull : DeviceIoError, errno);
+    }
 }
 
 // The folder's entries on the disk, with the name just given.
