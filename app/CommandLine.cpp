@@ -141,10 +141,10 @@ const std::array options = {
                    command.output.to = encodingFor("--to", value);
                }},
     OptionSpec{'\0', "near-forms", "WHEN",
-               "'yes': write a character that code page 437\n"
-               "lacks in a near form before '?' ('\"' for a\n"
-               "curly quote, 'c' for c with caron), and tell it;\n"
-               "'no' (the default): '?'",
+               "'yes' (the default): write a character that code\n"
+               "page 437 lacks in a near form before '?' ('\"'\n"
+               "for a curly quote, 'c' for c with caron), and\n"
+               "tell it; 'no': '?'",
                [](Command& command, std::string_view value) {
                    command.output.nearForms =
                        choiceFor<bool>("--near-forms", value, {{"yes", true}, {"no", false}});

@@ -22,7 +22,7 @@ struct OutputRules {
     Encoding to = Encoding::Cp437;
     // A character that code page 437 lacks is written in a near form, when it has one, before
     // '?'.
-    bool nearForms = false;
+    bool nearForms = true;
     // A character that has to be replaced, or is written in a near form, fails the file.
     bool strict = false;
     // Lines longer than this many columns are broken into records of their own; 0: none are.

@@ -183,11 +183,11 @@ TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) 
     OutputRules rules;
     rules.from = Encoding::Utf8;
     OutputShaper shaper(rules);
-    EXPECT_EQ(convert("ok\r\n\xe2\x82\xac and \xff\r\n", shaper),
+    EXPECT_EQ(convert("ok\r\n\xe2\x98\x83 and \xff\r\n", shaper),
               "\x1b[0;1m\x1b[34mok\r\n\x1b[0;1m\x1b[33m? and ?\r\n\x1b[0;1m\x1b[0m\r\n");
     EXPECT_EQ(
         shaper.report("in.txt"),
-        "vantrel: in.txt: line 2, column 1: U+20AC has no code page 437 form, written as '?'\n"
+        "vantrel: in.txt: line 2, column 1: U+2603 has no code page 437 form, written as '?'\n"
         "vantrel: in.txt: 2 characters replaced by '?'\n");
     convert("clean\r\n", shaper);
     EXPECT_EQ(shaper.report("in.txt"), "");
@@ -306,7 +306,7 @@ TEST_F(OutputShaperTest, WhatTheTitleFromTheNameLostIsTold) {
     rules.sauce = true;
     rules.from = Encoding::Utf8;
     OutputShaper shaper(rules);
-    writeBytes("in.txt", "\xe2\x82\xac\r\n");
+    writeBytes("in.txt", "\xe2\x98\x83\r\n");
     TextSource source(devices);
     AnsiFile ansi(devices);
     source.openForReading("in.txt");
@@ -319,7 +319,7 @@ TEST_F(OutputShaperTest, WhatTheTitleFromTheNameLostIsTold) {
               "vantrel: in.txt: SAUCE title, column 5: U+2603 has no code page 437 form, "
               "written as '?'\n"
               "vantrel: in.txt: SAUCE title: 1 character replaced by '?'\n"
-              "vantrel: in.txt: line 1, column 1: U+20AC has no code page 437 form, written as "
+              "vantrel: in.txt: line 1, column 1: U+2603 has no code page 437 form, written as "
               "'?'\n"
               "vantrel: in.txt: 1 character replaced by '?'\n");
 

@@ -75,9 +75,9 @@ sauce_read_by_a_viewer() {
 # Replacements are reported, once where the first one is and once with their number.
 replacements_reported() {
     fresh
-    printf 'ok\n5 \xe2\x82\xac and \xe2\x98\x83\n\xff\n' > "$E2E_DIR/in.txt"
+    printf 'ok\n5 \xe2\x98\x83 and \xe2\x98\x83\n\xff\n' > "$E2E_DIR/in.txt"
     run "replaced" 0 --from=utf-8 in.txt
-    expect_errors "replaced" "vantrel: in.txt: line 2, column 3: U+20AC has no code page 437 form, written as '?'
+    expect_errors "replaced" "vantrel: in.txt: line 2, column 3: U+2603 has no code page 437 form, written as '?'
 vantrel: in.txt: 3 characters replaced by '?'"
     expect_file "replaced: file" "$E2E_DIR/in.ans" <(expected_ansi "ok" "5 ? and ?" "?")
     run "replaced, to UTF-8" 0 --from=utf-8 --to=UTF8 in.txt out.ans
@@ -124,8 +124,8 @@ CASES
 Try 'vantrel --help' for more information."
 }
 
-# Every character from U+00A0 to U+FFFF, one a line, through Vantrel with and without near
-# forms and through glibc's iconv -t CP437//TRANSLIT: wherever iconv gives a form other than
+# Every character from U+00A0 to U+FFFF, one a line, through Vantrel with near forms (the
+# default) and without them, and through glibc's iconv -t CP437//TRANSLIT: wherever iconv gives a form other than
 # '?', Vantrel gives one too, iconv's or a better one of a single character; the page's own
 # characters stay themselves; without near forms the rest is '?'.
 near_forms_against_iconv() {
@@ -138,7 +138,7 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
     # iconv ends with status 1 for the characters it writes as '?'.
     iconv -f UTF-8 -t CP437//TRANSLIT "$E2E_DIR/all.txt" > "$E2E_DIR/iconv.txt"
     [ "$(wc -l < "$E2E_DIR/iconv.txt")" = 63328 ] || e2e_fail "near forms: iconv wrote $(wc -l < "$E2E_DIR/iconv.txt") lines"
-    run "near forms" 0 --from=utf-8 --near-forms=yes all.txt near.ans
+    run "near forms" 0 --from=utf-8 all.txt near.ans
     cp "$E2E_DIR/errors" "$E2E_DIR/near-errors"
     run "no near forms" 0 --from=utf-8 --near-forms=no all.txt plain.ans
     local checked count
@@ -152,10 +152,10 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
     grep -qx "vantrel: all.txt: $count characters written in a near form" "$E2E_DIR/near-errors" ||
         e2e_fail "near forms: the count is not $count: $(cat "$E2E_DIR/near-errors")"
 
-    # The dialogue takes the option; --strict fails on a near form; a value it does not know.
+    # The dialogue writes them too; --strict fails on a near form; a value it does not know.
     printf '\u201cNews\u201d \u2014 caf\u00e9 Re\u0301sume\u0301\r\n' > "$E2E_DIR/in.txt"
     (cd "$E2E_DIR" && printf 'in.txt\nout.ans\n' | timeout 20 "$VANTREL" --from=utf-8 \
-        --near-forms=yes > log 2> errors)
+        > log 2> errors)
     expect_file "near forms: dialogue" "$E2E_DIR/out.ans" <(expected_ansi $'"News" -- caf\x82 R\x82sum\x82')
     expect_errors "near forms: dialogue" "vantrel: in.txt: line 1, column 1: U+201C written as '\"'
 vantrel: in.txt: 5 characters written in a near form"
@@ -312,12 +312,12 @@ Try 'vantrel --help' for more information."
 # error when that is not the screen's terminal.
 dialogue_with_options() {
     fresh
-    printf 'caf\xc3\xa9 \xe2\x82\xac\r\n' > "$E2E_DIR/in.txt"
+    printf 'caf\xc3\xa9 \xe2\x98\x83\r\n' > "$E2E_DIR/in.txt"
     (cd "$E2E_DIR" && printf 'in.txt\nout.ans\n' | timeout 20 "$VANTREL" --from=utf-8 --title=Menu \
         > log 2> errors)
     expect_eq "dialogue: status" 0 "$?"
     grep -q '^Done writing ANSI file - out.ans$' "$E2E_DIR/log" || e2e_fail "dialogue: no closing message"
-    expect_errors "dialogue" "vantrel: in.txt: line 1, column 6: U+20AC has no code page 437 form, written as '?'
+    expect_errors "dialogue" "vantrel: in.txt: line 1, column 6: U+2603 has no code page 437 form, written as '?'
 vantrel: in.txt: 1 character replaced by '?'"
     expect_file "dialogue: file" <(head -c -129 "$E2E_DIR/out.ans") <(expected_ansi $'caf\x82 ?')
     expect_eq "dialogue: title" "Menu" "$(tail -c 121 "$E2E_DIR/out.ans" | head -c 4)"
@@ -329,7 +329,7 @@ dialogue_on_a_terminal() {
     local redirect
     for redirect in "" " 2>errors.log"; do
         e2e_start "" "sh -c 'exec \"\$0\" --from=utf-8$redirect'"
-        printf 'caf\xc3\xa9 \xe2\x82\xac\r\n' > "$E2E_DIR/in.txt"
+        printf 'caf\xc3\xa9 \xe2\x98\x83\r\n' > "$E2E_DIR/in.txt"
         dialogue in.txt out.ans
         expect_eq "terminal${redirect}: status" 0 "$(wait_exit)"
         expect_screen "terminal${redirect}" <<SCREEN
@@ -341,7 +341,7 @@ Done writing ANSI file - out.ans
 SCREEN
         expect_file "terminal${redirect}: file" "$E2E_DIR/out.ans" <(expected_ansi $'caf\x82 ?')
     done
-    expect_eq "terminal, errors redirected" "vantrel: in.txt: line 1, column 6: U+20AC has no code page 437 form, written as '?'
+    expect_eq "terminal, errors redirected" "vantrel: in.txt: line 1, column 6: U+2603 has no code page 437 form, written as '?'
 vantrel: in.txt: 1 character replaced by '?'" "$(cat "$E2E_DIR/errors.log")"
     tm kill-server
 }
