@@ -41,7 +41,8 @@ TerminalSignal takeTerminalSignal();
 bool takeWindowChange();
 
 // False when a stop would be discarded: the process runs in the group of its session's leader,
-// as a shell without job control starts it, where nothing could continue it.
+// as a shell without job control starts it, where nothing could continue it; and when SIGTSTP
+// was ignored when the program started, as a stop is then not wanted.
 bool stopIsTaken();
 
 // Stops the process as SIGTSTP's default action does; returns once it is continued, with the

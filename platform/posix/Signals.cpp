@@ -118,7 +118,11 @@ bool takeWindowChange() {
     return true;
 }
 
-bool stopIsTaken() { return ::getpgrp() != ::getsid(0); }
+bool stopIsTaken() {
+    struct sigaction stop {};
+    sigaction(SIGTSTP, nullptr, &stop);
+    return stop.sa_handler != SIG_IGN && ::getpgrp() != ::getsid(0);
+}
 
 void stopProcess() {
     struct sigaction action {};

@@ -200,6 +200,8 @@ TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
                 ::sigaction(c.signal, nullptr, &now);
                 if (now.sa_handler != SIG_IGN) return 1;
                 if (terminalSignalPending()) return 2;
+                // Nor does the suspend key stop the program, in a group a shell could continue.
+                if (c.signal == SIGTSTP && (::setpgid(0, 0) != 0 || stopIsTaken())) return 4;
                 return recordedSignal() == 0 ? 0 : 3;
             },
             [](pid_t) {}, c.onBreak);
