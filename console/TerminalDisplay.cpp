@@ -284,16 +284,24 @@ bool TerminalDisplay::followHost(Screen& screen) {
 }
 
 std::pair<TerminalDisplay::Position, TerminalDisplay::Position> TerminalDisplay::settledTerminal() {
-    // The cursor's answer belongs to the size read on both sides of it; a resize in between
-    // asks again, once the terminal is quiet.
+    // The cursor's answer belongs to the size read on both sides of it, and lies inside it; a
+    // terminal may also still answer from its screen before the resize for a while. So the
+    // terminal is taken as settled when it answers alike twice, a quiet wait apart.
     const Position known{rows_, columns_};
     Position size = known;
     std::optional<Position> at;
+    std::optional<std::pair<Position, std::optional<Position>>> before;
     for (int tries = 0; tries < settleTries; ++tries) {
         host_->settle();
         size = host_->size().value_or(known);
         at = host_->cursor();
-        if (host_->size().value_or(known) == size) break;
+        const bool inside = !at || (at->row <= size.row && at->column <= size.column);
+        if (host_->size().value_or(known) != size || !inside) {
+            before.reset();
+            continue;
+        }
+        if (before && before->first == size && before->second == at) break;
+        before.emplace(size, at);
     }
     return {size, at.value_or(Position{std::min(shown_.row, size.row), 1})};
 }

@@ -44,7 +44,7 @@ std::optional<TerminalDisplay::Position> LiveTerminal::cursor() {
 
 void LiveTerminal::settle() {
     // A person resizing a window sends a resize every few milliseconds while dragging.
-    constexpr int quietMs = 80;
+    constexpr int quietMs = 60;
     do {
         ::poll(nullptr, 0, quietMs);  // cut short by any signal
     } while (takeWindowChange());

@@ -134,6 +134,7 @@ void stopProcess() {
     sigemptyset(&set);
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    stopAsked = 0;   // a stop asked for until now is this one
     raise(SIGTSTP);  // stops here until continued
     sigaction(SIGTSTP, &previous, nullptr);
     continued = 0;

@@ -34,6 +34,8 @@ public:
     std::function<void()> whileAnswering = [] {};
     std::function<void()> whileSettling = [] {};
     int settles = 0;
+    // Answers from the screen before the resize, which a terminal may still give for a while.
+    std::vector<TerminalDisplay::Position> staleAnswers;
     int stops = 0;
     bool jobControl = true;
 
@@ -42,7 +44,11 @@ public:
         return TerminalDisplay::Position{terminal_().rows(), terminal_().columns()};
     }
     std::optional<TerminalDisplay::Position> cursor() override {
-        const TerminalDisplay::Position at{terminal_().cursorRow(), terminal_().cursorColumn()};
+        TerminalDisplay::Position at{terminal_().cursorRow(), terminal_().cursorColumn()};
+        if (!staleAnswers.empty()) {
+            at = staleAnswers.front();
+            staleAnswers.erase(staleAnswers.begin());
+        }
         whileAnswering();  // the terminal may change while its answer is on the way
         return at;
     }
@@ -554,9 +560,9 @@ TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnc
     }
 }
 
-// A resize is acted on once the terminal has settled: resizes that come while it waits are
-// taken with it, and a cursor's answer that a resize overtook is asked for again, so no row
-// is erased by a place found for another size.
+// A resize is acted on once the terminal has settled, answering alike twice a wait apart:
+// resizes that come while it waits are taken with it, and a cursor's answer that a resize
+// overtook is asked for again, so no row is erased by a place found for another size.
 TEST_F(TerminalDisplayTest, ResizeIsActedOnOnceTheTerminalHasSettled) {
     struct Size {
         int rows, columns;
@@ -566,18 +572,21 @@ TEST_F(TerminalDisplayTest, ResizeIsActedOnOnceTheTerminalHasSettled) {
         std::vector<Size> whileSettling;   // resizes that come during the first wait
         std::vector<Size> whileAnswering;  // resizes that overtake the first answers
         int settles;
+        std::vector<TerminalDisplay::Position> staleAnswers{};
     };
     for (const Case& c : {
-             Case{"quiet", {}, {}, 1},
-             Case{"a burst while waiting", {{12, 80}, {25, 80}, {8, 80}}, {}, 1},
-             Case{"a resize that overtakes the answer", {}, {{25, 80}}, 2},
-             Case{"two that overtake the answers", {}, {{16, 80}, {25, 80}}, 3},
+             Case{"quiet", {}, {}, 2},
+             Case{"a burst while waiting", {{12, 80}, {25, 80}, {8, 80}}, {}, 2},
+             Case{"a resize that overtakes the answer", {}, {{25, 80}}, 3},
+             Case{"two that overtake the answers", {}, {{16, 80}, {25, 80}}, 4},
+             Case{"an answer from the screen before", {}, {}, 3, {{24, 10}}},
          }) {
         batches_.clear();
         fed_ = 0;
         startBelowShell(25, 80, 30);
         converse();
         host_.settles = 0;
+        host_.staleAnswers = c.staleAnswers;
         std::vector<Size> settling = c.whileSettling;
         std::vector<Size> answering = c.whileAnswering;
         host_.whileSettling = [&] {

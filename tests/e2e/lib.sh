@@ -180,6 +180,38 @@ run() {
 # fresh: an empty $E2E_DIR.
 fresh() { find "$E2E_DIR" -mindepth 1 -delete; }
 
+# The terminal as the tests of whole runs in it look at it.
+vantrel_pid() { pgrep -P "$(tm display -p -t 0 '#{pane_pid}')" -x vantrel; }
+size() { tm display -p -t 0 '#{pane_width}x#{pane_height}'; }
+rows() { tm display -p -t 0 '#{pane_height}'; }
+cut_to() { cut -c "1-$1" <<< "$2"; }  # a line as a terminal of that width shows it
+
+# The scrollback and the screen, trailing blanks and blank lines at the end removed.
+all_lines() {
+    tm capture-pane -p -t 0 -S - | sed 's/ *$//' | awk '{l[NR] = $0} $0 != "" {n = NR}
+        END {for (i = 1; i <= n; i++) print l[i]}'
+}
+
+# expect_once_in_order NAME LINE...: each line is in the scrollback or on the screen exactly
+# once, in this order (or in what the command ALL_LINES prints, when set).
+expect_once_in_order() {
+    local name=$1 line count at previous=0
+    shift
+    local lines
+    lines=$(${ALL_LINES:-all_lines})
+    for line in "$@"; do
+        count=$(grep -cxF -- "$line" <<< "$lines")
+        if [ "$count" != 1 ]; then
+            e2e_fail "$name: '$line' shown $count times"
+            continue
+        fi
+        at=$(grep -nxF -- "$line" <<< "$lines" | cut -d: -f1)
+        ((at > previous)) || e2e_fail "$name: '$line' out of order"
+        previous=$at
+    done
+}
+
+
 e2e_finish() {
     if [ "$E2E_FAILURES" -ne 0 ]; then
         echo "$E2E_FAILURES check(s) failed" >&2

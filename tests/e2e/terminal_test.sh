@@ -8,35 +8,6 @@ VANTREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$2"
 
-vantrel_pid() { pgrep -P "$(tm display -p -t 0 '#{pane_pid}')" -x vantrel; }
-size() { tm display -p -t 0 '#{pane_width}x#{pane_height}'; }
-rows() { tm display -p -t 0 '#{pane_height}'; }
-
-# The scrollback and the screen, trailing blanks and blank lines at the end removed.
-all_lines() {
-    tm capture-pane -p -t 0 -S - | sed 's/ *$//' | awk '{l[NR] = $0} $0 != "" {n = NR}
-        END {for (i = 1; i <= n; i++) print l[i]}'
-}
-
-# expect_once_in_order NAME LINE...: each line is in the scrollback or on the screen exactly
-# once, in this order.
-expect_once_in_order() {
-    local name=$1 line count at previous=0
-    shift
-    local lines
-    lines=$(all_lines)
-    for line in "$@"; do
-        count=$(grep -cxF -- "$line" <<< "$lines")
-        if [ "$count" != 1 ]; then
-            e2e_fail "$name: '$line' shown $count times"
-            continue
-        fi
-        at=$(grep -nxF -- "$line" <<< "$lines" | cut -d: -f1)
-        ((at > previous)) || e2e_fail "$name: '$line' out of order"
-        previous=$at
-    done
-}
-
 # expect_adjacent NAME LINE...: the lines follow each other with no row between them.
 expect_adjacent() {
     local name=$1 first
@@ -63,7 +34,6 @@ expect_banner_alone() {
 
 PRINTED="seq -f 'before %g' 1 30"  # the shell's lines before the run
 mapfile -t BEFORE < <(seq -f 'before %g' 1 30)
-cut_to() { cut -c "1-$1" <<< "$2"; }  # a line as a terminal of that width shows it
 TITLE=("Vantrel - V4.0" "$NOTICE" "$SUPPORT_LINE")
 
 # Every way out, from each start position: the shell's next text lands below the banner.
