@@ -57,8 +57,7 @@ TEST(RecordText, NamesTheFirstReplacementInItsSourceLine) {
     const std::string line = "\u00e9\u00e9 ab |07 |08";
     text.text(std::string_view(line).substr(0, 4), line, 3);
     text.text(std::string_view(line).substr(4), line, 3);
-    ASSERT_TRUE(text.firstReplacement());
-    EXPECT_EQ(describe(*text.firstReplacement(), Encoding::Utf8),
+    EXPECT_EQ(describe(text.firstReplacement().value_or(CodeReplacement{}), Encoding::Utf8),
               "line 3, column 7: '|07' would be read as a code, written as '\u250207'");
     EXPECT_EQ(text.replaced(), 2u);
     text.startSource();
