@@ -715,12 +715,13 @@ synced() {
         cd "$E2E_DIR" || return
         return
     fi
-    if ! strace -f -qq -o "$E2E_DIR/calls" -e trace=fsync,fdatasync,linkat,rename,renameat,renameat2 \
-        "$VANTREL" $options in.txt old.ans 2> /dev/null; then
-        echo "SKIP: $CASE: strace cannot trace here" >&2
+    if ! strace -o /dev/null true 2> /dev/null; then
+        echo "SKIP: $CASE: strace may not trace here (ptrace is refused)" >&2
         cd "$E2E_DIR" || return
         return
     fi
+    strace -f -qq -o "$E2E_DIR/calls" -e trace=fsync,fdatasync,linkat,rename,renameat,renameat2 \
+        "$VANTREL" $options in.txt old.ans || e2e_fail "$CASE: status $?"
     calls=$(sed -E 's/^[0-9]+ +//; s/\(.*//' "$E2E_DIR/calls" | grep -v '^+++' | tr '\n' ' ')
     expect_eq "$CASE" "$expected" "$calls"
     same old.ans ansi x
