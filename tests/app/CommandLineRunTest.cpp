@@ -66,7 +66,8 @@ protected:
         }
         told_.clear();
         std::rewind(error);
-        for (int c; (c = std::fgetc(error)) != EOF;) told_ += static_cast<char>(c);
+        for (int c = std::fgetc(error); c != EOF; c = std::fgetc(error))
+            told_ += static_cast<char>(c);
         std::fclose(error);
         return status;
     }

@@ -180,7 +180,8 @@ TEST_F(ConversionRunTest, RefusedKeyOfAPipedReplyIsABadFileName) {
     ConversionRun conversion(fullBanner, console_, files_, trap);
     conversion.logFailuresTo([this](std::string_view line) { logged_ += line; });
     ending_ = conversion.run();
-    EXPECT_EQ(trap.failure().has_value() ? trap.failure()->code() : 0, BadFileName);
+    const std::optional<Failure>& failure = trap.failure();
+    EXPECT_EQ(failure ? failure->code() : 0, BadFileName);
     EXPECT_EQ(logged_, "vantrel: a character of the reply is not in code page 437\n");
     EXPECT_FALSE(std::filesystem::exists("out.ans"));
 }

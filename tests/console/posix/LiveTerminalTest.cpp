@@ -88,10 +88,9 @@ TEST_F(LiveTerminalTest, SizeIsTheOutputTerminalsAndNothingWhereThereIsNone) {
     set.ws_row = 30;
     set.ws_col = 100;
     ASSERT_EQ(::ioctl(pty_.master.get(), TIOCSWINSZ, &set), 0);
-    const std::optional<Position> size = live_.size();
-    ASSERT_TRUE(size.has_value());
-    EXPECT_EQ(size->row, 30);
-    EXPECT_EQ(size->column, 100);
+    const Position size = live_.size().value_or(Position{0, 0});
+    EXPECT_EQ(size.row, 30);
+    EXPECT_EQ(size.column, 100);
 
     const test::Pipe pipe = test::makePipe();
     LiveTerminal toAPipe(&keys_, pipe.write.get());
@@ -112,11 +111,10 @@ TEST_F(LiveTerminalTest, CursorIsAskedOfTheKeysTerminal) {
         }
         writeAll(pty_.master.get(), "\x1b[7;12R");
     });
-    const std::optional<Position> cursor = live_.cursor();
+    const Position cursor = live_.cursor().value_or(Position{0, 0});
     answerer.join();
-    ASSERT_TRUE(cursor.has_value());
-    EXPECT_EQ(cursor->row, 7);
-    EXPECT_EQ(cursor->column, 12);
+    EXPECT_EQ(cursor.row, 7);
+    EXPECT_EQ(cursor.column, 12);
 }
 
 }  // namespace
