@@ -24,8 +24,8 @@ public:
     // Windows, whose upper half is `fileHigh`. A device of 0 is one the host could not tell
     // (Windows, for some redirections): the file's own number alone decides then.
     struct Identity {
-        std::uint64_t device;
-        std::uint64_t file;
+        std::uint64_t device = 0;
+        std::uint64_t file = 0;
         std::uint64_t fileHigh = 0;
         bool operator==(const Identity& other) const {
             return file == other.file && fileHigh == other.fileHigh &&

@@ -31,7 +31,11 @@ std::vector<Key> keysOf(const std::vector<INPUT_RECORD>& records, std::size_t co
     ConsoleKeyboard keyboard(nullptr);
     keyboard.take(records);
     std::vector<Key> keys;
-    for (std::size_t i = 0; i < count; ++i) keys.push_back(keyboard.nextKey().value());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<Key> key = keyboard.nextKey();
+        if (!key) break;
+        keys.push_back(*key);
+    }
     return keys;
 }
 

@@ -61,11 +61,13 @@ TEST(WindowsHostFile, AWriteOnlyHandleTellsItsFile) {
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY);
     const auto status = HostFile::statusOf(fd);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->kind, HostFile::Kind::Regular);
-    EXPECT_EQ(status->identity, *HostFile::identityOf("a.txt"));
-    EXPECT_NE(status->identity, *HostFile::identityOf("b.txt"));
     _close(fd);
+    const auto a = HostFile::identityOf("a.txt");
+    const auto b = HostFile::identityOf("b.txt");
+    if (!status || !a || !b) GTEST_FAIL() << "an identity not told";
+    EXPECT_EQ(status->kind, HostFile::Kind::Regular);
+    EXPECT_EQ(status->identity, *a);
+    EXPECT_NE(status->identity, *b);
 }
 
 // LF, CR LF and Ctrl+Z go through as they are, either way.
@@ -107,14 +109,14 @@ TEST(WindowsHostFile, LongPaths) {
     HostFile written = HostFile::open(path, HostFile::Access::Write);
     written.write("long");
     written.close();
-    ASSERT_TRUE(HostFile::statusOf(path));
-    EXPECT_EQ(HostFile::statusOf(path)->size, 4u);
+    const auto sizeOf = [&] { return HostFile::statusOf(path).value_or(HostFile::Status{}).size; };
+    EXPECT_EQ(sizeOf(), 4u);
     {
         FileReplacement replacement(path);
         replacement.file().write("longer");
         replacement.commit();
     }
-    EXPECT_EQ(HostFile::statusOf(path)->size, 6u);
+    EXPECT_EQ(sizeOf(), 6u);
 }
 
 TEST(WindowsHostFile, WildcardsMatchTheLastComponentInOrder) {

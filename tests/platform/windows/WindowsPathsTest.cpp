@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/HostPaths.h"
@@ -61,19 +62,21 @@ TEST(WindowsIdentity, FileIdsOfAllBits) {
     id.FileId.Identifier[0] = 1;
     FILE_ID_INFO upper = id;
     upper.FileId.Identifier[15] = 1;
-    const auto low = windows::identityFrom(id);
-    const auto high = windows::identityFrom(upper);
-    ASSERT_TRUE(low && high);
-    EXPECT_NE(*low, *high);
-    EXPECT_EQ(*low, *windows::identityFrom(id));
     FILE_ID_INFO other = id;
     other.VolumeSerialNumber = 0x5b;
-    EXPECT_NE(*windows::identityFrom(other), *low);
     // A volume that a handle could not tell: the ID alone decides.
     FILE_ID_INFO unknownVolume = id;
     unknownVolume.VolumeSerialNumber = 0;
-    EXPECT_EQ(*windows::identityFrom(unknownVolume), *low);
-    EXPECT_NE(*windows::identityFrom(unknownVolume), *high);
+    const auto low = windows::identityFrom(id);
+    const auto high = windows::identityFrom(upper);
+    const auto elsewhere = windows::identityFrom(other);
+    const auto unknown = windows::identityFrom(unknownVolume);
+    if (!low || !high || !elsewhere || !unknown) GTEST_FAIL() << "an ID not taken";
+    EXPECT_NE(*low, *high);
+    EXPECT_EQ(*low, windows::identityFrom(id));
+    EXPECT_NE(*elsewhere, *low);
+    EXPECT_EQ(*unknown, *low);
+    EXPECT_NE(*unknown, *high);
 }
 
 TEST(WindowsIdentity, FinalPathsAreOneFileWhenEqual) {
@@ -87,7 +90,7 @@ TEST(WindowsIdentity, FinalPathsAreOneFileWhenEqual) {
     // None stands for a file whose file system tells an ID.
     FILE_ID_INFO id{};
     id.FileId.Identifier[0] = 7;
-    EXPECT_NE(windows::identityFromPath(path).fileHigh, windows::identityFrom(id)->fileHigh);
+    EXPECT_NE(std::optional(windows::identityFromPath(path)), windows::identityFrom(id));
 }
 
 }  // namespace
