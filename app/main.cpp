@@ -52,14 +52,10 @@ int usageError(const UsageError& error) {
 int main(int argc, char** argv) {
     using namespace vantrel;
     prepareStandardStreams();
-    const std::vector<std::string> arguments = commandArguments(argc, argv);
-    std::vector<const char*> argumentTexts;
-    argumentTexts.reserve(arguments.size());
-    for (const std::string& argument : arguments) argumentTexts.push_back(argument.c_str());
     Command command;
     std::deque<std::string> matches;  // the names that wildcards stand for, as long as the run
     try {
-        command = parseCommandLine(argumentTexts);
+        command = parseCommandLine(commandArguments(argc, argv));
         expandSourcePatterns(command, matches);
     } catch (const UsageError& error) {
         return usageError(error);

@@ -1,8 +1,10 @@
 #include "platform/CommandArguments.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
-std::vector<std::string> commandArguments(int argc, char** argv) {
+std::span<const char* const> commandArguments(int argc, char** argv) {
     return {argv + std::min(argc, 1), argv + argc};
 }
 

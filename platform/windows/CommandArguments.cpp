@@ -12,14 +12,16 @@
 namespace vantrel {
 
 // The C library's argv is in the ANSI code page, which has no form for most names.
-std::vector<std::string> commandArguments(int /*argc*/, char** /*argv*/) {
+std::span<const char* const> commandArguments(int /*argc*/, char** /*argv*/) {
+    static std::vector<std::string> arguments;
+    static std::vector<const char*> texts;
     int count = 0;
     wchar_t** wideArguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wideArguments == nullptr) return {};
-    std::vector<std::string> arguments;
     for (int i = 1; i < count; ++i) arguments.push_back(windows::narrow(wideArguments[i]));
     LocalFree(wideArguments);
-    return arguments;
+    for (const std::string& argument : arguments) texts.push_back(argument.c_str());
+    return texts;
 }
 
 // As Windows programs expand them: the last component only, "." and ".." left out, in the
