@@ -104,7 +104,7 @@ void ConsoleDisplay::render(Screen& screen, CursorShape shape, bool whole) {
         constexpr int stride = Screen::columns + 1;
         const auto kept = static_cast<int>(leftRows_.size() / stride);
         for (int k = std::max(1, kept - above + 1); k <= kept; ++k) {
-            const auto start = static_cast<std::size_t>((k - 1) * stride);
+            const std::size_t start = static_cast<std::size_t>(k - 1) * stride;
             if (leftRows_[start] == '\0') continue;
             text_.clear();
             for (int column = 1; column <= std::min(Screen::columns, columns); ++column) {

@@ -223,8 +223,8 @@ void TerminalDisplay::scrollView(const Screen& screen, int lines,
             if (left >= leftRows_.size()) {
                 // Not kept: the terminal shows it as it was.
             } else if (leftRows_[left] == '\1') {
-                drawBytes(windowTop(), reinterpret_cast<const unsigned char*>(&leftRows_[left + 1]),
-                          1, 0);
+                drawBytes(windowTop(),
+                          reinterpret_cast<const unsigned char*>(&leftRows_[left + 1]));
                 left += 81;
             } else {
                 ++left;
@@ -234,7 +234,7 @@ void TerminalDisplay::scrollView(const Screen& screen, int lines,
             if (row <= Screen::windowRows &&
                 (j > last || rows_ <= 2 || !screen.changedColumns(row).empty()) &&
                 row > foreignRows_) {
-                drawBytes(windowTop(), bytesOf(screen, row), 1, 0);
+                drawBytes(windowTop(), bytesOf(screen, row));
             }
         }
         defaultColours();  // the rows that come in are blank in the terminal's own colours
@@ -295,8 +295,8 @@ std::pair<TerminalDisplay::Position, TerminalDisplay::Position> TerminalDisplay:
         host_->settle();
         size = host_->size().value_or(known);
         at = host_->cursor();
-        const bool inside = !at || (at->row <= size.row && at->column <= size.column);
-        if (host_->size().value_or(known) != size || !inside) {
+        const bool outside = at && (at->row > size.row || at->column > size.column);
+        if (host_->size().value_or(known) != size || outside) {
             before.reset();
             continue;
         }
@@ -457,21 +457,17 @@ void TerminalDisplay::drawRow(const Screen& screen, int row, Screen::Span span) 
     }
 }
 
-void TerminalDisplay::drawBytes(int terminalRow, const unsigned char* bytes, int first,
-                                int skipped) {
-    const int lastShown = lastShownColumn(bytes);
-    const int last = std::min(lastShown, skipped + columns_);
-    int column = std::max(first, skipped + 1);
-    moveTo(terminalRow, column - skipped);
-    if (column <= last) {
-        cellColours();
-        for (; column <= last; ++column) batch_ += cp437::glyph(bytes[column - 1]);
-    }
-    if (column - skipped <= columns_) {
+void TerminalDisplay::drawBytes(int terminalRow, const unsigned char* bytes) {
+    const int last = std::min(lastShownColumn(bytes), columns_);
+    moveTo(terminalRow, 1);
+    if (last > 0) cellColours();
+    for (int column = 1; column <= last; ++column) batch_ += cp437::glyph(bytes[column - 1]);
+    if (last < columns_) {
         defaultColours();
         batch_ += escape::eraseToRowEnd;
     }
 }
+
 void TerminalDisplay::giveBack(const Screen& screen) {
     batch_ += escape::noScrollRegion;
     batch_ += escape::defaultColours;

@@ -66,9 +66,8 @@ public:
     // cursor at column 1 of the line below the last row that holds text.
     void finish(Screen& screen) override;
 
-    // Terminal rows and column offsets as the last batch left them, for the checks of the
-    // tests: the terminal row that shows a screen row (0 when it is not shown), and the columns
-    // of a screen row that lie left of the terminal's first.
+    // Where the last batch left a screen row: the terminal row that shows it (0 when none
+    // does), and how many of its columns lie left of the terminal's first.
     int terminalRowOf(int screenRow) const;
     int columnsSkipped(int screenRow) const { return screenRow == shiftedRow_ ? shift_ : 0; }
 
@@ -111,8 +110,8 @@ private:
     // Sets the text window's scrolling region; false when the window shows fewer than 2 rows.
     bool setRegion();
     void drawRow(const Screen& screen, int row, Screen::Span span);
-    // Draws a row's bytes from column `first` (a span that ends at column 80) on a terminal row.
-    void drawBytes(int terminalRow, const unsigned char* bytes, int first, int skipped);
+    // Draws a row's 80 bytes whole on a terminal row, from its first column.
+    void drawBytes(int terminalRow, const unsigned char* bytes);
     void giveBack(const Screen& screen);
     void cellColours();
     void defaultColours();

@@ -16,17 +16,17 @@ class ScriptedKeyboard : public Keyboard {
 public:
     ScriptedKeyboard& type(std::string_view text) {
         for (char c : text)
-            keys_.push_back(Key{Key::Kind::Character, static_cast<unsigned char>(c)});
+            keys_.emplace_back(Key{Key::Kind::Character, static_cast<unsigned char>(c)});
         return *this;
     }
     ScriptedKeyboard& press(Key::Kind kind, int times = 1) {
-        for (int i = 0; i < times; ++i) keys_.push_back(Key{kind});
+        for (int i = 0; i < times; ++i) keys_.emplace_back(Key{kind});
         return *this;
     }
 
     // The next wait for a key ends with the terminal changed instead.
     ScriptedKeyboard& changeTerminal() {
-        keys_.push_back(std::nullopt);
+        keys_.emplace_back(std::nullopt);
         return *this;
     }
 

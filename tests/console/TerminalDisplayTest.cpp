@@ -206,9 +206,9 @@ TEST_F(TerminalDisplayTest, EveryRowThatLeavesTheWindowGoesToTheScrollbackOnce) 
         int rows;
         int linesPerBatch;  // 0: all in one batch
     };
-    for (const Case& c :
-         {Case{25, 0}, Case{25, 7}, Case{40, 0}, Case{40, 30}, Case{10, 3}, Case{5, 0}, Case{5, 40},
-          Case{3, 2}, Case{2, 0}, Case{2, 5}, Case{1, 0}, Case{1, 3}}) {
+    for (const Case& c : {Case{25, 0}, Case{25, 7}, Case{40, 0}, Case{40, 30}, Case{10, 3},
+                          Case{5, 0}, Case{5, 40}, Case{3, 2}, Case{2, 0}, Case{2, 1}, Case{2, 2},
+                          Case{2, 5}, Case{1, 0}, Case{1, 1}, Case{1, 3}}) {
         const std::string what =
             std::to_string(c.rows) + " rows, " + std::to_string(c.linesPerBatch) + " a batch";
         batches_.clear();

@@ -164,7 +164,8 @@ private:
     // scrollback.
     void reflow(int columns) {
         std::vector<Cells> lines;
-        std::size_t cursorLine = 0, cursorOffset = 0;
+        std::size_t cursorLine = 0;
+        std::size_t cursorOffset = 0;
         bool joining = false;
         const std::size_t historyRows = history_.size();
         for (std::size_t i = 0; i < historyRows + cells_.size(); ++i) {

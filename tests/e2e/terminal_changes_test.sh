@@ -4,8 +4,8 @@
 # and the middle of 200x60, at the first prompt and during a copy fed slowly through a FIFO.
 # Afterwards the screen and the scrollback hold every line printed before the run once and in
 # order and every line of the dialogue once and in order, and whenever the program waits for
-# a key the typed reply is in view. Then kill -9 at a prompt, and the suspend key where no
-# shell could continue the program.
+# a key the typed reply is in view. Then SCRN: as the target on terminals of few rows, kill -9
+# at a prompt, and the suspend key where no shell could continue the program.
 VANTREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$2"
@@ -167,6 +167,24 @@ smaller and back during a copy to CONS:|80x25|copy to CONS:|60x12 80x25
 close together from the middle during the copy|200x60|copy|80x10 sleep:.05 200x60
 suspend key from the middle during the copy|200x60|copy|ctrl-z
 TABLE
+
+# SCRN: as the target of a long source, on terminals of few rows: every row that leaves the
+# top reaches the scrollback once, in order, as the lines a program prints would.
+screen_as_target() {
+    local size=$1 name="SCRN: on $1"
+    E2E_SIZE=$size e2e_start "clear; $PRINTED"
+    # Within the scrollback's 2000 lines: each record shows as about two rows.
+    seq -f 'Line %g' 1 400 | sed 's/$/\r/' > "$E2E_DIR/long.txt"
+    # The questions may be shown from where the typing goes on.
+    wait_for "ANSI>" && type_line long.txt
+    wait_for "(ANSI)>" && type_line SCRN:
+    expect_eq "$name: status" 0 "$(wait_exit 60)"
+    # A record that reaches past column 80 goes on in the next row.
+    expect_eq "$name: every line once, in order" "$(seq -f 'Line %g' 1 400)" \
+        "$(all_lines | tr -d '\n' | grep -o 'Line [0-9]*')"
+    expect_once_in_order "$name" "${BEFORE[@]}"
+}
+for size in 80x5 80x3; do screen_as_target "$size"; done
 
 # kill -9 at a prompt leaves nothing of the program's but the modes a shell sets anyway: the
 # whole terminal scrolls, so the banner goes up with the shell's next lines.
