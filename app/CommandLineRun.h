@@ -41,10 +41,11 @@ private:
     }
     // The files a run has written, by their identity, so that a target reached by another name
     // (a symbolic or hard link, another spelling of its folder) is known as the same file.
+    // Of the file's number alone: identities whose device one host could not tell are equal.
     struct IdentityHash {
         std::size_t operator()(const HostFile::Identity& identity) const {
             return std::hash<std::uint64_t>{}(identity.file * 0x9E3779B97F4A7C15U ^
-                                              identity.device);
+                                              identity.fileHigh);
         }
     };
 
