@@ -80,6 +80,7 @@ completes() {
 }
 
 completes "options, from --help" 'vantrel --verb' '$ vantrel --verbose'
+completes "an option without a value, from --help" 'vantrel --no-c' '$ vantrel --no-clobber'
 completes "an option that takes a value, and then its value" $'vantrel --line\td' \
     '$ vantrel --line-ends=dos'
 completes "line-end rules" 'vantrel --line-ends=' 'any  dos'
