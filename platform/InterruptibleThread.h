@@ -12,7 +12,7 @@ namespace vantrel {
 class InterruptibleThread {
 public:
     InterruptibleThread();
-    ~InterruptibleThread();
+    ~InterruptibleThread() = default;
     InterruptibleThread(const InterruptibleThread&) = delete;
     InterruptibleThread& operator=(const InterruptibleThread&) = delete;
 
@@ -22,7 +22,7 @@ public:
 
 private:
 #ifdef _WIN32
-    void* thread_;
+    unsigned long thread_;  // the thread's id
 #else
     pthread_t thread_;
 #endif

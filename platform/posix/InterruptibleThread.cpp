@@ -6,8 +6,6 @@ namespace vantrel {
 
 InterruptibleThread::InterruptibleThread() : thread_(::pthread_self()) {}
 
-InterruptibleThread::~InterruptibleThread() = default;
-
 // The signal's handler only records it, and being installed without SA_RESTART it makes the
 // call the thread waits in fail with EINTR.
 void InterruptibleThread::interrupt(int signal) const { ::pthread_kill(thread_, signal); }
