@@ -34,14 +34,14 @@ public:
     // one that short is copied by a move of that fixed size, which writes past it into the
     // buffer's spare room.
     void keepRecord(std::string_view start, std::string_view line, std::string_view end) {
-        char* to = std::copy_n(start.data(), start.size(), buffer_.data() + count_);
+        char* to = copyCode(start, buffer_.data() + count_);
         if (line.size() <= lineSlack) {
             std::memcpy(to, line.data(), lineSlack);
             to += line.size();
         } else {
             to = std::copy_n(line.data(), line.size(), to);
         }
-        to = std::copy_n(end.data(), end.size(), to);
+        to = copyCode(end, to);
         count_ = static_cast<std::size_t>(to - buffer_.data());
     }
     // True when the buffer holds a full block and more: spill() is due.
@@ -54,6 +54,33 @@ public:
     void flush();
 
 private:
+    // A record's code, of a few bytes, by moves of a fixed size that overlap rather than by a
+    // call: its length is known only at run time where the format is chosen at run time.
+    static char* copyCode(std::string_view code, char* to) {
+        const char* from = code.data();
+        const std::size_t size = code.size();
+        if (size > 32) return std::copy_n(from, size, to);
+        if (size >= 16) {
+            moveOf<16>(from, to);
+            moveOf<16>(from + size - 16, to + size - 16);
+        } else if (size >= 8) {
+            moveOf<8>(from, to);
+            moveOf<8>(from + size - 8, to + size - 8);
+        } else if (size >= 4) {
+            moveOf<4>(from, to);
+            moveOf<4>(from + size - 4, to + size - 4);
+        } else {
+            for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+        }
+        return to + size;
+    }
+    template <std::size_t size>
+    static void moveOf(const char* from, char* to) {
+        char bytes[size];
+        std::memcpy(bytes, from, size);
+        std::memcpy(to, bytes, size);
+    }
+
     const std::size_t blockSize_;
     ByteChannel* channel_ = nullptr;
     // Two blocks and the slack: a block, room for the pieces kept after it until it goes out,

@@ -1,5 +1,7 @@
 #include "conversion/FormatWriter.h"
 
+#include <algorithm>
+
 #include "conversion/AnsiFile.h"
 #include "platform/Failure.h"
 
@@ -24,13 +26,12 @@ void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, std::string_view
         fail(IllegalFunctionCall);
     }
     const std::string_view start = codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)];
-    if (slack) {
-        ansi.write(start, text, codes_.recordEnd);
-    } else {
-        ansi.write(start);
-        ansi.write(text);
-        ansi.write(codes_.recordEnd);
+    if (!slack && text.size() <= lineSlack) {
+        // A short text that cannot be read on: one copy where it can, then one write of the record.
+        std::copy_n(text.data(), text.size(), readable_.data());
+        text = {readable_.data(), text.size()};
     }
+    ansi.write(start, text, codes_.recordEnd);
     size_ += start.size() + text.size() + codes_.recordEnd.size();
     ++records_;
 }

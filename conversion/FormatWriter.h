@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "conversion/LineSlack.h"
 #include "conversion/OutputFormat.h"
 
 namespace vantrel {
@@ -34,6 +36,8 @@ private:
     bool finalNewline_;
     std::uint64_t records_ = 0;
     std::uint64_t size_ = 0;
+    // Where a short text that cannot be read lineSlack bytes on is copied to, so that it can.
+    std::array<char, lineSlack> readable_{};
 };
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #include "conversion/LineWrap.h"
 
+#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -8,6 +9,50 @@
 #endif
 
 namespace vantrel {
+namespace {
+
+constexpr std::size_t wordSize = 16;
+
+// Bit i set when the byte at+i of the text is a tab, for the next 16 bytes or as many as are
+// left. From the last 16 bytes of a text at least that long, so nothing past its end is read.
+unsigned tabsAhead(std::string_view text, std::size_t at) {
+    const std::size_t left = text.size() - at;
+#ifdef VANTREL_SSE2
+    if (text.size() >= wordSize) {
+        const std::size_t from = std::min(at, text.size() - wordSize);
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        return static_cast<unsigned>(
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')))) >>
+               (at - from);
+    }
+#endif
+    unsigned tabs = 0;
+    for (std::size_t i = 0; i < std::min(left, wordSize); ++i) {
+        if (text[at + i] == '\t') tabs |= 1U << i;
+    }
+    return tabs;
+}
+
+}  // namespace
+
+std::size_t LineWrap::overflowOfBytes(std::string_view line, std::size_t start) const {
+    std::size_t column = 0;
+    for (std::size_t at = start; at < line.size();) {
+        // The bytes up to the next tab, up to 16 of them, at once: they are a column each.
+        const unsigned tabs = tabsAhead(line, at);
+        const std::size_t plain = tabs == 0 ? std::min(line.size() - at, wordSize)
+                                            : static_cast<std::size_t>(std::countr_zero(tabs));
+        if (column + plain > columns_) return at + (columns_ - column);
+        column += plain;
+        at += plain;
+        if (tabs == 0) continue;
+        const std::size_t next = nextTabStop(column);
+        if (next > columns_ && at != start) return at;
+        column = next;
+        ++at;
+    }
+    return std::string_view::npos;
+}
 
 std::size_t LineWrap::lastBlank(std::string_view text) {
     std::size_t end = text.size();

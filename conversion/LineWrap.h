@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 #include "conversion/Transcoder.h"
@@ -24,17 +23,20 @@ public:
     template <typename Piece>
     void wrap(std::string_view line, Piece&& piece) const {
         for (std::size_t start = 0;;) {
-            const std::size_t over = overflow(line, start);
-            if (over == std::string_view::npos) {
-                piece(line.substr(start));
-                return;
-            }
-            // The piece ends after its last blank, or before the character that does not fit.
-            const std::size_t blank = lastBlank(line.substr(start, over - start));
-            const std::size_t end = blank == std::string_view::npos ? over : start + blank + 1;
+            const std::size_t end = pieceEnd(line, start);
             piece(line.substr(start, end - start));
+            if (end == line.size()) return;
             start = end;
         }
+    }
+
+    // Where the piece of the line that begins at `start` ends: the line's end when the rest fits.
+    std::size_t pieceEnd(std::string_view line, std::size_t start) const {
+        const std::size_t over = overflow(line, start);
+        if (over == std::string_view::npos) return line.size();
+        // The piece ends after its last blank, or before the character that does not fit.
+        const std::size_t blank = lastBlank(line.substr(start, over - start));
+        return blank == std::string_view::npos ? over : start + blank + 1;
     }
 
 private:
@@ -47,31 +49,21 @@ private:
     // when the rest of the line fits. A piece always takes its first character (a tab fits in
     // the fewest columns).
     std::size_t overflow(std::string_view line, std::size_t start) const {
+        if (!utf8_) return overflowOfBytes(line, start);
         std::size_t column = 0;
-        for (std::size_t at = start; at < line.size();) {
-            if (utf8_) {
-                if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) {
-                    ++at;  // the rest of a character
-                    continue;
-                }
-            } else if (line[at] != '\t') {
-                // The characters up to the next tab, a byte each, at once.
-                const void* tab = std::memchr(line.data() + at, '\t', line.size() - at);
-                const std::size_t plain =
-                    (tab == nullptr ? line.data() + line.size() : static_cast<const char*>(tab)) -
-                    (line.data() + at);
-                if (column + plain > columns_) return at + (columns_ - column);
-                column += plain;
-                at += plain;
-                continue;
-            }
-            const std::size_t next =
-                line[at] == '\t' ? column + tabWidth - column % tabWidth : column + 1;
+        for (std::size_t at = start; at < line.size(); ++at) {
+            if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) continue;  // the rest
+            const std::size_t next = line[at] == '\t' ? nextTabStop(column) : column + 1;
             if (next > columns_ && at != start) return at;
             column = next;
-            ++at;
         }
         return std::string_view::npos;
+    }
+    // overflow() of a text of a byte a character.
+    std::size_t overflowOfBytes(std::string_view line, std::size_t start) const;
+
+    static std::size_t nextTabStop(std::size_t column) {
+        return column + tabWidth - column % tabWidth;
     }
 
     std::size_t columns_;

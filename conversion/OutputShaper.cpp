@@ -65,17 +65,17 @@ void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, std::string_vie
         if (replaced) fail(TextReplaced, describe(*replaced));
     }
     // The text and the record text's own buffer can be read lineSlack bytes from their start; a
-    // piece from inside the text only as far as the text's end.
+    // piece from inside the text only as far as the text's end. One place writes every piece, so
+    // that it is inlined.
     const char* readable = text.data() + std::max(text.size(), lineSlack);
-    const auto record = [&](std::string_view piece) {
+    for (std::size_t start = 0;;) {
+        const std::size_t end = wrap_ ? wrap_->pieceEnd(text, start) : text.size();
+        const std::string_view piece = text.substr(start, end - start);
         const std::string_view written = recordText_.text(piece, text, line_);
         writer_.writeRecord(ansi, colourIndex, written,
                             written.data() != piece.data() || piece.data() + lineSlack <= readable);
-    };
-    if (wrap_) {
-        wrap_->wrap(text, record);
-    } else {
-        record(text);
+        if (end == text.size()) return;
+        start = end;
     }
 }
 

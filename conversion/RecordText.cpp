@@ -22,11 +22,19 @@ constexpr std::size_t mostPageBytes = tabWidth;
 #ifdef VANTREL_SSE2
 constexpr std::size_t wordSize = 16;
 
-// Copies 16 bytes to `to` and returns how many of them, from the first, are printable ASCII
-// that a page shows as it is (none a control code, DEL, above ASCII or one of < > &).
-std::size_t plainBytes(const char* from, char* to) {
+// Of the 16 bytes at `from`, those from the skip-th on: copies them to `to` (and bytes after
+// them, as room allows) and returns how many of them, from the first, are printable ASCII that a
+// page shows as it is (none a control code, DEL, above ASCII or one of < > &).
+std::size_t plainBytes(const char* from, std::size_t skip, char* to) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    if (skip == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    } else {
+        // Moved down by way of memory: SSE2 has no shift by a count known only at run time.
+        std::array<char, 2 * wordSize> moved{};
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(moved.data()), bytes);
+        std::memcpy(to, moved.data() + skip, wordSize);
+    }
     // Signed, the bytes above ASCII are below 20h too.
     const __m128i special =
         _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
@@ -34,8 +42,8 @@ std::size_t plainBytes(const char* from, char* to) {
                      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))),
                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-    return mask == 0 ? wordSize : static_cast<std::size_t>(std::countr_zero(mask));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special)) >> skip;
+    return mask == 0 ? wordSize - skip : static_cast<std::size_t>(std::countr_zero(mask));
 }
 #else
 constexpr std::size_t wordSize = 8;
@@ -51,19 +59,19 @@ constexpr std::uint64_t anyEqual(std::uint64_t word, std::uint64_t value) {
     return (x - eachByte) & ~x;
 }
 
-// Copies 8 bytes to `to` and returns how many of them, from the first, are printable ASCII
-// that a page shows as it is. The lowest flag is exact, as borrows run only upward.
-std::size_t plainBytes(const char* from, char* to) {
+// plainBytes() of the 8 bytes at `from`. The lowest flag is exact, as borrows run only upward.
+std::size_t plainBytes(const char* from, std::size_t skip, char* to) {
+    // On a little-endian host the first byte is the lowest; elsewhere one byte at a time.
+    if constexpr (std::endian::native != std::endian::little) return 0;
     std::uint64_t word = 0;
     std::memcpy(&word, from, sizeof word);
+    word >>= 8 * skip;  // the bytes moved in are zero, which counts as not plain
     std::memcpy(to, &word, sizeof word);
     const std::uint64_t special =
         (anyBelow(word, 0x20) | anyEqual(word, 0x7F) | anyEqual(word, '<') | anyEqual(word, '>') |
          anyEqual(word, '&')) &
         (eachByte * 0x80);
     if (special == 0) return wordSize;
-    // On a little-endian host the first byte is the lowest; elsewhere one byte at a time.
-    if constexpr (std::endian::native != std::endian::little) return 0;
     return static_cast<std::size_t>(std::countr_zero(special)) / 8;
 }
 #endif
@@ -157,13 +165,16 @@ std::string_view RecordText::page(std::string_view piece, bool utf8) {
     char* to = begin;
     std::size_t column = 0;
     for (std::size_t at = 0; at < piece.size();) {
-        // Printable ASCII stands as it is, copied a word at once up to the first byte that is not.
-        if (at + wordSize <= piece.size()) {
-            const std::size_t plain = plainBytes(piece.data() + at, to);
+        // Printable ASCII stands as it is, copied a word at once up to the first byte that is not;
+        // the piece's last bytes with the word that ends it, so nothing past its end is read.
+        if (piece.size() >= wordSize) {
+            const std::size_t from = std::min(at, piece.size() - wordSize);
+            const std::size_t skip = at - from;
+            const std::size_t plain = plainBytes(piece.data() + from, skip, to);
             to += plain;
             at += plain;
             column += plain;
-            if (plain == wordSize) continue;
+            if (plain == wordSize - skip) continue;
         }
         const char byte = piece[at++];
         if (plain_[static_cast<unsigned char>(byte)]) {
@@ -171,7 +182,8 @@ std::string_view RecordText::page(std::string_view piece, bool utf8) {
             ++column;
         } else if (byte == '\t') {
             const std::size_t blanks = tabWidth - column % tabWidth;
-            to = std::fill_n(to, blanks, ' ');
+            std::memcpy(to, "        ", tabWidth);  // one move, as room() leaves room for it
+            to += blanks;
             column += blanks;
         } else if (utf8 && static_cast<unsigned char>(byte) >= 0x80) {
             // A character above ASCII stands as it is, in the page's own encoding.
