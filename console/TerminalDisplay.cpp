@@ -311,7 +311,7 @@ void TerminalDisplay::relayout(const Screen& screen, Position size, Position cur
     // The rows drawn in this layout, from the first to the cursor's, stand above the cursor as
     // they did, each folded into as many rows as a terminal that reflows its lines makes of it
     // when it is narrowed; one whose cursor was cut back to its last column does not.
-    const bool folds = columns < columns_ && !(shown_.column > columns && cursor.column == columns);
+    const bool folds = columns < columns_ && (shown_.column <= columns || cursor.column != columns);
     auto rowsTaken = [&](int width) {
         return folds ? std::max((std::min(width, columns_) + columns - 1) / columns, 1) : 1;
     };

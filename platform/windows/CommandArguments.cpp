@@ -20,6 +20,7 @@ std::span<const char* const> commandArguments(int /*argc*/, char** /*argv*/) {
     if (wideArguments == nullptr) return {};
     for (int i = 1; i < count; ++i) arguments.push_back(windows::narrow(wideArguments[i]));
     LocalFree(wideArguments);
+    texts.reserve(arguments.size());
     for (const std::string& argument : arguments) texts.push_back(argument.c_str());
     return texts;
 }
