@@ -45,6 +45,10 @@ TEST(LineWrap, BreaksAsFoldDoes) {
         {"a tab that runs past the edge",
          std::string(17, 'x') + "\ty",
          {std::string(17, 'x'), "\ty"}},
+        {"tabs throughout a line longer than the bytes looked at at once",
+         "ab\tcd efgh\tijklmnop qrstu\tvwxyz 0123456789\tabc defghijklmnopqrstuvwxyz\tk",
+         {"ab\tcd efgh\t", "ijklmnop qrstu\t", "vwxyz ", "0123456789\tabc ", "defghijklmnopqrstuvw",
+          "xyz\tk"}},
     };
     for (const Case& c : cases) EXPECT_EQ(piecesOf(c.line, 20), c.pieces) << c.what;
 }
