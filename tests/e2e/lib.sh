@@ -32,6 +32,17 @@ e2e_start() {
     tm set-option -g status off
 }
 
+# job_shell SIZE: a server of its own whose pane is an interactive shell with job control.
+job_shell() {
+    tm kill-server 2> /dev/null
+    E2E_RUNS=$((E2E_RUNS + 1))
+    E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
+    fresh
+    tm -f /dev/null new-session -d -x "${1%x*}" -y "${1#*x}" -c "$E2E_DIR" \
+        "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i"
+    tm set-option -g status off
+}
+
 # terminal_given_back NAME: after vantrel ended, the terminal has its modes again and scrolls
 # as a whole: 40 lines printed by the shell scroll the status row away too, leaving "40" on the
 # last row but one and the cursor on an empty last row.

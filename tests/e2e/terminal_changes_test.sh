@@ -14,17 +14,6 @@ PRINTED="seq -f 'before %g' 1 30"  # the shell's lines before the run
 mapfile -t BEFORE < <(seq -f 'before %g' 1 30)
 TITLE=("Vantrel - V4.0" "$NOTICE" "$SUPPORT_LINE")
 
-# job_shell SIZE: a server of its own whose pane is an interactive shell with job control.
-job_shell() {
-    tm kill-server 2> /dev/null
-    E2E_RUNS=$((E2E_RUNS + 1))
-    E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
-    fresh
-    tm -f /dev/null new-session -d -x "${1%x*}" -y "${1#*x}" -c "$E2E_DIR" \
-        "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i"
-    tm set-option -g status off
-}
-
 since_fg() { all_lines | awk '$0 == "$ fg" {n = 0; next} {l[++n] = $0} END {for (i = 1; i <= n; i++) print l[i]}'; }
 
 resize() { tm resize-window -t 0 -x "${1%x*}" -y "${1#*x}"; }

@@ -165,13 +165,7 @@ done
 # after fg the reply goes on where it was and is accepted.
 stop_and_continue() {
     local name="TSTP, seq, fg"
-    tm kill-server 2>/dev/null
-    E2E_RUNS=$((E2E_RUNS + 1))
-    E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
-    find "$E2E_DIR" -mindepth 1 -delete
-    tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
-        "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i"
-    tm set-option -g status off
+    job_shell 80x25
     source_file input.txt "only line"
     type_line "clear; $PRINTED; stty -g > .stty.before; '$VANTREL'; stty -g > .stty.after"
     wait_for "Name of file to transfer to ANSI>" || return
@@ -208,13 +202,7 @@ stop_and_continue
 # line the terminal edits.
 stopped_from_outside() {
     local name="STOP, stty sane, fg"
-    tm kill-server 2>/dev/null
-    E2E_RUNS=$((E2E_RUNS + 1))
-    E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
-    find "$E2E_DIR" -mindepth 1 -delete
-    tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
-        "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i"
-    tm set-option -g status off
+    job_shell 80x25
     source_file input.txt "only line"
     type_line "clear; '$VANTREL'"
     wait_for "Name of file to transfer to ANSI>" || return
