@@ -35,13 +35,13 @@ std::size_t plainBytes(const char* from, std::size_t skip, char* to) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(moved.data()), bytes);
         std::memcpy(to, moved.data() + skip, wordSize);
     }
-    // Signed, the bytes above ASCII are below 20h too.
+    // Moved by 60h, printable ASCII (20h to 7Eh) is the signed bytes from -128 to -34, and every
+    // other byte is above them; < and > are the two bytes that 2 sets to >.
+    const __m128i outside =
+        _mm_cmpgt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-34));
+    const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
     const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
-                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
-                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))),
-                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))));
+        _mm_or_si128(_mm_or_si128(outside, angle), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special)) >> skip;
     return mask == 0 ? wordSize - skip : static_cast<std::size_t>(std::countr_zero(mask));
 }
