@@ -6,10 +6,10 @@
 
 #include "BuildSettings.h"
 #include "console/TextConsole.h"
-#include "conversion/ConversionRun.h"
-#include "conversion/ErrorTrap.h"
+#include "dialogue/ConversionRun.h"
+#include "dialogue/ErrorTrap.h"
 #include "conversion/MessageLine.h"
-#include "conversion/OpenFiles.h"
+#include "dialogue/OpenFiles.h"
 #include "platform/Failure.h"
 #include "platform/Output.h"
 #include "platform/Signals.h"

@@ -1,4 +1,4 @@
-#include "conversion/ConversionRun.h"
+#include "dialogue/ConversionRun.h"
 
 #include <string>
 #include <utility>
@@ -7,10 +7,10 @@
 #include "console/TextConsole.h"
 #include "conversion/BlamedName.h"
 #include "conversion/CopyLoop.h"
-#include "conversion/ErrorTrap.h"
+#include "dialogue/ErrorTrap.h"
 #include "conversion/FileName.h"
 #include "conversion/MessageLine.h"
-#include "conversion/OpenFiles.h"
+#include "dialogue/OpenFiles.h"
 
 namespace vantrel {
 namespace {

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "conversion/BlamedName.h"
-#include "conversion/BuildTexts.h"
+#include "dialogue/BuildTexts.h"
 #include "conversion/Ending.h"
 #include "conversion/OutputShaper.h"
-#include "conversion/ProgressDots.h"
+#include "dialogue/ProgressDots.h"
 
 namespace vantrel {
 

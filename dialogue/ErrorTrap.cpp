@@ -1,4 +1,4 @@
-#include "conversion/ErrorTrap.h"
+#include "dialogue/ErrorTrap.h"
 
 #include <chrono>
 #include <new>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/TextConsole.h"
-#include "conversion/OpenFiles.h"
+#include "dialogue/OpenFiles.h"
 #include "platform/Failure.h"
 #include "platform/Keyboard.h"
 

@@ -1,4 +1,4 @@
-#include "conversion/ProgressDots.h"
+#include "dialogue/ProgressDots.h"
 
 #include "console/ControlCodes.h"
 

@@ -1,4 +1,4 @@
-#include "conversion/ConversionRun.h"
+#include "dialogue/ConversionRun.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "console/LineDisplay.h"
 #include "console/TextConsole.h"
 #include "conversion/ColourPicker.h"
-#include "conversion/ErrorTrap.h"
-#include "conversion/OpenFiles.h"
+#include "dialogue/ErrorTrap.h"
+#include "dialogue/OpenFiles.h"
 #include "tests/console/ScriptedKeyboard.h"
 #include "tests/console/ShownText.h"
 #include "tests/conversion/ScratchDirectory.h"

@@ -1,4 +1,4 @@
-#include "conversion/ErrorTrap.h"
+#include "dialogue/ErrorTrap.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,7 +10,7 @@
 
 #include "console/LineDisplay.h"
 #include "console/TextConsole.h"
-#include "conversion/OpenFiles.h"
+#include "dialogue/OpenFiles.h"
 #include "platform/ByteChannel.h"
 #include "platform/Signals.h"
 #include "tests/console/ScriptedKeyboard.h"

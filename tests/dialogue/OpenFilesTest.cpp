@@ -1,4 +1,4 @@
-#include "conversion/OpenFiles.h"
+#include "dialogue/OpenFiles.h"
 
 #include "tests/conversion/ScratchDirectory.h"
 #include "tests/platform/TestSupport.h"
