@@ -6,9 +6,9 @@
 
 #include "BuildSettings.h"
 #include "console/TextConsole.h"
+#include "conversion/MessageLine.h"
 #include "dialogue/ConversionRun.h"
 #include "dialogue/ErrorTrap.h"
-#include "conversion/MessageLine.h"
 #include "dialogue/OpenFiles.h"
 #include "platform/Failure.h"
 #include "platform/Output.h"

@@ -7,9 +7,9 @@
 #include "console/TextConsole.h"
 #include "conversion/BlamedName.h"
 #include "conversion/CopyLoop.h"
-#include "dialogue/ErrorTrap.h"
 #include "conversion/FileName.h"
 #include "conversion/MessageLine.h"
+#include "dialogue/ErrorTrap.h"
 #include "dialogue/OpenFiles.h"
 
 namespace vantrel {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "conversion/BlamedName.h"
-#include "dialogue/BuildTexts.h"
 #include "conversion/Ending.h"
 #include "conversion/OutputShaper.h"
+#include "dialogue/BuildTexts.h"
 #include "dialogue/ProgressDots.h"
 
 namespace vantrel {
