@@ -37,8 +37,10 @@ package:
 format:
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
+# Every configure preset's folder, as CMakePresets.json names it, and the folders named here.
+PRESET_BUILDS = $(shell sed -n 's|.*"binaryDir": *"$${sourceDir}/\([^"]*\)".*|\1|p' CMakePresets.json)
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(PRESET_BUILDS)
 
 # vantrel.exe for 64-bit Windows, cross-compiled with mingw-w64; its tests run under wine.
 windows:
