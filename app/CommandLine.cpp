@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <initializer_list>
+#include <ranges>
 #include <utility>
 
 #include "BuildSettings.h"
@@ -31,23 +32,36 @@ struct OptionSpec {
     void (*apply)(Command& command, std::string_view value);
 };
 
+// The message for a value that an option refuses; `valid` says what it takes.
+UsageError invalidArgument(std::string_view option, std::string_view value,
+                           std::string_view valid) {
+    return UsageError{"invalid argument " + quotedName(value) + " for '" + std::string(option) +
+                      "' (valid: " + std::string(valid) + ")"};
+}
+
+// "'a', 'b', 'c'": the names that a refused value could have been.
+template <typename Names>
+std::string quotedList(const Names& names) {
+    std::string list;
+    for (const std::string_view name : names) {
+        list.append(list.empty() ? "'" : ", '").append(name).append("'");
+    }
+    return list;
+}
+
 Encoding encodingFor(std::string_view option, std::string_view value) {
     if (const std::optional<Encoding> encoding = encodingNamed(value)) return *encoding;
-    throw UsageError{"invalid argument " + quotedName(value) + " for '" + std::string(option) +
-                     "' (valid: 'cp437', 'utf-8')"};
+    throw invalidArgument(option, value, "'cp437', 'utf-8'");
 }
 
 // One of a fixed set of values, spelled as the choices are.
 template <typename Value>
 Value choiceFor(std::string_view option, std::string_view value,
                 std::initializer_list<std::pair<std::string_view, Value>> choices) {
-    std::string valid;
     for (const auto& [name, choice] : choices) {
         if (value == name) return choice;
-        valid.append(valid.empty() ? "'" : ", '").append(name).append("'");
     }
-    throw UsageError{"invalid argument " + quotedName(value) + " for '" + std::string(option) +
-                     "' (valid: " + valid + ")"};
+    throw invalidArgument(option, value, quotedList(std::views::keys(choices)));
 }
 
 // A whole decimal number from `smallest` to `largest`.
@@ -57,12 +71,46 @@ std::uint64_t numberFor(std::string_view option, std::string_view value, std::ui
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
         number < smallest || number > largest) {
-        throw UsageError{"invalid argument " + quotedName(value) + " for '" + std::string(option) +
-                         "' (valid: " + std::to_string(smallest) + " to " +
-                         std::to_string(largest) + ")"};
+        throw invalidArgument(option, value,
+                              std::to_string(smallest) + " to " + std::to_string(largest));
     }
     return number;
 }
+
+std::string_view nameOf(OutputFormat format) { return codesOf(format).name; }
+
+// The lines of an option's help are this wide, after the column of the names.
+constexpr std::size_t helpWidth = 48;
+
+// --format's help, written from the formats' table and folded as the other options' lines
+// are: the default, the BBSes' codes, the web page, then the extensions of them all.
+std::string formatHelp() {
+    std::string text = "what the file is written for: '"s.append(nameOf(everyFormat[0]))
+                           .append("' (the default), a BBS's colour codes:");
+    std::string extensions;
+    for (const OutputFormat format : everyFormat) {
+        const FormatCodes& codes = codesOf(format);
+        extensions.append(extensions.empty() ? "" : ", ").append(codes.extension);
+        if (codes.shownCode.empty()) continue;
+        text.append(text.ends_with(':') ? " '" : ", '")
+            .append(codes.name)
+            .append("' (")
+            .append(codes.shownCode)
+            .append(")");
+    }
+    text.append("; or '")
+        .append(nameOf(OutputFormat::Html))
+        .append("', a web page (TARGET's default extension: ")
+        .append(extensions)
+        .append(")");
+    std::string folded;
+    LineWrap(helpWidth, Encoding::Cp437).wrap(text, [&](std::string_view piece) {
+        if (piece.ends_with(' ')) piece.remove_suffix(1);
+        folded.append(folded.empty() ? "" : "\n").append(piece);
+    });
+    return folded;
+}
+const std::string formatHelpText = formatHelp();
 
 // A text of the SAUCE record, typed in UTF-8, in code page 437: refused, never cut or
 // replaced, when it does not fit, so that the record says what the user meant.
@@ -162,18 +210,13 @@ const std::array options = {
                    command.output.wrap =
                        numberFor("--wrap", value, LineWrap::fewestColumns, LineWrap::mostColumns);
                }},
-    OptionSpec{'\0', "format", "FORMAT",
-               "what the file is written for: 'ansi' (the\n"
-               "default), a BBS's colour codes: 'pipe' (|15),\n"
-               "'ctrl-a' (^AH^AW), 'pcboard' (@X0F); or 'html',\n"
-               "a web page (TARGET's default extension: .ans,\n"
-               ".asc, .msg, .pcb, .html)",
+    OptionSpec{'\0', "format", "FORMAT", formatHelpText,
                [](Command& command, std::string_view value) {
                    const std::optional<OutputFormat> format = formatNamed(value);
                    if (!format) {
-                       throw UsageError{"invalid argument '"s.append(value) +
-                                        "' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', "
-                                        "'pcboard', 'html')"};
+                       throw invalidArgument(
+                           "--format", value,
+                           quotedList(everyFormat | std::views::transform(nameOf)));
                    }
                    command.output.format = *format;
                }},
@@ -220,8 +263,7 @@ const std::array options = {
                [](Command& command, std::string_view value) {
                    const std::optional<std::string> font = sauce::fontNamed(value);
                    if (!font) {
-                       throw UsageError{"invalid argument " + quotedName(value) +
-                                        " for '--font' (valid: " + sauce::fontNames() + ")"};
+                       throw invalidArgument("--font", value, sauce::fontNames());
                    }
                    command.output.font = *font;
                    command.output.sauce = true;

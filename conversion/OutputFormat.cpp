@@ -12,6 +12,8 @@ bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= '
 // green 10, yellow 14, bright blue 9, bright magenta 13, bright cyan 11.
 
 constexpr FormatCodes ansi{
+    .name = "ansi",
+    .shownCode = "",
     .header = AnsiWriter::header,
     .colourStarts = AnsiWriter::colourStarts,
     .recordEnd = AnsiWriter::recordEnd,
@@ -24,6 +26,8 @@ constexpr FormatCodes ansi{
 // capitals or digits is a code (|CL clears the screen, |UH is the caller's name), and none of
 // the packages has a way to show one as text: the bar is written as the box-drawing bar.
 constexpr FormatCodes pipe{
+    .name = "pipe",
+    .shownCode = "|15",
     .header = "|07|16",
     .colourStarts = {"|15", "|12", "|10", "|14", "|09", "|13", "|11"},
     .recordEnd = "\r\n|07|16",
@@ -42,6 +46,8 @@ constexpr FormatCodes pipe{
 // normal (light grey on black), K R G Y B M C W the colours. Every Ctrl-A starts a code; Ctrl-A
 // A is the package's own way to send one.
 constexpr FormatCodes ctrlA{
+    .name = "ctrl-a",
+    .shownCode = "^AH^AW",
     .header = "\001N",
     .colourStarts = {"\001H\001W", "\001H\001R", "\001H\001G", "\001H\001Y", "\001H\001B",
                      "\001H\001M", "\001H\001C"},
@@ -55,6 +61,8 @@ constexpr FormatCodes ctrlA{
 // @X and two hexadecimal digits, background then foreground. The package has no way to show
 // one as text: its at sign is written as the ordinal a.
 constexpr FormatCodes pcBoard{
+    .name = "pcboard",
+    .shownCode = "@X0F",
     .header = "@X07",
     .colourStarts = {"@X0F", "@X0C", "@X0A", "@X0E", "@X09", "@X0D", "@X0B"},
     .recordEnd = "\r\n@X07",
@@ -71,6 +79,8 @@ constexpr FormatCodes pcBoard{
 
 // A standalone page on black, in the VGA palette.
 constexpr FormatCodes html{
+    .name = "html",
+    .shownCode = "",
     .header =
         "<!DOCTYPE html>\n"
         "<html>\n"
@@ -102,11 +112,9 @@ constexpr FormatCodes html{
 }  // namespace
 
 std::optional<OutputFormat> formatNamed(std::string_view name) {
-    if (name == "ansi") return OutputFormat::Ansi;
-    if (name == "pipe") return OutputFormat::Pipe;
-    if (name == "ctrl-a") return OutputFormat::CtrlA;
-    if (name == "pcboard") return OutputFormat::PcBoard;
-    if (name == "html") return OutputFormat::Html;
+    for (const OutputFormat format : everyFormat) {
+        if (codesOf(format).name == name) return format;
+    }
     return std::nullopt;
 }
 

@@ -12,7 +12,11 @@ namespace vantrel {
 // codes, or a web page.
 enum class OutputFormat : std::uint8_t { Ansi, Pipe, CtrlA, PcBoard, Html };
 
-// "ansi", "pipe", "ctrl-a", "pcboard" or "html".
+// Every format, the default first: the order in which the help and the messages list them.
+inline constexpr std::array everyFormat{OutputFormat::Ansi, OutputFormat::Pipe, OutputFormat::CtrlA,
+                                        OutputFormat::PcBoard, OutputFormat::Html};
+
+// The format whose name (FormatCodes::name) this is.
 std::optional<OutputFormat> formatNamed(std::string_view name);
 
 // How the reader of a format is kept from taking a piece of text for one of its codes: the
@@ -33,6 +37,10 @@ struct LiteralRule {
 // back to light grey on black its own way; every colour is the bright one the ANSI file's bold
 // makes of it.
 struct FormatCodes {
+    std::string_view name;  // on the command line
+    // A BBS's bright white code as the help shows it (a control byte as ^ and its letter);
+    // empty for a format that is not a BBS's.
+    std::string_view shownCode;
     std::string_view header;
     // A web page: the header is followed by the title, then by afterTitle, and the text is
     // the page's (RecordText).

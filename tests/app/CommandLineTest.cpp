@@ -128,6 +128,16 @@ TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
         {{"--jobs=257", "a"}, "invalid argument '257' for '--jobs' (valid: 1 to 256)"},
         {{"-jx", "a"}, "invalid argument 'x' for '--jobs' (valid: 1 to 256)"},
         {{"a", "-j"}, "option requires an argument -- 'j'"},
+        // A refused value is quoted as every option's is, a control byte escaped.
+        {{"--format=a\tb", "x"},
+         "invalid argument 'a'$'\\t''b' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', "
+         "'pcboard', 'html')"},
+        {{"--format=", "x"},
+         "invalid argument '' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', 'pcboard', "
+         "'html')"},
+        {{"--format=ANSI", "x"},
+         "invalid argument 'ANSI' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', 'pcboard', "
+         "'html')"},
     };
     for (const auto& [arguments, message] : cases) {
         std::string shown;
@@ -166,6 +176,33 @@ TEST(CommandLine, HelpListsEveryOption) {
         const std::size_t end = help.find('\n', start);
         EXPECT_LT(end - start, 80U) << help.substr(start, end - start);
         start = end + 1;
+    }
+}
+
+// Each format is chosen by the name that --help gives it, next to its extension, in the order
+// in which --format's message lists the names.
+TEST(CommandLine, EveryFormatIsNamedAndChosenAlike) {
+    const std::string help = helpText();
+    const std::size_t formatHelp = help.find("--format=FORMAT");
+    ASSERT_NE(formatHelp, std::string::npos);
+    std::string valid;
+    try {
+        parse({"--format=?", "x"});
+    } catch (const UsageError& error) {
+        valid = error.message;
+    }
+    std::size_t inHelp = formatHelp;
+    std::size_t inValid = 0;
+    for (const OutputFormat format : everyFormat) {
+        const FormatCodes& codes = codesOf(format);
+        const std::string name = "'"s.append(codes.name).append("'");
+        const std::string option = "--format="s.append(codes.name);
+        EXPECT_EQ(parse({option.c_str(), "x"}).output.format, format) << name;
+        inHelp = help.find(name, inHelp);
+        EXPECT_NE(inHelp, std::string::npos) << name << " in --help, in order";
+        inValid = valid.find(name, inValid);
+        EXPECT_NE(inValid, std::string::npos) << name << " in: " << valid;
+        EXPECT_NE(help.find(codes.extension, formatHelp), std::string::npos) << codes.extension;
     }
 }
 

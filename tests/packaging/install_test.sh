@@ -88,6 +88,12 @@ completes "a line-end rule" 'vantrel --line-ends d' '$ vantrel --line-ends dos'
 completes "encodings" 'vantrel --from=' 'cp437  utf-8'
 completes "an encoding" 'vantrel --to=u' '$ vantrel --to=utf-8'
 completes "a format" 'vantrel --format=pc' '$ vantrel --format=pcboard'
+# Every format that the program takes, as readline lists them: sorted, in columns as wide as the
+# longest name and two blanks.
+formats=$("$VANTREL" --format=? x 2>&1 | sed -n "s/.*(valid: \(.*\))\$/\1/p" | tr -d "',")
+completes "every format the program takes" 'vantrel --format=' "$(printf '%s\n' $formats | sort |
+    awk '{ names[NR] = $0; if (length > width) width = length }
+         END { for (i = 1; i < NR; i++) printf "%-*s", width + 2, names[i]; print names[NR] }')"
 completes "folders after -t" 'vantrel -t ' '$ vantrel -t out/'
 completes "folders after --target-directory" 'vantrel --target-directory=o' \
     '$ vantrel --target-directory=out/'
