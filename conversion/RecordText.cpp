@@ -4,13 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VANTREL_SSE2 1
-#endif
-
 #include "conversion/LineSlack.h"
 #include "text/CodePage437.h"
+#include "text/VectorBytes.h"
 
 namespace vantrel {
 namespace {
@@ -19,62 +15,25 @@ constexpr std::size_t tabWidth = 8;
 // The most bytes a page writes for one byte of text: a tab's blanks.
 constexpr std::size_t mostPageBytes = tabWidth;
 
-#ifdef VANTREL_SSE2
-constexpr std::size_t wordSize = 16;
+constexpr std::size_t wordSize = bytes16::size;
 
-// Of the 16 bytes at `from`, those from the skip-th on: copies them to `to` (and bytes after
+// Of the word at `from`, the bytes from the skip-th on: copies them to `to` (and bytes after
 // them, as room allows) and returns how many of them, from the first, are printable ASCII that a
 // page shows as it is (none a control code, DEL, above ASCII or one of < > &).
 std::size_t plainBytes(const char* from, std::size_t skip, char* to) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     if (skip == 0) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+        std::memcpy(to, from, wordSize);
     } else {
-        // Moved down by way of memory: SSE2 has no shift by a count known only at run time.
+        // Moved down by way of memory, as nothing past the word may be read.
         std::array<char, 2 * wordSize> moved{};
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(moved.data()), bytes);
+        std::memcpy(moved.data(), from, wordSize);
         std::memcpy(to, moved.data() + skip, wordSize);
     }
-    // Moved by 60h, printable ASCII (20h to 7Eh) is the signed bytes from -128 to -34, and every
-    // other byte is above them; < and > are the two bytes that 2 sets to >.
-    const __m128i outside =
-        _mm_cmpgt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-34));
-    const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(outside, angle), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special)) >> skip;
-    return mask == 0 ? wordSize - skip : static_cast<std::size_t>(std::countr_zero(mask));
+    const bytes16::Word bytes = bytes16::load(from);
+    const bytes16::Mask special =
+        (bytes16::outside(bytes, 0x20, 0x7E) | bytes16::equalTo(bytes, '<', '>', '&')) >> skip;
+    return special == 0 ? wordSize - skip : static_cast<std::size_t>(std::countr_zero(special));
 }
-#else
-constexpr std::size_t wordSize = 8;
-
-// The bit tricks of a word at a time, exact for "any byte": below `limit` (at most 80h) or
-// with its top bit set; equal to `value`.
-constexpr std::uint64_t eachByte = 0x0101010101010101;
-constexpr std::uint64_t anyBelow(std::uint64_t word, std::uint64_t limit) {
-    return ((word - eachByte * limit) & ~word) | word;
-}
-constexpr std::uint64_t anyEqual(std::uint64_t word, std::uint64_t value) {
-    const std::uint64_t x = word ^ (eachByte * value);
-    return (x - eachByte) & ~x;
-}
-
-// plainBytes() of the 8 bytes at `from`. The lowest flag is exact, as borrows run only upward.
-std::size_t plainBytes(const char* from, std::size_t skip, char* to) {
-    // On a little-endian host the first byte is the lowest; elsewhere one byte at a time.
-    if constexpr (std::endian::native != std::endian::little) return 0;
-    std::uint64_t word = 0;
-    std::memcpy(&word, from, sizeof word);
-    word >>= 8 * skip;  // the bytes moved in are zero, which counts as not plain
-    std::memcpy(to, &word, sizeof word);
-    const std::uint64_t special =
-        (anyBelow(word, 0x20) | anyEqual(word, 0x7F) | anyEqual(word, '<') | anyEqual(word, '>') |
-         anyEqual(word, '&')) &
-        (eachByte * 0x80);
-    if (special == 0) return wordSize;
-    return static_cast<std::size_t>(std::countr_zero(special)) / 8;
-}
-#endif
 
 bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 

@@ -13,11 +13,9 @@ public:
     StopBytes(bool lineFeeds, bool ctrlZ);
 
     // Sets bit i % 64 of marks[i / 64] for each stop byte i of text[0, size) and clears it for
-    // every other, sixteen bytes at a time where the machine has SSE2. Reads text up to the
-    // next multiple of 64 bytes; the marks of the bytes past `size` mean nothing.
+    // every other, sixteen bytes at a time. Reads text up to the next multiple of 64 bytes; the
+    // marks of the bytes past `size` mean nothing.
     void mark(const char* text, std::size_t size, std::uint64_t* marks) const;
-    // The same marks, a byte at a time, on any machine.
-    void markByteByByte(const char* text, std::size_t size, std::uint64_t* marks) const;
 
 private:
     // CR, NUL, LF or CR again, Ctrl+Z or NUL again: always four to compare with.

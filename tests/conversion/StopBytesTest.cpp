@@ -13,31 +13,30 @@ using Marks = std::array<std::uint64_t, 16>;
 
 bool marked(const Marks& marks, std::size_t i) { return (marks[i / 64] >> (i % 64)) & 1; }
 
-// Every byte value, each of them on both sides of a sixteen bytes' and of a word's edge: both
-// ways mark CR and NUL, LF and Ctrl+Z as the rules say, and nothing else, not even a byte
-// like a stop in its low bits.
+bool isStop(char byte, bool lineFeeds, bool ctrlZ) {
+    return byte == '\r' || byte == '\0' || (lineFeeds && byte == '\n') || (ctrlZ && byte == 0x1A);
+}
+
+// Every byte value, each of them on both sides of a sixteen bytes' and of a word's edge: CR and
+// NUL, LF and Ctrl+Z marked as the rules say, and nothing else, not even a byte like a stop in
+// its low bits.
 TEST(StopBytes, MarkExactlyTheStopsOfTheRules) {
     std::array<char, 1024> text{};
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>((i * 7) % 256);
     for (bool lineFeeds : {false, true}) {
         for (bool ctrlZ : {false, true}) {
             const StopBytes stops(lineFeeds, ctrlZ);
-            Marks fast{};
-            Marks plain{};
-            stops.mark(text.data(), text.size(), fast.data());
-            stops.markByteByByte(text.data(), text.size(), plain.data());
+            Marks marks{};
+            stops.mark(text.data(), text.size(), marks.data());
             for (std::size_t i = 0; i < text.size(); ++i) {
-                const char byte = text[i];
-                const bool stop = byte == '\r' || byte == '\0' || (lineFeeds && byte == '\n') ||
-                                  (ctrlZ && byte == 0x1A);
-                EXPECT_EQ(marked(fast, i), stop) << "byte " << i << ", " << lineFeeds << ctrlZ;
-                EXPECT_EQ(marked(plain, i), stop) << "byte " << i << ", " << lineFeeds << ctrlZ;
+                EXPECT_EQ(marked(marks, i), isStop(text[i], lineFeeds, ctrlZ))
+                    << "byte " << i << ", " << lineFeeds << ctrlZ;
             }
         }
     }
 }
 
-TEST(StopBytes, BothWaysAgreeOnRandomTexts) {
+TEST(StopBytes, MarkTheStopsOfRandomTexts) {
     std::mt19937 random(12);
     // Mostly stops and their neighbours in value, so that every word holds many.
     const std::array<char, 10> bytes{'\r', '\n', '\0',   0x1A,   0x1B,
@@ -46,12 +45,15 @@ TEST(StopBytes, BothWaysAgreeOnRandomTexts) {
     std::array<char, 1024> text{};
     for (int round = 0; round < 200; ++round) {
         for (char& byte : text) byte = bytes[pick(random)];
-        const StopBytes stops(round % 2 == 0, round % 4 < 2);
-        Marks fast{};
-        Marks plain{};
-        stops.mark(text.data(), text.size(), fast.data());
-        stops.markByteByByte(text.data(), text.size(), plain.data());
-        ASSERT_EQ(fast, plain) << "round " << round;
+        const bool lineFeeds = round % 2 == 0;
+        const bool ctrlZ = round % 4 < 2;
+        const StopBytes stops(lineFeeds, ctrlZ);
+        Marks marks{};
+        stops.mark(text.data(), text.size(), marks.data());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            ASSERT_EQ(marked(marks, i), isStop(text[i], lineFeeds, ctrlZ))
+                << "round " << round << ", byte " << i;
+        }
     }
 }
 
