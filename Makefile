@@ -21,7 +21,7 @@ run: configure
 # The tests cannot run without GoogleTest, so here its absence stops the configuration.
 test: REQUIRED_FLAGS = -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure
+	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
 # The Debian package is built the way Debian builds its own: optimised (the package preset),
 # with the hardening flags of dpkg-buildflags, under umask 022 (the package's folders take their

@@ -2,8 +2,8 @@
 # Runs fed with input that is hard to take: replies the editor would change, names through
 # symbolic links, standard input shared between the replies and the source, sources that never
 # end a line, readers that go away, a screen that cannot be written.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 # Every file under $E2E_DIR with a checksum of its bytes, so that nothing created, changed or
@@ -162,9 +162,7 @@ a_screen_that_cannot_be_written() {
     done
 }
 
-replies_that_are_refused
-standard_input_after_the_replies
-sources_of_nothing_but_nuls_can_be_stopped
-a_target_whose_reader_leaves
-a_screen_that_cannot_be_written
+e2e_cases replies_that_are_refused standard_input_after_the_replies \
+    sources_of_nothing_but_nuls_can_be_stopped a_target_whose_reader_leaves \
+    a_screen_that_cannot_be_written
 e2e_finish

@@ -3,8 +3,8 @@
 # broken as fold breaks them, each BBS package's colour codes decoded, the HTML page parsed and
 # drawn by headless Chromium, a screen filled by cat in an 80x25 terminal; and the dialogue
 # taking the same options.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 READ="python3 $(dirname "$0")/bbs_files.py"
 export LC_ALL=C.UTF-8
@@ -276,13 +276,7 @@ CASES
     ls "$E2E_DIR" | grep -qv '^in.txt$\|^out$\|^errors$' && e2e_fail "usage: a target was written"
 }
 
-wrap_as_fold_does
-formats_read_back
-sauce_of_bbs_formats
-page_parsed
-page_in_a_browser
-screen_filled_without_scrolling
-dialogue_with_the_options
-dialogue_on_a_terminal
-usage_errors
+e2e_cases wrap_as_fold_does formats_read_back sauce_of_bbs_formats page_parsed page_in_a_browser \
+    screen_filled_without_scrolling dialogue_with_the_options dialogue_on_a_terminal \
+    usage_errors
 e2e_finish

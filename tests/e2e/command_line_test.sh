@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The command line, as a table of cases: the files before, the arguments, then standard
 # output, standard error, the exit status and every file after, byte for byte.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 WORK="$E2E_DIR/work"
@@ -76,10 +76,15 @@ owned() {  # owned FILE "OWNER:GROUP OCTAL"
 #   STDOUT    a command that prints the expected standard output, byte for byte; empty: none
 #   AFTER     the checks of the files after
 row() {
+    e2e_case "$1" || return 0
     CASE=$1
     local setup=$2 arguments=$3 status=$4 errors=$5 output=$6 after=$7 got
     if [[ $setup == *as_nobody* && -n $AS_USER_MISSING ]]; then
-        echo "SKIP: $CASE: $AS_USER_MISSING" >&2
+        e2e_skip "$CASE: $AS_USER_MISSING"
+        return
+    fi
+    if [[ $setup == *as_root* && $(id -u) -ne 0 ]]; then
+        e2e_skip "$CASE: only root may give files to another owner"
         return
     fi
     rm -rf "$WORK" "$BEFORE"
@@ -115,7 +120,7 @@ usage() { printf 'vantrel: %s\n%s\n' "$1" "$TRY"; }
 AS_USER=
 AS_USER_MISSING=
 chmod 755 "$E2E_DIR"
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && [ -z "$E2E_LIST" ]; then
     AS_USER="setpriv --reuid=nobody --regid=nogroup --clear-groups"
     mkdir "$E2E_DIR/bin" && cp "$VANTREL" "$E2E_DIR/bin/vantrel"
     $AS_USER timeout 20 "$E2E_DIR/bin/vantrel" --version > /dev/null 2>&1 ||
@@ -126,6 +131,7 @@ as_nobody() {
     WRAP=$AS_USER
     RUN=$E2E_DIR/bin/vantrel
 }
+as_root() { :; }  # in SETUP: the case needs root, and is skipped without
 
 # The forms and names. A row is: name, setup, arguments, status, standard error, standard
 # output, files after.
@@ -332,22 +338,18 @@ row "a replaced target keeps its mode, a new one gets the umask's" \
     "crlf in.txt x; crlf old.ans old; chmod 604 old.ans; WRAP='umask 027;'" \
     "in.txt old.ans && \"\$VANTREL\" in.txt new.ans" 0 "" "" \
     "same old.ans ansi x; mode old.ans 604; same new.ans ansi x; mode new.ans 640"
-if [ "$(id -u)" -eq 0 ]; then
-    row "a replaced target keeps its owner, group and every mode bit" \
-        "crlf in.txt x
-         for m in 600 4755 2775 1644; do crlf t\$m.ans old; chown nobody:nogroup t\$m.ans; chmod \$m t\$m.ans; done" \
-        "in.txt t600.ans && \"\$VANTREL\" in.txt t4755.ans && \"\$VANTREL\" in.txt t2775.ans &&
-         \"\$VANTREL\" in.txt t1644.ans" 0 "" "" \
-        "owned t600.ans 'nobody:nogroup 600'; owned t4755.ans 'nobody:nogroup 4755'
-         owned t2775.ans 'nobody:nogroup 2775'; owned t1644.ans 'nobody:nogroup 1644'
-         same t600.ans ansi x; same t1644.ans ansi x; only in.txt t600.ans t4755.ans t2775.ans t1644.ans"
-    row "a user who replaces another's file gets one of their own, without setuid and setgid" \
-        "crlf in.txt x; crlf t.ans old; chmod 7777 t.ans; chmod 777 .; as_nobody" \
-        "in.txt t.ans" 0 "" "" \
-        "owned t.ans 'nobody:nogroup 1777'; same t.ans ansi x; only in.txt t.ans"
-else
-    echo "SKIP: owners of replaced targets: only root may give files to another owner" >&2
-fi
+row "a replaced target keeps its owner, group and every mode bit" \
+    "as_root; crlf in.txt x
+     for m in 600 4755 2775 1644; do crlf t\$m.ans old; chown nobody:nogroup t\$m.ans; chmod \$m t\$m.ans; done" \
+    "in.txt t600.ans && \"\$VANTREL\" in.txt t4755.ans && \"\$VANTREL\" in.txt t2775.ans &&
+     \"\$VANTREL\" in.txt t1644.ans" 0 "" "" \
+    "owned t600.ans 'nobody:nogroup 600'; owned t4755.ans 'nobody:nogroup 4755'
+     owned t2775.ans 'nobody:nogroup 2775'; owned t1644.ans 'nobody:nogroup 1644'
+     same t600.ans ansi x; same t1644.ans ansi x; only in.txt t600.ans t4755.ans t2775.ans t1644.ans"
+row "a user who replaces another's file gets one of their own, without setuid and setgid" \
+    "as_root; crlf in.txt x; crlf t.ans old; chmod 7777 t.ans; chmod 777 .; as_nobody" \
+    "in.txt t.ans" 0 "" "" \
+    "owned t.ans 'nobody:nogroup 1777'; same t.ans ansi x; only in.txt t.ans"
 # Existing targets kept (-n) or replaced when the user says so (-i); a skipped source is one
 # line and leaves the status alone, as cp -n and cp -i do.
 row "-n keeps an existing target, the implied one too, and says so" \
@@ -415,7 +417,7 @@ signal_during_a_conversion() {
     cp old.ans "$E2E_DIR/old.ans"
     mkfifo source
     numbered "$E2E_DIR/big.txt" 200000
-    { cat "$E2E_DIR/big.txt"; sleep 20; } > source &
+    { cat "$E2E_DIR/big.txt"; exec sleep 20; } > source &
     local writer=$!
     timeout 20 "$VANTREL" source old.ans 2> "$E2E_DIR/err" &
     pid=$!
@@ -437,6 +439,15 @@ signal_during_a_conversion() {
     cd "$E2E_DIR" || return
 }
 
+# signal_pending PID SIGNAL: the process PID has SIGNAL pending, not yet delivered.
+signal_pending() {
+    local bit=$((1 << ($(kill -l "$2") - 1))) pending
+    for pending in $(awk '/^(SigPnd|ShdPnd):/ { print $2 }' "/proc/$1/status" 2> /dev/null); do
+        ((0x$pending & bit)) && return 0
+    done
+    return 1
+}
+
 # A signal ignored when vantrel starts stays ignored: under nohup (HUP) or a shell's `trap ''`,
 # the signal sent in the middle of the copy changes nothing, and the whole file is written over
 # the old target. The source is a pipe that has given 5 MB and ends once the signal is sent.
@@ -449,7 +460,7 @@ ignored_signal_during_a_conversion() {
     mkfifo source
     numbered "$E2E_DIR/big.txt" 200000
     "$VANTREL" "$E2E_DIR/big.txt" "$E2E_DIR/big.ans"
-    { cat "$E2E_DIR/big.txt"; sleep 20; } > source &
+    { cat "$E2E_DIR/big.txt"; exec sleep 20; } > source &
     local writer=$!
     eval "$wrap \"\$VANTREL\" source old.ans" < /dev/null > "$E2E_DIR/out" 2> "$E2E_DIR/err" &
     pid=$!
@@ -458,8 +469,12 @@ ignored_signal_during_a_conversion() {
         sleep 0.05
     done
     kill -s "$signal" "$pid"
-    sleep 0.2
-    pkill -P "$writer" sleep
+    # The signal is dealt with, by vantrel's own handling or by none, before the source ends.
+    for ((i = 0; i < 200; i++)); do
+        signal_pending "$pid" "$signal" || break
+        sleep 0.05
+    done
+    kill "$writer"
     wait "$writer" 2> /dev/null
     for ((i = 0; i < 200; i++)); do
         kill -0 "$pid" 2> /dev/null || break
@@ -759,28 +774,27 @@ dialogue_tells_unix_line_ends() {
 }
 
 for signal_case in "TERM 143" "INT 130" "HUP 129" "KILL 137"; do
-    signal_during_a_conversion $signal_case
+    e2e_case "SIG${signal_case% *} during a conversion" && signal_during_a_conversion $signal_case
 done
-ignored_signal_during_a_conversion HUP "exec nohup"
-ignored_signal_during_a_conversion TERM "trap '' TERM; exec"
-ignored_signal_during_a_conversion INT "trap '' INT; exec"
-shrinking_source
-slow_source_streams
-jobs_give_the_run_of_one 0
-jobs_give_the_run_of_one 1
-same_file_as_the_dialogue
-progress_line "slow out.ans" "" "vantrel: slow [0-9]+ bytes read"
-progress_line "- out.ans < slow" "" "vantrel: standard input [0-9]+ bytes read"
-progress_line "-q slow out.ans" "" ""
-progress_line "slow out.ans" "2> errors" ""
-message_beside_the_progress_line
-dialogue_tells_standard_error
-interactive y yes
-interactive "  Yes" yes
-interactive n no
-interactive "" no
-synced "" "linkat linkat renameat "
-synced "--sync" "fsync linkat linkat renameat fsync "
-dialogue_tells_unix_line_ends
+e2e_case "SIGHUP ignored" && ignored_signal_during_a_conversion HUP "exec nohup"
+e2e_case "SIGTERM ignored" && ignored_signal_during_a_conversion TERM "trap '' TERM; exec"
+e2e_case "SIGINT ignored" && ignored_signal_during_a_conversion INT "trap '' INT; exec"
+e2e_cases shrinking_source slow_source_streams
+e2e_case "jobs as one" && jobs_give_the_run_of_one 0
+e2e_case "jobs as one, a signal in the middle" && jobs_give_the_run_of_one 1
+e2e_cases same_file_as_the_dialogue
+e2e_case "progress line" && progress_line "slow out.ans" "" "vantrel: slow [0-9]+ bytes read"
+e2e_case "progress line of standard input" &&
+    progress_line "- out.ans < slow" "" "vantrel: standard input [0-9]+ bytes read"
+e2e_case "progress line, quiet" && progress_line "-q slow out.ans" "" ""
+e2e_case "progress line, standard error a file" && progress_line "slow out.ans" "2> errors" ""
+e2e_cases message_beside_the_progress_line dialogue_tells_standard_error
+e2e_case "-i answered y" && interactive y yes
+e2e_case "-i answered Yes after blanks" && interactive "  Yes" yes
+e2e_case "-i answered n" && interactive n no
+e2e_case "-i answered nothing" && interactive "" no
+e2e_case "calls without --sync" && synced "" "linkat linkat renameat "
+e2e_case "calls with --sync" && synced "--sync" "fsync linkat linkat renameat fsync "
+e2e_cases dialogue_tells_unix_line_ends
 
 e2e_finish

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The console in a real terminal: a start below earlier output, a refused reply and the
 # editing keys as the terminal sends them.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 start_mid_screen_refused_reply_and_editing_keys() {
@@ -49,5 +49,5 @@ SCREEN
     expect_eq "editing: cursor" "0,23" "$(cursor)"
 }
 
-start_mid_screen_refused_reply_and_editing_keys
+e2e_cases start_mid_screen_refused_reply_and_editing_keys
 e2e_finish

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The running dots behind "Writing <name>", watched while the copy waits on a pipe for its
 # next line: after N advances, N - 1 lines have been copied and the run waits for line N.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 TOP="Vantrel - V4.0
@@ -116,7 +116,6 @@ SCREEN
     expect_eq "row 24: status" 0 "$(wait_exit)"
 }
 
-stretch_of_thirteen_and_its_wipe
-dots_across_the_right_edge
-wipe_that_scrolls_the_window
+e2e_cases stretch_of_thirteen_and_its_wipe dots_across_the_right_edge \
+    wipe_that_scrolls_the_window
 e2e_finish

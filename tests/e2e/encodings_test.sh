@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Encodings and the SAUCE record, read back by real clients: an ANSI viewer's picture, its
 # SAUCE reader and a terminal emulator's screen; and the messages and statuses around them.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 HERE=$(dirname "$0")
 export LC_ALL=C.UTF-8
@@ -346,14 +346,7 @@ vantrel: in.txt: 1 character replaced by '?'" "$(cat "$E2E_DIR/errors.log")"
     tm kill-server
 }
 
-box_drawn_by_a_viewer
-glyphs_in_a_terminal
-dialogue_on_a_terminal
-sauce_read_by_a_viewer
-replacements_reported
-usage_errors
-near_forms_against_iconv
-sauce_in_full
-sauce_texts_are_plain_text
-dialogue_with_options
+e2e_cases box_drawn_by_a_viewer glyphs_in_a_terminal dialogue_on_a_terminal \
+    sauce_read_by_a_viewer replacements_reported usage_errors near_forms_against_iconv \
+    sauce_in_full sauce_texts_are_plain_text dialogue_with_options
 e2e_finish

@@ -1,7 +1,27 @@
 # Helpers for whole runs of vantrel in a real terminal: a tmux server of the test's own, 80x25,
 # driven with send-keys and read with capture-pane. Every wait is bounded.
-# Usage: source this file with VANTREL set to the program; each test calls e2e_start first.
+# Usage: source this file first; each test calls e2e_start first.
+#
+# A script is a table of cases (e2e_case, e2e_cases), each of which ctest runs as an entry of its
+# own, in parallel, each in a folder and with tmux servers of its own:
+#   SCRIPT --list ARG...       prints the cases' names, one a line, and runs none (the program
+#                              named in ARG need not exist yet);
+#   SCRIPT --case NAME ARG...  runs the case NAME alone;
+#   SCRIPT ARG...              runs every case, one after another.
+# A case skipped for want of something it needs ends the script with status 77.
 
+E2E_LIST=
+E2E_ONLY=
+case ${1-} in
+--list)
+    E2E_LIST=1
+    shift
+    ;;
+--case)
+    E2E_ONLY=$2
+    shift 2
+    ;;
+esac
 set -u
 E2E_FAILURES=0
 E2E_SERVER_BASE="vantrel-e2e-$$-${RANDOM}"
@@ -223,11 +243,48 @@ expect_once_in_order() {
 }
 
 
+# e2e_case NAME: whether the case NAME is to run now. Its name for ctest is NAME in lower case
+# with every run of other characters than letters and digits as one underscore.
+declare -A E2E_NAMES=()
+E2E_RAN=0
+E2E_SKIPS=0
+e2e_case() {
+    local id=${1,,}
+    id=${id//[^a-z0-9]/_}
+    while [[ $id == *__* ]]; do id=${id//__/_}; done
+    id=${id#_}
+    id=${id%_}
+    if [ -n "$E2E_LIST" ]; then
+        [ -z "${E2E_NAMES[$id]+set}" ] || e2e_fail "two cases named '$id'"
+        E2E_NAMES[$id]=1
+        echo "$id"
+        return 1
+    fi
+    [ -z "$E2E_ONLY" ] || [ "$id" = "$E2E_ONLY" ] || return 1
+    E2E_RAN=$((E2E_RAN + 1))
+}
+
+# e2e_cases FUNCTION...: each function a case of its own name.
+e2e_cases() {
+    local case
+    for case; do e2e_case "$case" && "$case"; done
+}
+
+# e2e_skip REASON: the case cannot run here.
+e2e_skip() {
+    printf 'SKIP: %s\n' "$*" >&2
+    E2E_SKIPS=$((E2E_SKIPS + 1))
+}
+
 e2e_finish() {
+    [ -z "$E2E_LIST" ] || ((${#E2E_NAMES[@]})) || e2e_fail "no case to list"
+    [ -z "$E2E_ONLY" ] || [ "$E2E_RAN" -ne 0 ] || e2e_fail "no case named '$E2E_ONLY'"
     if [ "$E2E_FAILURES" -ne 0 ]; then
         echo "$E2E_FAILURES check(s) failed" >&2
         exit 1
     fi
+    [ -z "$E2E_ONLY" ] || [ "$E2E_SKIPS" -eq 0 ] || exit 77
+    exit 0
 }
 
 # The colour numbers of source lines 1 to 40, then the 41st, from the fixed colour series.

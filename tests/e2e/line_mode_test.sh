@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Piped runs: answers from standard input, the screen as plain text on standard output.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 # piped NAME INPUT [WRAPPER [ERRORS]]: runs vantrel in $E2E_DIR with INPUT on standard input,
@@ -192,13 +192,7 @@ LOG
 $unix"
 }
 
-conversion
-names_on_standard_error
-notices_on_standard_error
-full_disk
-target_in_a_missing_folder
-screen_to_a_pipe_that_closes_with_sigpipe_ignored
-refused_reply_then_crlf_answers
-missing_source
-input_ends_before_the_second_name
+e2e_cases conversion names_on_standard_error notices_on_standard_error full_disk \
+    target_in_a_missing_folder screen_to_a_pipe_that_closes_with_sigpipe_ignored \
+    refused_reply_then_crlf_answers missing_source input_ends_before_the_second_name
 e2e_finish

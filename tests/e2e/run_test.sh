@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole conversions in an 80x25 terminal: the screen, the ANSI file and the exit status.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 three_line_source() { three_line_run "three lines"; }
@@ -109,11 +109,6 @@ SCREEN
     expect_file "same file: source unchanged" "$E2E_DIR/same.txt" "$E2E_DIR/same.orig"
 }
 
-three_line_source
-empty_source
-forty_lines
-names_with_blanks
-start_on_the_status_row
-enter_alone_at_the_first_prompt
-source_named_again_as_target
+e2e_cases three_line_source empty_source forty_lines names_with_blanks start_on_the_status_row \
+    enter_alone_at_the_first_prompt source_named_again_as_target
 e2e_finish

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # --seed: the colour series started at another of its states, on the command line and in the
 # dialogue, against the series worked out here; and the values it refuses.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 seeds_give_their_own_colours() {
@@ -39,6 +39,5 @@ Try 'vantrel --help' for more information." "$(cat "$E2E_DIR/errors")"
     done
 }
 
-seeds_give_their_own_colours
-seeds_refused
+e2e_cases seeds_give_their_own_colours seeds_refused
 e2e_finish

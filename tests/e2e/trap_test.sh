@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every way out of a run: the failure message, the break at a prompt, signals; each ends with
 # status 0 (or the signal's death) and the terminal as it was.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 TOP="Vantrel - V4.0
@@ -142,12 +142,7 @@ ignored_signals_during_the_copy() {
     terminal_given_back "ignored signals in copy"
 }
 
-source_that_does_not_exist
-target_that_cannot_be_created
-full_disk_during_the_copy
-break_at_the_first_prompt
-break_with_the_screen_to_a_file
-break_during_the_copy_does_nothing
-terminated_during_the_copy
-ignored_signals_during_the_copy
+e2e_cases source_that_does_not_exist target_that_cannot_be_created full_disk_during_the_copy \
+    break_at_the_first_prompt break_with_the_screen_to_a_file break_during_the_copy_does_nothing \
+    terminated_during_the_copy ignored_signals_during_the_copy
 e2e_finish

@@ -4,10 +4,10 @@
 # through the console API. Wine's console cannot show everything a Windows console does
 # (README: Windows).
 # Usage: windows_test.sh VANTREL.EXE SETTINGS HOLD_FILE.EXE WINE_RUN PREFIX
+source "$(dirname "$0")/lib.sh"
 VANTREL=$1
 HOLD_FILE=$3
 WINE=("$4" "$5")
-source "$(dirname "$0")/lib.sh"
 source "$2"
 
 wine_vantrel() { "${WINE[@]}" "$VANTREL" "$@"; }
@@ -345,19 +345,8 @@ console_as_target() {
     expect_eq "CONS:: the status row's copies" 0 "$(grep -c "^$BANNER" <<< "$text")"
 }
 
-piped_table
-piped_failure
-command_line
-console_output
-console_as_target
-windows_names
-same_file_redirected
-wildcards
-held_target
-long_paths
-device_names
-three_line_run dialogue "${WINE[*]}"
-missing_source_dialogue
-editing_keys
-break_at_prompt
+e2e_cases piped_table piped_failure command_line console_output console_as_target windows_names \
+    same_file_redirected wildcards held_target long_paths device_names
+e2e_case "dialogue" && three_line_run dialogue "${WINE[*]}"
+e2e_cases missing_source_dialogue editing_keys break_at_prompt
 e2e_finish
