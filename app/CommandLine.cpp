@@ -25,8 +25,10 @@ using namespace std::string_literals;
 struct OptionSpec {
     char shortName;  // '\0' when there is none
     std::string_view longName;
-    std::string_view valueName;  // empty for an option that takes no value
-    std::string_view help;       // may run over several lines, each after the first indented
+    // Empty for an option that takes no value; in brackets for one whose value may be left out,
+    // which is then given only after '=' and empty when it is.
+    std::string_view valueName;
+    std::string_view help;  // may run over several lines, each after the first indented
     // Applies the option and its value (empty when it takes none); throws UsageError for a
     // value it refuses.
     void (*apply)(Command& command, std::string_view value);
@@ -192,10 +194,16 @@ const std::array options = {
                "'yes' (the default): write a character that code\n"
                "page 437 lacks in a near form before '?' ('\"'\n"
                "for a curly quote, 'c' for c with caron), and\n"
-               "tell it; 'no': '?'",
+               "tell it, and a line it made wider; 'narrow':\n"
+               "only forms as wide as the character ('-' for\n"
+               "an em dash, '?' for a trade mark sign), so that\n"
+               "frames and tables keep their columns; 'no': '?'",
                [](Command& command, std::string_view value) {
                    command.output.nearForms =
-                       choiceFor<bool>("--near-forms", value, {{"yes", true}, {"no", false}});
+                       choiceFor<NearFormRule>("--near-forms", value,
+                                               {{"yes", NearFormRule::Yes},
+                                                {"narrow", NearFormRule::Narrow},
+                                                {"no", NearFormRule::No}});
                }},
     OptionSpec{'\0', "strict", "",
                "fail a file in which a character is replaced\n"
@@ -203,6 +211,16 @@ const std::array options = {
                "(a NUL, the bytes after a Ctrl+Z), or whose\n"
                "lines the SAUCE record cannot count",
                [](Command& command, std::string_view) { command.output.strict = true; }},
+    OptionSpec{'\0', "expand-tabs", "[N]",
+               "write each tab as the blanks up to the next\n"
+               "multiple of N columns (1 to 32, default 8), as\n"
+               "'expand -t N' does (tabs stay tab bytes without)",
+               [](Command& command, std::string_view value) {
+                   command.output.expandTabs =
+                       value.data() == nullptr
+                           ? 8
+                           : numberFor("--expand-tabs", value, 1, OutputRules::mostTabColumns);
+               }},
     OptionSpec{'\0', "wrap", "COLUMNS",
                "break lines longer than COLUMNS (20 to 255) as\n"
                "'fold -s' does, each piece a line in its colour",
@@ -343,7 +361,10 @@ void readOption(Command& command, std::string_view argument, std::span<const cha
         const std::size_t equals = argument.find('=');
         const std::string_view given = argument.substr(0, equals);
         const OptionSpec& option = findLong(given.substr(2), given);
-        if (option.valueName.empty()) {
+        if (option.valueName.starts_with('[')) {
+            option.apply(command, equals == std::string_view::npos ? std::string_view()
+                                                                   : argument.substr(equals + 1));
+        } else if (option.valueName.empty()) {
             if (equals != std::string_view::npos) {
                 throw UsageError{"option '--"s.append(option.longName) +
                                  "' doesn't allow an argument"};
@@ -478,7 +499,11 @@ std::string helpText() {
     for (const OptionSpec& option : options) {
         std::string names = option.shortName != '\0' ? "  -"s + option.shortName + ", " : "      "s;
         names.append("--").append(option.longName);
-        if (!option.valueName.empty()) names.append("=").append(option.valueName);
+        if (option.valueName.starts_with('[')) {
+            names.append("[=").append(option.valueName.substr(1));
+        } else if (!option.valueName.empty()) {
+            names.append("=").append(option.valueName);
+        }
         names.resize(std::max(names.size() + 2, helpColumn), ' ');
         std::string_view help = option.help;
         for (std::size_t line = 0; !help.empty(); ++line) {

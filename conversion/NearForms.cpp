@@ -4,12 +4,17 @@
 #include <iterator>
 #include <utility>
 
+#include "text/CharacterWidth.h"
+#include "text/CodePage437.h"
+#include "text/Utf8.h"
+
 namespace vantrel {
 namespace {
 
 struct NearForm {
     char16_t codePoint;
-    char form[7];  // ended by 0
+    char form[7];    // ended by 0
+    char narrow[2];  // ended by 0; "?" when no form keeps the column
 };
 
 struct JoinedLetter {
@@ -28,14 +33,19 @@ constexpr std::pair<char32_t, char> keyOf(const JoinedLetter& joined) {
 static_assert(std::ranges::is_sorted(nearForms, {}, &NearForm::codePoint));
 static_assert(std::ranges::is_sorted(joinedLetters, {}, keyOf));
 
+std::optional<std::string_view> narrowForm(const NearForm& near) {
+    if (std::string_view(near.narrow) == "?") return std::nullopt;
+    return std::string_view(near.narrow);
+}
+
 }  // namespace
 
-std::optional<std::string_view> nearForm(char32_t codePoint) {
+std::optional<std::string_view> nearForm(char32_t codePoint, bool narrow) {
     const auto* const found =
         std::lower_bound(std::begin(nearForms), std::end(nearForms), codePoint,
                          [](const NearForm& near, char32_t code) { return near.codePoint < code; });
     if (found == std::end(nearForms) || found->codePoint != codePoint) return std::nullopt;
-    return std::string_view(found->form);
+    return narrow ? narrowForm(*found) : std::string_view(found->form);
 }
 
 std::optional<std::string_view> joinedLetter(char letter, char32_t mark) {
@@ -47,6 +57,53 @@ std::optional<std::string_view> joinedLetter(char letter, char32_t mark) {
                          });
     if (found == std::end(joinedLetters) || keyOf(*found) != key) return std::nullopt;
     return std::string_view(found->joined);
+}
+
+const PageForms& PageForms::of(NearFormRule rule) {
+    // Each made when first asked for: a run uses one.
+    switch (rule) {
+    case NearFormRule::No: {
+        static const PageForms none(rule);
+        return none;
+    }
+    case NearFormRule::Yes: {
+        static const PageForms near(rule);
+        return near;
+    }
+    case NearFormRule::Narrow: break;
+    }
+    static const PageForms narrow(rule);
+    return narrow;
+}
+
+PageForms::PageForms(NearFormRule rule) {
+    for (int b = 0x01; b <= 0xFF; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t codePoint = utf8::decode(cp437::glyph(byte)).codePoint;
+        if (codePoint < 0x80 || codePoint >= end) continue;
+        PageForm& form = forms_[codePoint];
+        form.kind = cp437::isControl(byte) ? PageForm::Kind::ControlGlyph : PageForm::Kind::Byte;
+        form.size = 1;
+        form.bytes[0] = static_cast<char>(byte);
+    }
+    if (rule == NearFormRule::No) return;
+    for (const NearForm& near : nearForms) {
+        const std::optional<std::string_view> text =
+            rule == NearFormRule::Narrow ? narrowForm(near) : std::string_view(near.form);
+        if (!text) continue;
+        const int columns = utf8::columnsOf(near.codePoint);
+        PageForm& form = forms_[near.codePoint];
+        form.kind = PageForm::Kind::Near;
+        std::ranges::copy(*text, form.bytes.begin());
+        form.size = static_cast<std::uint8_t>(text->size());
+        if (rule == NearFormRule::Narrow) {
+            // As many columns as the character: a wide one's form gets a blank after it, and a
+            // character of none (a format character) is left out.
+            if (columns == 0) form.size = 0;
+            if (columns == 2 && form.size == 1) form.bytes[form.size++] = ' ';
+        }
+        form.wider = static_cast<std::int8_t>(form.size - columns);
+    }
 }
 
 }  // namespace vantrel

@@ -20,11 +20,13 @@ struct OutputRules {
     std::uint32_t seed = ColourPicker::initialState;
     Encoding from = Encoding::Cp437;
     Encoding to = Encoding::Cp437;
-    // A character that code page 437 lacks is written in a near form, when it has one, before
-    // '?'.
-    bool nearForms = true;
+    // Whether a character that code page 437 lacks is written in a near form before '?'.
+    NearFormRule nearForms = NearFormRule::Yes;
     // A character that has to be replaced, or is written in a near form, fails the file.
     bool strict = false;
+    // Each tab becomes the blanks up to the next multiple of this many columns; 0: tabs stay.
+    std::size_t expandTabs = 0;
+    static constexpr std::size_t mostTabColumns = 32;
     // Lines longer than this many columns are broken into records of their own; 0: none are.
     std::size_t wrap = 0;
     OutputFormat format = OutputFormat::Ansi;

@@ -27,6 +27,7 @@ OutputShaper::OutputShaper(OutputRules rules)
       transcoder_(rules_.from, rules_.to, rules_.nearForms),
       writer_(codesOf(rules_.format), rules_.finalNewline),
       recordText_(codesOf(rules_.format), rules_.to) {
+    if (rules_.expandTabs != 0) tabs_.emplace(rules_.expandTabs, rules_.to);
     if (rules_.wrap != 0) wrap_.emplace(rules_.wrap, rules_.to);
 }
 
@@ -54,7 +55,8 @@ void OutputShaper::writeHeader(AnsiFile& ansi) {
 
 void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, std::string_view line) {
     ++line_;
-    const std::string_view text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
+    std::string_view text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
+    if (tabs_) text = tabs_->expand(text);
     if (rules_.strict) {
         const std::optional<Replacement>& replaced = transcoder_.firstReplacement();
         const std::optional<Replacement>& near = transcoder_.firstNearForm();
@@ -132,6 +134,10 @@ std::string OutputShaper::report(std::string_view name) const {
     if (const std::optional<Replacement>& first = transcoder_.firstNearForm()) {
         report += messageLine(name, describeWritten(*first, rules_.to));
         report += messageLine(name, describeNearFormCount(transcoder_.nearForms()));
+    }
+    if (const std::optional<Widening>& first = transcoder_.firstWidening()) {
+        report += messageLine(name, describe(*first));
+        report += messageLine(name, describeWidenedCount(transcoder_.widenedLines()));
     }
     if (const std::optional<Replacement>& first = transcoder_.firstReplacement()) {
         report += messageLine(name, describeWritten(*first, rules_.to));

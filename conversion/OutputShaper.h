@@ -12,6 +12,7 @@
 #include "conversion/LineWrap.h"
 #include "conversion/OutputRules.h"
 #include "conversion/RecordText.h"
+#include "conversion/TabExpander.h"
 #include "conversion/Transcoder.h"
 
 namespace vantrel {
@@ -35,7 +36,7 @@ public:
     // loop need not ask for its text.
     bool passesLines() const {
         return !rules_.sauce && transcoder_.passesBytes() && rules_.format == OutputFormat::Ansi &&
-               !wrap_ && rules_.finalNewline;
+               !tabs_ && !wrap_ && rules_.finalNewline;
     }
     std::uint32_t colourSeed() const { return rules_.seed; }
 
@@ -55,7 +56,8 @@ public:
     void writeTrailer(AnsiFile& ansi);
 
     // What the last source lost, as lines for standard error that name it: where the first near
-    // form and the first replacement were and how many of each there were, the NUL bytes dropped,
+    // form and the first replacement were and how many of each there were, the first line that
+    // near forms made wider and how many were, the NUL bytes dropped,
     // the bytes after a Ctrl+Z that ended the text, the lines beyond the SAUCE record's count.
     // Empty when nothing was lost.
     std::string report(std::string_view name) const;
@@ -66,6 +68,7 @@ private:
 
     OutputRules rules_;
     Transcoder transcoder_;
+    std::optional<TabExpander> tabs_;
     std::optional<LineWrap> wrap_;
     FormatWriter writer_;
     RecordText recordText_;

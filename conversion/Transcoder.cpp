@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "conversion/LineSlack.h"
 #include "conversion/NearForms.h"
 #include "text/CodePage437.h"
 #include "text/Utf8.h"
+#include "text/VectorBytes.h"
 
 namespace vantrel {
 namespace {
@@ -54,6 +57,23 @@ std::string quotedForm(std::string_view form) {
         }
     }
     return text += quote;
+}
+
+// Copies the ASCII bytes at the start of `from` (of `size` bytes) to `to`, and returns how many
+// there are. A word at a time: where the run stops inside one, `to` takes the whole word.
+std::size_t asciiRun(const char* from, std::size_t size, char* to) {
+    std::size_t run = 0;
+    for (; run + bytes16::size <= size; run += bytes16::size) {
+        std::memcpy(to + run, from + run, bytes16::size);
+        if (const bytes16::Mask high = bytes16::aboveAscii(bytes16::load(from + run)); high != 0) {
+            return run + static_cast<std::size_t>(std::countr_zero(high));
+        }
+    }
+    while (run < size && static_cast<unsigned char>(from[run]) < 0x80) {
+        to[run] = from[run];
+        ++run;
+    }
+    return run;
 }
 
 }  // namespace
@@ -125,12 +145,24 @@ std::string describeNearFormCount(std::uint64_t written) {
            " written in a near form";
 }
 
+std::string describe(const Widening& widening) {
+    return "line " + std::to_string(widening.line) + " is " + std::to_string(widening.columns) +
+           (widening.columns == 1 ? " column" : " columns") +
+           " wider than written (near forms); --near-forms=narrow keeps the widths";
+}
+
+std::string describeWidenedCount(std::uint64_t lines) {
+    return std::to_string(lines) + (lines == 1 ? " line" : " lines") + " wider than written";
+}
+
 void Transcoder::startSource() {
     line_ = 0;
     replaced_ = 0;
     first_.reset();
     nearFormsWritten_ = 0;
     firstNearForm_.reset();
+    widenedLines_ = 0;
+    firstWidening_.reset();
 }
 
 std::string_view Transcoder::convert(std::string_view line) {
@@ -151,62 +183,84 @@ std::string_view Transcoder::convert(std::string_view line) {
         }
     } else {
         if (line_ == 1 && line.starts_with(byteOrderMark)) line.remove_prefix(byteOrderMark.size());
+        lineWider_ = 0;
         fromUtf8(line);
+        if (lineWider_ > 0 && widenedLines_++ == 0) {
+            firstWidening_ = Widening{line_, static_cast<std::uint64_t>(lineWider_)};
+        }
     }
     return {output_.data(), size_};
 }
 
 void Transcoder::fromUtf8(std::string_view text) {
-    utf8::Decoder decoder;
-    auto rejectHeld = [&](std::size_t end, std::size_t count) {
-        for (std::size_t at = end - count; at < end; ++at) {
-            replace(text, at, Replacement::Reason::InvalidByte, 0,
-                    static_cast<unsigned char>(text[at]));
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    char* const output = output_.data();
+    for (std::size_t at = 0; at < size;) {
+        // A run of ASCII stands as it is in either target: moved a word at a time. The output has
+        // room for three bytes a byte, so a whole word fits wherever a run stops in it.
+        const std::size_t run = asciiRun(text.data() + at, size - at, output + size_);
+        at += run;
+        size_ += run;
+        if (at == size) break;
+        // The well-formed characters of two and three bytes, by their lead byte and the ranges
+        // of the bytes after it (no overlong form, no surrogate); the rest the decoder's way.
+        const unsigned lead = bytes[at];
+        const std::size_t left = size - at;
+        if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (bytes[at + 1] & 0xC0) == 0x80) {
+            putCharacter(text, at, 2, (lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
+            at += 2;
+            continue;
         }
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!decoder.pending()) {
-            // A run of ASCII stands as it is in either target.
-            std::size_t end = i;
-            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
-            put(text.substr(i, end - i));
-            i = end;
-            if (i == text.size()) break;
+        if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && (bytes[at + 1] & 0xC0) == 0x80 &&
+            (bytes[at + 2] & 0xC0) == 0x80 && (lead != 0xE0 || bytes[at + 1] >= 0xA0) &&
+            (lead != 0xED || bytes[at + 1] < 0xA0)) {
+            putCharacter(
+                text, at, 3,
+                (lead & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F));
+            at += 3;
+            continue;
         }
-        const utf8::Decoder::Result result = decoder.feed(static_cast<unsigned char>(text[i]));
-        if (result.rejected != 0) rejectHeld(i, result.rejected);
-        switch (result.outcome) {
-        case utf8::Decoder::Outcome::Pending: break;
-        case utf8::Decoder::Outcome::Invalid: rejectHeld(i + 1, 1); break;
-        case utf8::Decoder::Outcome::Character:
-            putCharacter(text.substr(i + 1 - result.length, result.length), result.codePoint, text);
-            break;
+        const utf8::Decoded decoded = utf8::decode(text.substr(at));
+        if (decoded.status == utf8::Decoded::Status::Complete) {
+            putCharacter(text, at, decoded.length, decoded.codePoint);
+            at += decoded.length;
+            continue;
+        }
+        // Each byte of a character cut short or malformed is replaced on its own; a malformed
+        // one ends before the byte that showed it, which may begin a character.
+        for (std::size_t i = 0; i < std::max<std::size_t>(decoded.length, 1); ++i, ++at) {
+            replace(text, at, Replacement::Reason::InvalidByte, 0, bytes[at]);
         }
     }
-    rejectHeld(text.size(), decoder.finish());
 }
 
-void Transcoder::putCharacter(std::string_view bytes, char32_t codePoint, std::string_view text) {
-    if (to_ == Encoding::Utf8 || codePoint < 0x80) return put(bytes);
-    const std::optional<unsigned char> form = cp437::fromCodePoint(codePoint);
-    if (form && !cp437::isControl(*form)) return put(static_cast<char>(*form));
-    const auto at = static_cast<std::size_t>(bytes.data() - text.data());
-    if (nearForms_) {
+void Transcoder::putCharacter(std::string_view text, std::size_t at, std::size_t length,
+                              char32_t codePoint) {
+    if (to_ == Encoding::Utf8) return put(text.substr(at, length));
+    const PageForm none{};
+    const PageForm& form = codePoint < PageForms::end ? (*forms_)[codePoint] : none;
+    switch (form.kind) {
+    case PageForm::Kind::Byte: return put(form.bytes[0]);
+    case PageForm::Kind::Near:
         // A mark after an ASCII letter, which stands as the last byte written, may join it.
-        if (const std::optional<std::string_view> joined =
-                at > 0 && size_ > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80
-                    ? joinedLetter(text[at - 1], codePoint)
-                    : std::nullopt) {
-            output_[size_ - 1] = joined->front();
-            return noteNearForm(text, at, Replacement::Reason::JoinedMark, codePoint, *joined);
+        if (form.size == 0 && at > 0 && size_ > 0 &&
+            static_cast<unsigned char>(text[at - 1]) < 0x80) {
+            if (const std::optional<std::string_view> joined =
+                    joinedLetter(text[at - 1], codePoint)) {
+                output_[size_ - 1] = joined->front();
+                return noteNearForm(text, at, Replacement::Reason::JoinedMark, codePoint, *joined);
+            }
         }
-        if (const std::optional<std::string_view> near = nearForm(codePoint)) {
-            put(*near);
-            return noteNearForm(text, at, Replacement::Reason::NearForm, codePoint, *near);
-        }
+        put(form.form());
+        lineWider_ += form.wider;
+        return noteNearForm(text, at, Replacement::Reason::NearForm, codePoint, form.form());
+    case PageForm::Kind::ControlGlyph:
+        return replace(text, at, Replacement::Reason::ControlGlyph, codePoint,
+                       static_cast<unsigned char>(form.bytes[0]));
+    case PageForm::Kind::None: break;
     }
-    if (!form) return replace(text, at, Replacement::Reason::NoForm, codePoint, 0);
-    replace(text, at, Replacement::Reason::ControlGlyph, codePoint, *form);
+    replace(text, at, Replacement::Reason::NoForm, codePoint, 0);
 }
 
 void Transcoder::noteNearForm(std::string_view text, std::size_t at, Replacement::Reason reason,

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/NearForms.h"
+
 namespace vantrel {
 
 enum class Encoding : std::uint8_t { Cp437, Utf8 };
@@ -45,17 +47,27 @@ std::string describeCount(std::uint64_t replaced, Encoding target);
 // "3 characters written in a near form"
 std::string describeNearFormCount(std::uint64_t written);
 
+// A line that near forms made wider than it was written, in columns.
+struct Widening {
+    std::uint64_t line = 0;  // from 1
+    std::uint64_t columns = 0;
+};
+// "line 3 is 2 columns wider than written (near forms); --near-forms=narrow keeps the widths"
+std::string describe(const Widening& widening);
+// "4 lines wider than written"
+std::string describeWidenedCount(std::uint64_t lines);
+
 // Turns the text of each source line from one encoding into another. In a code page 437
 // target only printable bytes are made, besides the control codes that were in the source as
 // themselves: a character whose glyph stands on a control byte would be taken as that control
 // by every viewer. Whatever cannot be written becomes '?' (code page 437) or U+FFFD (UTF-8);
 // with near forms, a character that code page 437 lacks becomes its near form first, and a
 // combining mark joins the ASCII letter before it where the page has the two as one letter
-// (conversion/NearForms.h), counted apart.
+// (conversion/NearForms.h), counted apart, as are the lines that near forms made wider.
 class Transcoder {
 public:
-    Transcoder(Encoding from, Encoding to, bool nearForms = false)
-        : from_(from), to_(to), nearForms_(nearForms) {}
+    Transcoder(Encoding from, Encoding to, NearFormRule nearForms = NearFormRule::No)
+        : from_(from), to_(to), nearForms_(nearForms), forms_(&PageForms::of(nearForms)) {}
 
     // True for code page 437 both ways: every byte stands as it is and convert need not be called.
     bool passesBytes() const { return from_ == Encoding::Cp437 && to_ == Encoding::Cp437; }
@@ -70,10 +82,16 @@ public:
     const std::optional<Replacement>& firstReplacement() const { return first_; }
     std::uint64_t nearForms() const { return nearFormsWritten_; }
     const std::optional<Replacement>& firstNearForm() const { return firstNearForm_; }
+    std::uint64_t widenedLines() const { return widenedLines_; }
+    const std::optional<Widening>& firstWidening() const { return firstWidening_; }
 
 private:
     void fromUtf8(std::string_view text);
-    void putCharacter(std::string_view bytes, char32_t codePoint, std::string_view text);
+    // The character of `length` bytes at `at` of the text.
+    void putCharacter(std::string_view text, std::size_t at, std::size_t length,
+                      char32_t codePoint);
+    // The bytes at `at` that form no character, as UTF-8 decodes them: one or more replaced.
+    std::size_t putInvalid(std::string_view text, std::size_t at);
     void replace(std::string_view text, std::size_t at, Replacement::Reason reason,
                  char32_t codePoint, unsigned char byte);
     void noteNearForm(std::string_view text, std::size_t at, Replacement::Reason reason,
@@ -83,12 +101,16 @@ private:
 
     Encoding from_;
     Encoding to_;
-    bool nearForms_;
+    NearFormRule nearForms_;
+    const PageForms* forms_;
     std::uint64_t line_ = 0;
     std::uint64_t replaced_ = 0;
     std::optional<Replacement> first_;
     std::uint64_t nearFormsWritten_ = 0;
     std::optional<Replacement> firstNearForm_;
+    std::int64_t lineWider_ = 0;  // columns the near forms of the line added
+    std::uint64_t widenedLines_ = 0;
+    std::optional<Widening> firstWidening_;
     // Grown, never shrunk: a line of the longest kind takes it to its full size once, so the
     // lines after it cost no allocation.
     std::vector<char> output_;

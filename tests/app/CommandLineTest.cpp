@@ -30,6 +30,10 @@ std::string summary(const Command& command) {
     if (command.quiet) text += " quiet";
     if (command.verbose) text += " verbose";
     if (command.jobs) text += " jobs=" + std::to_string(*command.jobs);
+    if (command.output.expandTabs != 0)
+        text += " tabs=" + std::to_string(command.output.expandTabs);
+    if (command.output.nearForms == NearFormRule::No) text += " near=no";
+    if (command.output.nearForms == NearFormRule::Narrow) text += " near=narrow";
     for (std::string_view name : command.names) text.append(" <").append(name).append(">");
     return text;
 }
@@ -82,6 +86,13 @@ TEST(CommandLine, ReadsEachFormAndSpelling) {
         {{"--interactive", "-n", "a"}, "convert keep <a>"},  // the last of the two counts
         {{"-ni", "a"}, "convert ask <a>"},
         {{"--sy", "a"}, "convert sync <a>"},
+        // A value that may be left out is given only after '='.
+        {{"--expand-tabs", "a"}, "convert tabs=8 <a>"},
+        {{"--expand-tabs", "4", "a"}, "convert tabs=8 <4> <a>"},
+        {{"--expand-tabs=1", "a"}, "convert tabs=1 <a>"},
+        {{"--exp=32", "a"}, "convert tabs=32 <a>"},
+        {{"--near-forms=narrow", "a"}, "convert near=narrow <a>"},
+        {{"--near-forms=no", "--near-forms=yes", "a"}, "convert <a>"},
     };
     for (const auto& [arguments, expected] : cases) {
         std::string got;
@@ -138,6 +149,11 @@ TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
         {{"--format=ANSI", "x"},
          "invalid argument 'ANSI' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', 'pcboard', "
          "'html')"},
+        {{"--expand-tabs=0", "a"}, "invalid argument '0' for '--expand-tabs' (valid: 1 to 32)"},
+        {{"--expand-tabs=33", "a"}, "invalid argument '33' for '--expand-tabs' (valid: 1 to 32)"},
+        {{"--expand-tabs=", "a"}, "invalid argument '' for '--expand-tabs' (valid: 1 to 32)"},
+        {{"--near-forms=wide", "a"},
+         "invalid argument 'wide' for '--near-forms' (valid: 'yes', 'narrow', 'no')"},
     };
     for (const auto& [arguments, message] : cases) {
         std::string shown;

@@ -262,7 +262,7 @@ TEST(TitleFromName, WhatTheTitleCouldNotKeepIsCounted) {
 TEST_F(OutputShaperTest, NearFormsAreToldAndFailUnderTheStrictRule) {
     OutputRules rules;
     rules.from = Encoding::Utf8;
-    rules.nearForms = true;
+    rules.nearForms = NearFormRule::Yes;
     OutputShaper shaper(rules);
     EXPECT_EQ(convert("ok\r\n\u201cA\u201d \u2603\r\n\u2014\r\n", shaper),
               "\x1b[0;1m\x1b[34mok\r\n\x1b[0;1m\x1b[33m\"A\" ?\r\n\x1b[0;1m\x1b[34m--\r\n"
@@ -270,6 +270,9 @@ TEST_F(OutputShaperTest, NearFormsAreToldAndFailUnderTheStrictRule) {
     EXPECT_EQ(shaper.report("in.txt"),
               "vantrel: in.txt: line 2, column 1: U+201C written as '\"'\n"
               "vantrel: in.txt: 3 characters written in a near form\n"
+              "vantrel: in.txt: line 3 is 1 column wider than written (near forms); "
+              "--near-forms=narrow keeps the widths\n"
+              "vantrel: in.txt: 1 line wider than written\n"
               "vantrel: in.txt: line 2, column 5: U+2603 has no code page 437 form, written as "
               "'?'\n"
               "vantrel: in.txt: 1 character replaced by '?'\n");

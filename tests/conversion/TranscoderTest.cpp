@@ -177,7 +177,7 @@ const std::vector<NearCase> nearCases = {
 
 TEST(Transcoder, NearFormsComeBeforeTheReplacementAndAreCountedApart) {
     for (const NearCase& c : nearCases) {
-        Transcoder transcoder(utf8, cp437, true);
+        Transcoder transcoder(utf8, cp437, NearFormRule::Yes);
         transcoder.startSource();
         EXPECT_EQ(std::string(transcoder.convert(c.line)), c.written) << c.name;
         EXPECT_EQ(transcoder.nearForms(), c.nearForms) << c.name;
@@ -192,7 +192,7 @@ TEST(Transcoder, NearFormsComeBeforeTheReplacementAndAreCountedApart) {
         EXPECT_EQ(plain.nearForms(), 0U) << c.name;
     }
     // A UTF-8 file holds every character as it is.
-    Transcoder toUtf8(utf8, utf8, true);
+    Transcoder toUtf8(utf8, utf8, NearFormRule::Yes);
     toUtf8.startSource();
     EXPECT_EQ(toUtf8.convert("\u201cx\u201d"), "\u201cx\u201d");
     EXPECT_EQ(toUtf8.nearForms(), 0U);
@@ -205,6 +205,55 @@ TEST(Transcoder, NearFormsComeBeforeTheReplacementAndAreCountedApart) {
     EXPECT_EQ(describeNearFormCount(12), "12 characters written in a near form");
 }
 
+// Narrow near forms take the character's own columns: one byte for a character of one column,
+// a byte and a blank for a wide one, nothing for a mark; where no byte does, '?' as without
+// near forms.
+TEST(Transcoder, NarrowNearFormsKeepTheColumns) {
+    struct Narrow {
+        const char* line;
+        std::string written;
+        std::uint64_t nearForms;
+        std::uint64_t replaced;
+    };
+    // clang-format off
+    for (const auto& [line, written, nearForms, replaced] : {
+             Narrow{"a\u2014b\u2026", "a-b.", 2, 0},
+             Narrow{"\u2122 \u00a9 \u00be", "? C ?", 1, 2},
+             Narrow{"\u0152uvre \u2460", "Ouvre 1", 2, 0},
+             Narrow{"\uff21\uff22|", "A B |", 2, 0},
+             Narrow{"cafe\u0301 x\u0301", "caf\x82 x", 2, 0},
+             Narrow{"\u201cok\u201d \u2190", "\"ok\" ?", 2, 1},
+         }) {
+        // clang-format on
+        Transcoder transcoder(utf8, cp437, NearFormRule::Narrow);
+        transcoder.startSource();
+        EXPECT_EQ(std::string(transcoder.convert(line)), written) << line;
+        EXPECT_EQ(transcoder.nearForms(), nearForms) << line;
+        EXPECT_EQ(transcoder.replaced(), replaced) << line;
+        EXPECT_EQ(transcoder.widenedLines(), 0U) << line;
+    }
+}
+
+// The lines that near forms make wider than they were written are counted, the first with the
+// columns its forms added, less those a wide character's form gave back.
+TEST(Transcoder, LinesMadeWiderAreCounted) {
+    Transcoder transcoder(utf8, cp437, NearFormRule::Yes);
+    transcoder.startSource();
+    for (const char* line : {"\u2500\u2500 caf\u00e9", "\u2013 same width \u201c",
+                             "x\u2014y \u2122", "\uff21\u2014", "\u2026"}) {
+        transcoder.convert(line);
+    }
+    ASSERT_TRUE(transcoder.firstWidening());
+    EXPECT_EQ(describe(*transcoder.firstWidening()),
+              "line 3 is 4 columns wider than written (near forms); --near-forms=narrow keeps "
+              "the widths");
+    EXPECT_EQ(transcoder.widenedLines(), 2U);  // the fourth gives back what it adds
+    EXPECT_EQ(describeWidenedCount(1), "1 line wider than written");
+    transcoder.startSource();
+    EXPECT_FALSE(transcoder.firstWidening());
+    EXPECT_EQ(transcoder.widenedLines(), 0U);
+}
+
 // The forms that grow the most, a three-quarters of two bytes as five and a tenth of three as
 // six, over the longest line a source may hold: the line fits whole.
 TEST(Transcoder, TheLongestLineOfTheLongestNearFormsConvertsWhole) {
@@ -215,7 +264,7 @@ TEST(Transcoder, TheLongestLineOfTheLongestNearFormsConvertsWhole) {
     for (const auto& [character, form] : {Growth{"\u00be", " 3/4 "}, Growth{"\u2152", " 1/10 "}}) {
         std::string line;
         while (line.size() + character.size() <= TextSource::maxLineLength) line += character;
-        Transcoder transcoder(utf8, cp437, true);
+        Transcoder transcoder(utf8, cp437, NearFormRule::Yes);
         transcoder.startSource();
         const std::string written(transcoder.convert(line));
         const std::size_t count = line.size() / character.size();

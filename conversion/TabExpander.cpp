@@ -1,0 +1,34 @@
+#include "conversion/TabExpander.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "conversion/LineSlack.h"
+#include "text/CharacterWidth.h"
+
+namespace vantrel {
+
+std::string_view TabExpander::expand(std::string_view line) {
+    std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return line;
+    const std::size_t tabs = static_cast<std::size_t>(std::ranges::count(line, '\t'));
+    const std::size_t most = std::max(line.size() + tabs * (stops_ - 1), lineSlack);
+    if (output_.size() < most) output_.resize(std::max(most, output_.size() * 2));
+    char* const output = output_.data();
+    std::size_t size = 0;
+    std::size_t column = 0;
+    for (std::size_t start = 0;; start = tab + 1, tab = line.find('\t', start)) {
+        const std::string_view run = line.substr(start, std::min(tab, line.size()) - start);
+        std::memcpy(output + size, run.data(), run.size());
+        size += run.size();
+        if (tab == std::string_view::npos) break;
+        column += utf8_ ? utf8::columnsOf(run) : run.size();
+        const std::size_t blanks = stops_ - column % stops_;
+        std::memset(output + size, ' ', blanks);
+        size += blanks;
+        column += blanks;
+    }
+    return {output, size};
+}
+
+}  // namespace vantrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "conversion/Transcoder.h"
+
+namespace vantrel {
+
+// Writes each tab of a line as the blanks up to the next multiple of `stops` columns, as
+// `expand -t` does, so that every viewer shows the line alike. Columns are what a viewer shows
+// of the encoding: a byte each in code page 437, a character's own width in UTF-8.
+class TabExpander {
+public:
+    TabExpander(std::size_t stops, Encoding encoding)
+        : stops_(stops), utf8_(encoding == Encoding::Utf8) {}
+
+    // The line itself when it holds no tab; else its text with the tabs expanded, valid until
+    // the next call and readable lineSlack bytes from its start.
+    std::string_view expand(std::string_view line);
+
+private:
+    std::size_t stops_;
+    bool utf8_;
+    // Grown, never shrunk: the lines after the longest cost no allocation.
+    std::vector<char> output_;
+};
+
+}  // namespace vantrel

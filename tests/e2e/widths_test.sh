@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The columns of a converted text: near forms as wide as what they stand for, tabs as blanks.
+source "$(dirname "$0")/lib.sh"
+VANTREL=$1
+source "$2"
+HERE=$(dirname "$0")
+export LC_ALL=C.UTF-8
+
+# Every character from U+00A0 to U+FFFF, one a line: with --near-forms=narrow each line written
+# in a near form takes the columns of its character, and nothing is told of a line made wider;
+# with yes, the first line made wider and the count are told, as the forms' widths give them,
+# and --strict does not fail on the widths alone.
+narrow_near_forms_keep_every_width() {
+    fresh
+    python3 -c '
+import sys
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    f.writelines(chr(p) + "\n" for p in range(0xA0, 0x10000) if not 0xD800 <= p <= 0xDFFF)
+' "$E2E_DIR/all.txt"
+    run "narrow" 0 --from=utf-8 --near-forms=narrow all.txt narrow.ans
+    local checked
+    checked=$(python3 "$HERE/widths.py" "$E2E_DIR/narrow.ans" 00A0 narrow)
+    grep -qx 'faults: 0' <<< "$checked" || e2e_fail "narrow:"$'\n'"$checked"
+    ((${checked##*near forms: } >= 1600)) || e2e_fail "narrow: only ${checked##*near forms: } near forms"
+    grep -q 'wider than written' "$E2E_DIR/errors" && e2e_fail "narrow: a line told wider: $(cat "$E2E_DIR/errors")"
+
+    run "widened" 0 --from=utf-8 all.txt near.ans
+    checked=$(python3 "$HERE/widths.py" "$E2E_DIR/near.ans" 00A0 yes)
+    local line=${checked#*first: line } wider
+    wider=${line#*, }
+    line=${line%%,*}
+    wider=${wider%%$'\n'*}
+    expect_eq "widened: first" "vantrel: all.txt: line $line is $wider columns wider than written (near forms); --near-forms=narrow keeps the widths" \
+        "$(grep 'wider than written (' "$E2E_DIR/errors")"
+    local count=${checked#*wider: }
+    expect_eq "widened: count" "vantrel: all.txt: ${count%%$'\n'*} lines wider than written" \
+        "$(grep 'lines wider than written$' "$E2E_DIR/errors")"
+
+    printf '\u2500\u2500 caf\u00e9 \u2500\u2500\n' > "$E2E_DIR/wide.txt"
+    printf '\u2500\u2500 \u2122 \u2500\u2500\n' > "$E2E_DIR/wider.txt"
+    run "strict, no near form" 0 --from=utf-8 --strict wide.txt
+    run "strict, a wider line" 1 --from=utf-8 --strict wider.txt
+    expect_eq "strict, a wider line: standard error" "vantrel: wider.txt: line 1, column 4: U+2122 has no code page 437 form but the near '(TM)'" \
+        "$(cat "$E2E_DIR/errors")"
+}
+
+# --expand-tabs=N writes a line's tabs as `expand -t N` does, in the ANSI file and a BBS
+# format; --wrap then counts the blanks.
+tabs_expanded_as_expand_does() {
+    fresh
+    printf 'a\tb\tc\n\tlead\n1234567\t8\t\t|\nno tabs\ncaf\x82\t\xc4\xc4\t|\n\n\t\n' > "$E2E_DIR/tabs.txt"
+    local n
+    for n in 1 4 8; do
+        run "expand $n" 0 --expand-tabs="$n" tabs.txt tabs$n.ans
+        mapfile -t lines < <(expand -t "$n" "$E2E_DIR/tabs.txt")
+        expect_file "expand $n" "$E2E_DIR/tabs$n.ans" <(expected_ansi "${lines[@]}")
+        run "expand $n, pipe" 0 --expand-tabs="$n" --format=pipe tabs.txt tabs$n.asc
+        grep -q $'\t' "$E2E_DIR/tabs$n.asc" && e2e_fail "expand $n, pipe: a tab is left"
+        grep -qF "$(expand -t "$n" <<< $'1234567\t8\t\t|')" "$E2E_DIR/tabs$n.asc" ||
+            e2e_fail "expand $n, pipe: not the blanks of expand"
+    done
+    run "expand, default" 0 --expand-tabs tabs.txt default.ans
+    expect_file "expand, default" "$E2E_DIR/default.ans" "$E2E_DIR/tabs8.ans"
+    printf 'word\tword\tword\tend\n' > "$E2E_DIR/wrap.txt"
+    run "expand, wrap" 0 --expand-tabs=8 --wrap=20 wrap.txt
+    # Both pieces in the line's colour.
+    expect_file "expand, wrap" "$E2E_DIR/wrap.ans" \
+        <(printf '\033[0;1m\033[%sm%s\r\n' "${COLOURS[0]}" "word    word    " "${COLOURS[0]}" "word    end"
+          printf '\033[0;1m\033[0m\r\n')
+    run "tabs kept" 0 tabs.txt kept.ans
+    mapfile -t lines < "$E2E_DIR/tabs.txt"
+    expect_file "tabs kept" "$E2E_DIR/kept.ans" <(expected_ansi "${lines[@]}")
+}
+
+e2e_cases narrow_near_forms_keep_every_width tabs_expanded_as_expand_does
+e2e_finish
