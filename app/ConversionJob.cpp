@@ -41,7 +41,9 @@ private:
 // A name that Windows takes for a device in any folder would write nothing, or wait for the
 // device, where the user meant a file: it is not taken. Standard input and output are "-".
 void refuseDeviceName(const std::string& name) {
-    if (name != "-" && paths::namesDevice(name)) fail(DeviceUnavailable, "names a Windows device");
+    if (name != "-" && paths::namesDevice(name)) {
+        fail(DeviceUnavailable, std::string(paths::namesDeviceReason));
+    }
 }
 
 // Tells that the source is skipped, its target kept.

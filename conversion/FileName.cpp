@@ -136,6 +136,9 @@ FileName::FileName(std::string_view typed) {
     // "wild*/." names wild* itself.
     if (!named.empty() && named.back()) fail(BadFileName);
     if (paths::length(hostPath_) > paths::maxLength) fail(BadFileName);
+    // The PC's devices are named with their colon (above); a host's device under a name that
+    // looks like a file's would be written while the run says a file was.
+    if (paths::namesDevice(hostPath_)) fail(BadFileName, std::string(paths::namesDeviceReason));
 }
 
 }  // namespace vantrel

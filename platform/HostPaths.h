@@ -23,8 +23,10 @@ std::size_t driveLength(std::string_view path);
 std::size_t length(std::string_view path);
 
 // Whether the path's last component is a name the host takes for a device in any folder and
-// with any extension (Windows' CON, NUL, COM1 and the like); never on POSIX.
+// with any extension (Windows' CON, NUL, COM1, CONOUT$ and the like); never on POSIX.
 bool namesDevice(std::string_view path);
+// Why such a name is not taken for a file.
+inline constexpr std::string_view namesDeviceReason = "names a Windows device";
 
 // The host's own name for the printer LPT1 to LPT3 or the serial port COM1 and COM2, as the
 // PC's device word names it ("LPT2"); empty for any other word.

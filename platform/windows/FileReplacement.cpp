@@ -8,6 +8,7 @@
 
 #include "platform/Failure.h"
 #include "platform/windows/WindowsHost.h"
+#include "platform/windows/WindowsSignals.h"
 
 namespace vantrel {
 namespace {
@@ -71,6 +72,8 @@ bool mayDelete(const std::wstring& path) {
 FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile::Identity> source,
                                  ReplacementRules rules)
     : target_(path), rules_(rules) {
+    // Refused before anything is written, as the name is only given at the end.
+    windows::refuseUnholdableName(target_);
     const std::optional<HostFile::Status> status = HostFile::statusOf(target_);
     if (status && status->kind == HostFile::Kind::Directory) failSystem(PermissionDenied, EISDIR);
     if (status && status->kind == HostFile::Kind::Regular && source &&
@@ -112,6 +115,7 @@ FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile
         }
         file_ = HostFile(fd);
         temporary_ = std::move(temporary);
+        windows::holdTemporary(handle);
         return;
     }
 }
@@ -121,9 +125,11 @@ FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile
 FileReplacement::~FileReplacement() {
     if (temporary_.empty()) return;
     if (file_.isOpen()) {
+        HANDLE handle = windows::handleOf(file_.fd_);
+        windows::releaseTemporary(handle);
         FILE_DISPOSITION_INFO gone{TRUE};
-        const bool marked = SetFileInformationByHandle(windows::handleOf(file_.fd_),
-                                                       FileDispositionInfo, &gone, sizeof gone);
+        const bool marked =
+            SetFileInformationByHandle(handle, FileDispositionInfo, &gone, sizeof gone);
         file_ = HostFile();
         if (marked) return;
     }
@@ -137,6 +143,9 @@ FileReplacement::~FileReplacement() {
 void FileReplacement::finishWriting() {
     if (rules_.sync && !temporary_.empty() && file_.isOpen() && _commit(file_.fd_) != 0) {
         failSystem(DeviceIoError, errno);
+    }
+    if (!temporary_.empty() && file_.isOpen()) {
+        windows::releaseTemporary(windows::handleOf(file_.fd_));
     }
     file_.close();
 }
@@ -165,7 +174,7 @@ void FileReplacement::commit() {
     if (!replaced) {
         const DWORD error = GetLastError();
         if (mayPass(error) && (heldOpen(target_) || heldOpen(temporary_))) {
-            fail(PermissionDenied, "in use by another program");
+            windows::failInUse();
         }
         if (error == ERROR_ALREADY_EXISTS) failSystem(FileAlreadyExists, EEXIST);
         failSystem(PathFileAccessError, windows::errnoFor(error));

@@ -137,9 +137,15 @@ HostFile HostFile::open(const std::string& path, Access access) {
         }
         // A wildcard that matched nothing stays in the name (as the command line leaves it):
         // no file has that name.
-        if (GetLastError() == ERROR_INVALID_NAME && path.find_first_of("*?") != std::string::npos) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_INVALID_NAME && path.find_first_of("*?") != std::string::npos) {
             failSystem(FileNotFound, ENOENT);
         }
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+            windows::failInUse();
+        }
+        windows::refuseUnholdableName(path);
+        SetLastError(error);
         failForLastError(PathFileAccessError);
     }
     return HostFile(descriptorFor(handle, access));
@@ -151,9 +157,11 @@ void HostFile::create(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         // Creating is only asked for a missing file, so what is missing here is its folder.
         const DWORD error = GetLastError();
+        windows::refuseUnholdableName(path);
         if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) {
             failSystem(PathNotFound, ENOENT);
         }
+        SetLastError(error);
         failForLastError(PathFileAccessError);
     }
     HostFile(descriptorFor(handle, Access::Write)).close();

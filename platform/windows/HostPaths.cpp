@@ -43,7 +43,8 @@ bool namesDevice(std::string_view path) {
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    constexpr std::array<std::string_view, 4> plain{"CON", "PRN", "AUX", "NUL"};
+    constexpr std::array<std::string_view, 6> plain{"CON", "PRN",    "AUX",
+                                                    "NUL", "CONIN$", "CONOUT$"};
     for (const std::string_view device : plain) {
         if (upper == device) return true;
     }

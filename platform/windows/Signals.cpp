@@ -8,10 +8,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/windows/WindowsSignals.h"
 
@@ -42,7 +44,34 @@ void putKey(wchar_t character, bool down) {
     WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &input, 1, &written);
 }
 
+std::mutex temporariesMutex;
+std::vector<HANDLE> temporaries;
+
+// Deletes the run's new files through their handles, which no other program's sharing can
+// refuse, and ends the program before its run can write another byte.
+[[noreturn]] void abandonRun(int signal) {
+    {
+        const std::lock_guard lock(temporariesMutex);
+        for (HANDLE file : temporaries) {
+            FILE_DISPOSITION_INFO gone{TRUE};
+            SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
+        }
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(128 + signal));
+    }
+    for (;;) Sleep(INFINITE);
+}
+
 }  // namespace
+
+void windows::holdTemporary(HANDLE file) {
+    const std::lock_guard lock(temporariesMutex);
+    temporaries.push_back(file);
+}
+
+void windows::releaseTemporary(HANDLE file) {
+    const std::lock_guard lock(temporariesMutex);
+    std::erase(temporaries, file);
+}
 
 // A wait that began just after one cancellation would hold the run, and the process with it,
 // past the 5 seconds Windows gives a program after the console is closed: the waits are cut
@@ -50,13 +79,15 @@ void putKey(wchar_t character, bool down) {
 void windows::endRun(int signal) {
     int none = 0;
     recorded.compare_exchange_strong(none, signal);
-    putKey(0, false);  // wakes a wait for a key, which then sees the signal
-    for (;;) {
+    putKey(0, false);                        // wakes a wait for a key, which then sees the signal
+    constexpr int roundsBeforeAbandon = 25;  // of 20 ms
+    for (int round = 0;; ++round) {
         {
             const std::lock_guard lock(runThreadMutex);
             if (runThread == nullptr) return;
             CancelSynchronousIo(runThread);
         }
+        if (round == roundsBeforeAbandon) abandonRun(signal);
         Sleep(20);
     }
 }
@@ -97,14 +128,17 @@ SignalGuard::SignalGuard(Break onBreak) {
     SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 
+// The run's thread is let go before the handler is taken off: a handler that is cutting its
+// waits short runs until the thread is gone, and Windows takes a handler off only once none is
+// running, so the other order would wait for good.
 SignalGuard::~SignalGuard() {
-    SetConsoleCtrlHandler(onControlEvent, FALSE);
     HANDLE thread = nullptr;
     {
         const std::lock_guard lock(runThreadMutex);
         std::swap(thread, runThread);
     }
     if (thread != nullptr) CloseHandle(thread);
+    SetConsoleCtrlHandler(onControlEvent, FALSE);
 }
 
 void throwIfSignalled() {

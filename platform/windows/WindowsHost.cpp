@@ -2,11 +2,13 @@
 
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/Failure.h"
+#include "platform/HostPaths.h"
 #include "platform/SystemError.h"
 
 namespace vantrel::windows {
@@ -53,6 +55,26 @@ void failForLastError(int otherwise) {
     if (error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME) failSystem(BadFileName, EINVAL);
     failForError(errnoFor(error), otherwise);
 }
+
+void refuseUnholdableName(std::string_view path) {
+    constexpr std::size_t longestName = 255;
+    constexpr std::string_view keptOut = "<>:\"|?*";
+    if (path.starts_with("\\\\?\\") || path.starts_with("\\\\.\\")) path.remove_prefix(4);
+    path.remove_prefix(paths::driveLength(path));
+    while (!path.empty()) {
+        const std::size_t end = std::min(path.find_first_of("\\/"), path.size());
+        const std::string_view name = path.substr(0, end);
+        if (paths::length(name) > longestName) failSystem(BadFileName, ENAMETOOLONG);
+        const bool control = std::any_of(
+            name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (control || name.find_first_of(keptOut) != std::string_view::npos) {
+            fail(BadFileName, "is not a name Windows can hold");
+        }
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+}
+
+void failInUse() { fail(PermissionDenied, "in use by another program"); }
 
 std::wstring wide(const std::string& utf8) {
     if (utf8.empty()) return {};

@@ -22,6 +22,13 @@ int errnoFor(DWORD error);
 // Raises the failure that fits GetLastError(), or `otherwise`.
 [[noreturn]] void failForLastError(int otherwise);
 
+// Fails where no file could have the path's name: a component longer than the 255 UTF-16 units
+// a name may have, or a character that Windows keeps out of names (a wildcard among them).
+void refuseUnholdableName(std::string_view path);
+
+// What a file that another program holds without sharing is told as.
+[[noreturn]] void failInUse();
+
 // UTF-16 for the wide calls; a name that is not valid UTF-8 fails with BadFileName.
 std::wstring wide(const std::string& utf8);
 std::string narrow(std::wstring_view utf16);

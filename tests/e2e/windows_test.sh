@@ -306,6 +306,98 @@ device_names() {
     expect_eq "device names: files left" "err in.txt" "$(files_in .)"
 }
 
+# In the dialogue, Windows' own device names without a colon name no file: refused as a bad file
+# name, with the reason on standard error, and no device written.
+dialogue_device_names() {
+    local name
+    for name in aux.ans com1 CONOUT\$; do
+        find "$E2E_DIR" -mindepth 1 -delete
+        source_file in.txt "text"
+        (cd "$E2E_DIR" && printf 'in.txt\n%s\n' "$name" | wine_vantrel > log 2> err.raw)
+        expect_eq "dialogue, $name: status" 0 "$?"
+        grep -qx "Writing ${name}An Error has occoured in Vantrel4.0" "$E2E_DIR/log" ||
+            e2e_fail "dialogue, $name: the error lines: $(cat "$E2E_DIR/log")"
+        expect_eq "dialogue, $name: the reason" "vantrel: $name: names a Windows device" \
+            "$(tr -d '\r' < "$E2E_DIR/err.raw")"
+        grep -q "Done writing" "$E2E_DIR/log" && e2e_fail "dialogue, $name: told as written"
+    done
+}
+
+# Names no Windows file can have are told so, and a name too long as too long; a source that
+# another program holds without sharing as a held target is. Nothing is left behind.
+refused_names() {
+    find "$E2E_DIR" -mindepth 1 -delete
+    source_file in.txt "text"
+    local name long
+    long=$(printf 'n%.0s' $(seq 256))
+    for name in 'a<b.ans' 'a|b.ans' '*.ans'; do
+        in_dir in.txt "$name"
+        expect_eq "name $name: status" 1 "$?"
+        expect_eq "name $name: message" "vantrel: $name: is not a name Windows can hold" \
+            "$(cat "$E2E_DIR/err")"
+    done
+    for name in "$long.ans" "$long/a.ans"; do
+        in_dir in.txt "$name"
+        expect_eq "a name of 256: status" 1 "$?"
+        grep -qix "vantrel: $name: file *name too long" "$E2E_DIR/err" ||
+            e2e_fail "a name of 256: $(cat "$E2E_DIR/err")"
+    done
+    in_dir "$long.txt"
+    grep -qix "vantrel: $long.txt: file *name too long" "$E2E_DIR/err" ||
+        e2e_fail "a source name of 256: $(cat "$E2E_DIR/err")"
+    (cd "$E2E_DIR" && exec "${WINE[@]}" "$HOLD_FILE" in.txt - 4000 > held) &
+    local holder=$! tries=0
+    until grep -q held "$E2E_DIR/held" 2> /dev/null || [ $((tries += 1)) -gt 200 ]; do
+        sleep 0.1
+    done
+    in_dir in.txt a.ans
+    expect_eq "held source: status" 1 "$?"
+    expect_eq "held source: message" "vantrel: in.txt: in use by another program" \
+        "$(cat "$E2E_DIR/err")"
+    wait "$holder"
+    expect_eq "refused names: files left" "err held in.txt" "$(files_in .)"
+}
+
+# Ctrl+C on the command line, as the console's control event: the run ends at once with 130
+# wherever it waits (a FIFO with no data, the -i question), every target as it was and no
+# temporary file left.
+command_line_break() {
+    local case
+    for case in fifo question; do
+        tm kill-server 2> /dev/null
+        E2E_RUNS=$((E2E_RUNS + 1))
+        E2E_SERVER="$E2E_SERVER_BASE-$E2E_RUNS"
+        find "$E2E_DIR" -mindepth 1 -delete
+        source_file in.txt "text"
+        printf 'OLD\r\n' > "$E2E_DIR/out.ans"
+        local args="-i in.txt out.ans" ready="replace 'out.ans'?"
+        if [ "$case" = fifo ]; then
+            mkfifo "$E2E_DIR/in.fifo"
+            exec 3<> "$E2E_DIR/in.fifo"
+            printf 'first\r\n' >&3
+            args="in.fifo out.ans" ready=""
+        fi
+        tm -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_DIR" \
+            "${WINE[*]} '$VANTREL' $args; echo \$? > .status; exec sleep 600"
+        tm set-option -g status off
+        if [ -n "$ready" ]; then
+            wait_for "$ready" 20 || continue
+        else
+            local tries=0  # the run has begun its target
+            until compgen -G "$E2E_DIR/.vantrel-*" > /dev/null || [ $((tries += 1)) -gt 400 ]; do
+                sleep 0.05
+            done
+        fi
+        tm send-keys -t 0 C-c
+        expect_eq "Ctrl+C ($case): status" 130 "$(wait_exit 5)"
+        expect_file "Ctrl+C ($case): target kept" "$E2E_DIR/out.ans" <(printf 'OLD\r\n')
+        compgen -G "$E2E_DIR/.vantrel-*" > /dev/null &&
+            e2e_fail "Ctrl+C ($case): a temporary file left: $(files_in .)"
+        exec 3>&- 2> /dev/null
+    done
+    tm kill-server 2> /dev/null
+}
+
 # Standard output in a console shows the file's text as its encoding means it, as do the
 # messages on standard error, whatever the console's code page.
 console_output() {
@@ -346,7 +438,8 @@ console_as_target() {
 }
 
 e2e_cases piped_table piped_failure command_line console_output console_as_target windows_names \
-    same_file_redirected wildcards held_target long_paths device_names
+    same_file_redirected wildcards held_target long_paths device_names dialogue_device_names \
+    refused_names command_line_break
 e2e_case "dialogue" && three_line_run dialogue "${WINE[*]}"
 e2e_cases missing_source_dialogue editing_keys break_at_prompt
 e2e_finish

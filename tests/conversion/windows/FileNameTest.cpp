@@ -50,5 +50,20 @@ TEST(WindowsFileName, MalformedNamesAndClimbsAboveTheDriveFail) {
     EXPECT_EQ(FileName("C:\\" + std::string(20000, '\x82')).hostPath().size(), 40003u);
 }
 
+// Windows' own device names, without the colon that the PC's devices are typed with, would be
+// written as the device while the run says a file was: refused, with the reason.
+TEST(WindowsFileName, HostDeviceNamesAreNoFiles) {
+    for (const char* typed : {"aux.ans", "com1", "sub\\NUL.txt", "CONOUT$", "conin$"}) {
+        try {
+            FileName{typed};
+            ADD_FAILURE() << typed << " was taken";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.code(), BadFileName) << typed;
+            EXPECT_EQ(reasonOf(failure), "names a Windows device") << typed;
+        }
+    }
+    EXPECT_EQ(FileName("COM1:").hostPath(), "\\\\.\\COM1");
+}
+
 }  // namespace
 }  // namespace vantrel

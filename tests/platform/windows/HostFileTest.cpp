@@ -244,5 +244,23 @@ TEST(WindowsFileReplacement, TargetHeldByAnotherProgram) {
     EXPECT_EQ(files, 1u);
 }
 
+// A source that another program holds without sharing reading is told as a held target is.
+TEST(WindowsHostFile, SourceHeldByAnotherProgram) {
+    test::ScratchDirectory scratch;
+    writeBytes("held.txt", "text");
+    HANDLE held = CreateFileW(L"held.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        HostFile::open("held.txt", HostFile::Access::Read);
+        ADD_FAILURE() << "a held source was opened";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.code(), PermissionDenied);
+        EXPECT_EQ(reasonOf(failure), "in use by another program");
+    }
+    CloseHandle(held);
+    EXPECT_NO_THROW(HostFile::open("held.txt", HostFile::Access::Read));
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Failure.h"
 #include "platform/HostPaths.h"
 #include "platform/windows/WindowsHost.h"
 
@@ -13,14 +14,49 @@ namespace vantrel {
 namespace {
 
 TEST(WindowsPaths, DeviceNamesInAnyFolderWithAnyExtension) {
-    for (const char* device :
-         {"nul", "NUL.ans", "aux.txt", "CON", "prn.tar.gz", "COM1", "com9.x", "LPT1", "lpt9.txt",
-          "sub\\nul.txt", "C:\\x\\AUX", "C:con", "a/b/Com3", "NUL .txt", "COM1:"}) {
+    for (const char* device : {"nul", "NUL.ans", "aux.txt", "CON", "prn.tar.gz", "COM1", "com9.x",
+                               "LPT1", "lpt9.txt", "sub\\nul.txt", "C:\\x\\AUX", "C:con",
+                               "a/b/Com3", "NUL .txt", "COM1:", "CONOUT$", "conin$.txt"}) {
         EXPECT_TRUE(paths::namesDevice(device)) << device;
     }
     for (const char* file : {"null", "nul\\a.txt", "aux1.txt", "COM0", "COM10", "LPT", "con-1.txt",
-                             "xnul.txt", "a.nul", "", "C:", "console.log"}) {
+                             "xnul.txt", "a.nul", "", "C:", "console.log", "CONOUT"}) {
         EXPECT_FALSE(paths::namesDevice(file)) << file;
+    }
+}
+
+// What no file on Windows could be called is told before anything is made: a character Windows
+// keeps out of names, or a name longer than 255 units, in any component; a drive and the
+// long-path prefix are not part of a name.
+TEST(WindowsPaths, NamesNoFileCouldHave) {
+    const std::string longest(255, 'a');
+    const std::string longestWide = [] {
+        std::string name;
+        for (int i = 0; i < 255; ++i) name += "\xc3\xa9";  // é: two bytes, one unit
+        return name;
+    }();
+    for (const std::string& name :
+         {std::string("a.ans"), std::string("C:\\x\\a.ans"), std::string("\\\\?\\C:\\a.ans"),
+          std::string("sub/a b.ans"), longest, "C:\\" + longestWide}) {
+        EXPECT_NO_THROW(windows::refuseUnholdableName(name)) << name;
+    }
+    for (const char* name : {"a<b.ans", "a|b.ans", "*.ans", "a?.ans", "a\"b", "sub\\a>b\\c.ans",
+                             "C:\\x:y.ans", "tab\there"}) {
+        try {
+            windows::refuseUnholdableName(name);
+            ADD_FAILURE() << name << " was taken";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.code(), BadFileName) << name;
+            EXPECT_EQ(reasonOf(failure), "is not a name Windows can hold") << name;
+        }
+    }
+    for (const std::string& name : {longest + "b", "x\\" + longest + "b\\a.ans"}) {
+        try {
+            windows::refuseUnholdableName(name);
+            ADD_FAILURE() << "a name of 256 units was taken";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.systemError(), ENAMETOOLONG);
+        }
     }
 }
 
