@@ -70,8 +70,13 @@ sources_of_nothing_but_nuls_can_be_stopped() {
             (cd "$E2E_DIR" || exit
              "$VANTREL" > log 2> errors < <(printf '%s\nout.ans\n' "$source") &
              echo $! > .pid; wait $!; echo $? > .status) 2> /dev/null &
-            sleep 0.5
-            pid=$(cat "$E2E_DIR/.pid")
+            # Stopped once it has read a megabyte: past the lines, among the NULs.
+            for ((i = 0; i < 200; i++)); do
+                pid=$(cat "$E2E_DIR/.pid" 2> /dev/null)
+                (($(awk '/^rchar:/ { print $2 }' "/proc/${pid:-0}/io" 2> /dev/null || echo 0) >
+                    1000000)) && break
+                sleep 0.05
+            done
             kill -"$signal" "$pid"
             for ((i = 0; i < 20; i++)); do
                 [ -s "$E2E_DIR/.status" ] && break

@@ -25,8 +25,10 @@ start_mid_screen_refused_reply_and_editing_keys() {
     # Esc erases the reply; Del removes the character under the cursor.
     wait_for "Name of file to be created (ANSI)>"
     tm send-keys -t 0 -l "garbage"
+    wait_for "Name of file to be created (ANSI)>garbage"
+    # A key directly after Esc would make Alt and that key: the next waits for Esc's erasing.
     tm send-keys -t 0 Escape
-    sleep 0.2  # as typed by a person: an Esc directly followed by a key is Alt and that key
+    wait_for_line "Name of file to be created (ANSI)>"
     tm send-keys -t 0 -l "oout.ans"
     tm send-keys -t 0 Home DC Enter
     expect_eq "editing: status" 0 "$(wait_exit)"

@@ -67,7 +67,11 @@ job_shell() {
 # as a whole: 40 lines printed by the shell scroll the status row away too, leaving "40" on the
 # last row but one and the cursor on an empty last row.
 terminal_given_back() {
-    [ -s "$E2E_DIR/.stty.after" ] || sleep 0.2
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$E2E_DIR/.stty.after" ] && break
+        sleep 0.05
+    done
     cmp -s "$E2E_DIR/.stty.before" "$E2E_DIR/.stty.after" ||
         e2e_fail "$1: terminal modes not restored: $(cat "$E2E_DIR/.stty.before") vs $(cat "$E2E_DIR/.stty.after")"
     tm send-keys -t 0 Enter
@@ -96,6 +100,18 @@ wait_for() {
     return 1
 }
 
+# wait_for_line LINE [seconds]: until a row of the screen is LINE, trailing blanks aside.
+wait_for_line() {
+    local line=$1 limit=${2:-10} i
+    for ((i = 0; i < limit * 20; i++)); do
+        screen_text | grep -qxF -- "$line" && return 0
+        sleep 0.05
+    done
+    e2e_fail "timed out waiting for a line '$line'"
+    screen_text >&2
+    return 1
+}
+
 # wait_exit [seconds]: until vantrel has ended; prints its exit status.
 wait_exit() {
     local limit=${1:-10} i
@@ -111,13 +127,14 @@ wait_exit() {
 }
 
 # press_any_key: at "Hit any key to return to system". A key typed during the short pause after
-# the prompt is thrown away: presses until one counts, or 10 s have passed.
+# the prompt is thrown away: presses, each given half a second to end the run, until one counts,
+# or 10 s have passed.
 press_any_key() {
     local i
-    for ((i = 0; i < 20; i++)); do
+    for ((i = 0; i < 200; i++)); do
         [ -s "$E2E_DIR/.status" ] && return
-        tm send-keys -t 0 F1
-        sleep 0.5
+        ((i % 10)) || tm send-keys -t 0 F1
+        sleep 0.05
     done
 }
 

@@ -112,8 +112,11 @@ editing_keys() {
     source_file in.txt "edited"
     wait_for "Name of file to transfer to ANSI>" || return
     tm send-keys -t 0 -l "junk"
+    wait_for "Name of file to transfer to ANSI>junk" || return
+    # A key soon after Esc would reach wine as the same key with Alt: the next waits for Esc's
+    # erasing.
     tm send-keys -t 0 Escape                  # ""
-    sleep 0.5  # a key soon after Esc would reach wine as the same key with Alt
+    wait_for_line "Name of file to transfer to ANSI>" || return
     tm send-keys -t 0 -l "n.tyx"
     tm send-keys -t 0 -H 1b 5b 48             # Home
     tm send-keys -t 0 Insert
@@ -132,7 +135,7 @@ break_at_prompt() {
     e2e_start "" "${WINE[*]}"
     wait_for "Name of file to transfer to ANSI>" || return
     tm send-keys -t 0 -l "typed"
-    sleep 0.3
+    wait_for "Name of file to transfer to ANSI>typed" || return
     tm send-keys -t 0 C-c
     wait_for "Hit any key to return to system" 20 || return
     screen_text | grep -qx "Name of file to transfer to ANSI>typed\*Break\*" ||
