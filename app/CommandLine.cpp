@@ -209,7 +209,7 @@ const std::array options = {
                "fail a file in which a character is replaced\n"
                "or written in a near form, or a byte dropped\n"
                "(a NUL, the bytes after a Ctrl+Z), or whose\n"
-               "lines the SAUCE record cannot count",
+               "lines or size the SAUCE record cannot count",
                [](Command& command, std::string_view) { command.output.strict = true; }},
     OptionSpec{'\0', "expand-tabs", "[N]",
                "write each tab as the blanks up to the next\n"
@@ -316,9 +316,9 @@ const std::array options = {
                }},
     OptionSpec{'q', "quiet", "", "show no progress line",
                [](Command& command, std::string_view) { command.quiet = true; }},
-    OptionSpec{'v', "verbose", "", "name each file as it is converted:\nSOURCE -> TARGET",
+    OptionSpec{'v', "verbose", "", "name each file once it is in place:\nSOURCE -> TARGET",
                [](Command& command, std::string_view) { command.verbose = true; }},
-    OptionSpec{'\0', "help", "", "display this help and exit",
+    OptionSpec{'h', "help", "", "display this help and exit",
                [](Command& command, std::string_view) { command.action = Command::Action::Help; }},
     OptionSpec{
         '\0', "version", "", "output version information and exit",

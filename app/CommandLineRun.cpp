@@ -450,9 +450,6 @@ CommandLineRun::Outcome CommandLineRun::convertSource(ConversionJob& job, std::s
             return Outcome::Refused;
         }
     }
-    if (command_.verbose) {
-        report.tell(shownName(source).append(" -> ").append(shownName(target)) + "\n");
-    }
     const ConversionJob::Result result = job.convert(source, target, report);
     if (result == ConversionJob::Result::Failed) return Outcome::Failed;
     if (result == ConversionJob::Result::Skipped) return Outcome::Skipped;

@@ -111,6 +111,10 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
         }
         copyLines(source_, ansi_, shaper_, [] {});
         if (replacement) replacement->commit();
+        // Named once it is in place, as cp -v names a file it has copied.
+        if (command_.verbose) {
+            report.tell(shownName(sourceName).append(" -> ").append(shownName(targetName)) + "\n");
+        }
         if (const std::string text = shaper_.report(sourceName); !text.empty()) {
             report.tell(text);
         }

@@ -106,6 +106,11 @@ void OutputShaper::writeTrailer(AnsiFile& ansi) {
 
 void OutputShaper::finish(AnsiFile& ansi) {
     if (!rules_.sauce) return;
+    if (const std::uint64_t bytes = writer_.size(); bytes > sauce::mostBytes) {
+        dropNotices_.push_back(std::to_string(bytes) + " bytes; the SAUCE record says " +
+                               std::to_string(sauce::mostBytes));
+        if (rules_.strict) fail(TextReplaced, dropNotices_.back());
+    }
     const sauce::Description description{
         rules_.title.value_or(nameTitle_),
         rules_.author,

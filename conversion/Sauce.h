@@ -21,6 +21,8 @@ constexpr std::size_t authorLength = 20;
 constexpr std::size_t groupLength = 20;
 // The most lines the record's count holds: a longer file is said to have this many.
 constexpr std::uint64_t mostLines = 0xFFFF;
+// The most bytes the record's FileSize holds: a larger file is said to have this many.
+constexpr std::uint64_t mostBytes = 0xFFFFFFFF;
 // Between the end-of-file byte and the record, a comment block may stand: "COMNT" and up to 255
 // lines of 64 characters, each padded with blanks.
 constexpr std::size_t commentLength = 64;

@@ -93,13 +93,50 @@ bool link(int fd, const std::string& name) {
 // another owner: otherwise the new file stays the user's, in the old group where the user may
 // put it, and without setuid and setgid, which would lend the old owner's rights to a file
 // that is now the user's.
+// A file system that has no owners or modes (FAT, some SMB shares) refuses to set them as it
+// refuses a call it lacks: the new file then has the mode it gives every file.
 void takeOwnerAndMode(int fd, const struct stat& old) {
     mode_t mode = old.st_mode & 07777;
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
         mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
         static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0);
     }
-    if (::fchmod(fd, mode) != 0) failSystem(PermissionDenied, errno);
+    // The user owns the new file, so only the file system can refuse its mode with EPERM.
+    if (::fchmod(fd, mode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM) {
+        failSystem(PermissionDenied, errno);
+    }
+}
+
+// Whether a file system answered that it lacks a call, or a flag of it, rather than why the
+// call failed.
+bool lacksTheCall(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// Gives the file `temporary` the name `target` where no file has it, without renameat2's
+// RENAME_NOREPLACE, which some file systems lack (FAT through FUSE, NFS, SMB): by a second name,
+// which link makes only where none is, where hard links are kept; otherwise the name is taken by
+// an empty file made only where none is, which the new one replaces at once. Only that instant
+// can leave an empty file under the target's name.
+void nameWithoutReplacing(const std::string& temporary, const std::string& target) {
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return;
+    }
+    if (errno == EEXIST) failSystem(FileAlreadyExists, EEXIST);
+    if (!lacksTheCall(errno)) failToName(errno);
+    const int placeholder =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (placeholder < 0) {
+        if (errno == EEXIST) failSystem(FileAlreadyExists, EEXIST);
+        failToName(errno);
+    }
+    ::close(placeholder);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(target.c_str());
+        failToName(error);
+    }
 }
 
 void syncFile(int fd) {
@@ -219,7 +256,8 @@ void FileReplacement::commit() {
     const unsigned flags = rules_.keepExisting ? RENAME_NOREPLACE : 0;
     if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), flags) != 0) {
         if (errno == EEXIST) failSystem(FileAlreadyExists, EEXIST);
-        failToName(errno);
+        if (!rules_.keepExisting || !lacksTheCall(errno) || errno == EPERM) failToName(errno);
+        nameWithoutReplacing(temporary_, target_);
     }
     temporary_.clear();
     if (rules_.sync) syncFolderOf(target_);

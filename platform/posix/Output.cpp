@@ -16,6 +16,9 @@ void writeAll(int fd, std::string_view bytes) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
+            // A write cut short by a signal into a full pipe or FIFO returns what it wrote:
+            // the signal ends the run here rather than once the reader takes the rest.
+            if (!bytes.empty()) throwIfSignalled();
             continue;
         }
         const int error = written < 0 ? errno : 0;

@@ -70,6 +70,8 @@ TEST(CommandLine, ReadsEachFormAndSpelling) {
         {{"a", "--", "-"}, "convert <a> <->"},
         {{"-t", "-q", "a"}, "convert -t[-q] <a>"},  // a value is taken whatever it looks like
         {{"--help"}, "help"},
+        {{"-h"}, "help"},
+        {{"-qh", "a"}, "help"},
         {{"--he"}, "help"},
         {{"a", "b", "c", "--help"}, "help"},  // help is given before the names are checked
         {{"--help", "--bogus"}, "help"},
@@ -175,7 +177,7 @@ TEST(CommandLine, HelpListsEveryOption) {
          {"-t, --target-directory=DIR", "    --line-ends=RULE", "    --from=ENCODING",
           "    --to=ENCODING", "    --strict", "    --sauce", "    --title=TEXT",
           "    --author=TEXT", "    --group=TEXT", "-j, --jobs=N", "-q, --quiet", "-v, --verbose",
-          "    --help", "    --version"}) {
+          "-h, --help", "    --version"}) {
         EXPECT_NE(help.find("\n  "s + spelled + "  "), std::string::npos) << spelled;
     }
     for (const char* part : {"Usage: vantrel [OPTION]... SOURCE [TARGET]", "-t DIR SOURCE...",

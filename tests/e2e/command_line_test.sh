@@ -205,6 +205,13 @@ row "lines past the SAUCE record's count are told, and fail under --strict" "seq
     "(vantrel: in.txt: 70000 lines; the SAUCE record says 65535$NL){2}" "" \
     "[ \$(tail -c 128 in.ans | head -c 7) = SAUCE00 ] || e2e_fail \"\$CASE: no record\"
      only in.txt in.ans"
+# Lines of 30,000 bytes, 4.3 GB of them, so that the file's size, and not only its lines, passes
+# what the record holds; the record's FileSize is read from standard output's last 128 bytes.
+row "a file past the SAUCE record's FileSize is told" "" \
+    "--sauce - - < <(yes \"\$(printf '%30000s' x)\" | head -n 143200) |
+     tail -c 128 | od -An -tu4 -j 90 -N 4" 0 \
+    "vantrel: -: 143200 lines; the SAUCE record says 65535${NL}vantrel: -: 4297861612 bytes; the SAUCE record says 4294967295$NL" \
+    "echo ' 4294967295'" "only"
 
 # A target directory.
 row "-t with two sources" "mkdir out sub; crlf a.txt one; crlf sub/b.txt two" \
@@ -387,6 +394,7 @@ row "SIGPIPE ignored at the start: a broken pipe on standard output is a write f
 row "standard output closed" "crlf in.txt x" \
     "in.txt - >&-" 1 "vantrel: -: Bad file descriptor$NL" "" \
     "only in.txt"
+row "-h is --help" "" "-h" 0 "" "\"\$VANTREL\" --help" "only"
 row "standard output closed, help asked for" "" \
     "--help >&-" 1 "vantrel: write error: Bad file descriptor$NL" "" \
     "only"
@@ -581,8 +589,8 @@ jobs_sources() {
 
 # With -j 4, 200 sources give the same lines on standard error in the same order, the same
 # files and the same status as with -j 1, whether the run ends by itself or a signal ends it
-# in the middle: the signal comes once the -v line of the first pipe is out, with every source
-# before it done and each job at a pipe.
+# in the middle: the signal comes once the -v line of the source before the first pipe is out,
+# with every source before it done and each job at a pipe.
 jobs_give_the_run_of_one() {
     local fifos=$1 jobs i pid sources status=() errors=()
     CASE="-j 4 as -j 1"
@@ -597,7 +605,7 @@ jobs_give_the_run_of_one() {
         pid=$!
         if ((fifos)); then
             for ((i = 0; i < 200; i++)); do
-                grep -q '^\.\./src/bulletin-100\.txt -> ' "out$jobs/errors" 2> /dev/null && break
+                grep -q '^\.\./src/bulletin-99\.txt -> ' "out$jobs/errors" 2> /dev/null && break
                 sleep 0.05
             done
             kill -TERM "$pid"  # timeout passes it on

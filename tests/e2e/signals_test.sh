@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Signals on the command line at the worst moments: in the middle of a write that a full FIFO
+# holds up, in one job and in many.
+source "$(dirname "$0")/lib.sh"
+VANTREL=$1
+source "$2"
+
+WORK=$E2E_DIR/work
+
+# blocked_in_writes PID COUNT: waits (up to 20 s) until COUNT threads of PID wait in a write
+# to a pipe.
+blocked_in_writes() {
+    local i task waiting
+    for ((i = 0; i < 400; i++)); do
+        waiting=0
+        for task in /proc/"$1"/task/*; do
+            [[ $(cat "$task/wchan" 2> /dev/null) == *pipe_write ]] && waiting=$((waiting + 1))
+        done
+        ((waiting >= $2)) && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# ended_within PID TENTHS: waits up to TENTHS tenths of a second for PID to end.
+ended_within() {
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do
+        kill -0 "$1" 2> /dev/null || return 0
+        sleep 0.01
+    done
+    return 1
+}
+
+# A signal during a write into a FIFO that nobody reads: the write is cut short and the run
+# ends at once, with 128 + the signal, whether one source waits or several jobs each wait.
+signal_in_a_full_fifo() {
+    local signal=$1 status=$2 sources=$3 jobs=$4 pid i readers=() fd
+    CASE="SIG$signal during a write into a full FIFO, $sources sources, -j $jobs"
+    e2e_case "$CASE" || return 0
+    rm -rf "$WORK" && mkdir -p "$WORK/out" && cd "$WORK" || return
+    for ((i = 0; i < sources; i++)); do
+        # Far more than a pipe holds, so the write waits.
+        seq 200000 > "s$i.txt"
+        mkfifo "out/s$i.ans"
+        exec {fd}<> "out/s$i.ans"  # a reader that never reads
+        readers+=("$fd")
+    done
+    "$VANTREL" -q -j "$jobs" -t out s*.txt 2> errors &
+    pid=$!
+    if ! blocked_in_writes "$pid" "$sources"; then
+        e2e_fail "$CASE: vantrel never waited in $sources writes"
+    else
+        kill -s "$signal" "$pid"
+        ended_within "$pid" 5 || e2e_fail "$CASE: vantrel still runs 0.5 s after the signal"
+    fi
+    kill -KILL "$pid" 2> /dev/null
+    wait "$pid"
+    expect_eq "$CASE: status" "$status" "$?"
+    expect_eq "$CASE: standard error" "" "$(cat errors)"
+    for fd in "${readers[@]}"; do exec {fd}<&-; done
+    cd "$E2E_DIR" || return
+}
+
+for signal_case in "TERM 143 1 1" "TERM 143 4 4" "HUP 129 1 1" "HUP 129 3 8"; do
+    signal_in_a_full_fifo $signal_case
+done
+
+e2e_finish
