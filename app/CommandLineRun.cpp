@@ -52,13 +52,21 @@ std::vector<std::uint32_t> previousWithTheSameTarget(std::span<const std::string
 }
 
 // How many jobs convert the sources: as asked, or one for each processor up to 8; never more
-// than there are sources. With -i one, so that the user is asked of one target at a time, in
-// the order of the sources.
+// than there are sources, nor than the open files allowed can serve. With -i one, so that the
+// user is asked of one target at a time, in the order of the sources.
 unsigned jobCount(const Command& command, std::size_t sources) {
     if (command.existing == Command::Existing::Ask) return 1;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned wanted = command.jobs.value_or(std::min(processors, 8u));
-    return static_cast<unsigned>(std::min<std::size_t>(wanted, sources));
+    const std::size_t wanted =
+        std::min<std::size_t>(command.jobs.value_or(std::min(processors, 8u)), sources);
+    // A job holds up to three files open at once (its source, the file it writes, that file's
+    // folder when it is synced), and one more is kept for changes of those; the run keeps a
+    // few of its own (the terminal, standard output).
+    constexpr std::size_t perJob = 4;
+    constexpr std::size_t ownFiles = 8;
+    const std::size_t left = HostFile::descriptorsLeft(wanted * perJob + ownFiles);
+    const std::size_t served = left > ownFiles ? (left - ownFiles) / perJob : 0;
+    return static_cast<unsigned>(std::max<std::size_t>(1, std::min(served, wanted)));
 }
 
 // A line to standard error, with the progress line taken off first. Standard error that cannot
@@ -114,41 +122,62 @@ private:
 }  // namespace
 
 // The sources converted by several jobs at once, each on a thread of its own, which takes the
-// next source whenever it is done with one; a source with the target name of an earlier one
-// waits for that one to end. What a source tells is kept in a slot until every source before it has
-// been told, by this thread alone; the jobs take no source more than `window` places ahead of
-// the first one not yet told, so memory stays flat however many sources there are.
+// next source by its number whenever it is done with one. Nothing passes between the threads
+// under a lock: a job publishes what it finds of its source's files and, once done, what the
+// source tells, through the source's slot, and a thread waits only for a source it cannot do
+// without, woken by the job that ends that one. A source waits for an earlier one that may
+// touch the same file: one with the same target name, a target that is a link (which may lead
+// anywhere), a file that the other writes or reads, or a source not found yet (which may be a
+// target still to be written). This thread tells the slots in the order of the sources; the jobs
+// take no source more than `window_` places ahead of the first one not yet told, so memory stays
+// flat however many sources there are.
 class CommandLineRun::Jobs {
 public:
     Jobs(CommandLineRun& run, unsigned count)
         : run_(run),
-          count_(count),
-          slots_(std::make_unique<Slot[]>(window * count)),
-          interruptible_(count) {}
+          window_(ahead * count),
+          slots_(std::make_unique<Slot[]>(2 * window_)),
+          interruptible_(count) {
+        threads_.reserve(count);
+    }
     // Ends every job that still runs.
     ~Jobs() { endAll(); }
     Jobs(const Jobs&) = delete;
     Jobs& operator=(const Jobs&) = delete;
 
     // The status. Once every job has ended, rethrows what ended one (a signal, an internal
-    // failure), after telling what the sources before it told.
+    // failure), after telling, in order, what every source that ended told.
     int run();
 
 private:
-    static constexpr std::size_t window = 32;  // places ahead, for each job
-
+    static constexpr std::size_t ahead = 32;  // places ahead, for each job
     static constexpr std::uint64_t unsized = ~std::uint64_t{0};
+    static constexpr std::size_t nobody = ~std::size_t{0};
 
-    enum class Link { Unknown, No, Yes };  // whether the source's target is a link
+    // A slot's stamp tells which source it holds and how far that one has come. The slot of
+    // source k holds source k + 2 * window_ next, which can be taken only once this thread has
+    // told every source up to k + window_: by then no job looks at source k any more.
+    enum class Phase : std::uint64_t { Known = 1, Done = 2 };
+    static std::uint64_t stamp(std::size_t source, Phase phase) {
+        return 4 * std::uint64_t{source} + static_cast<std::uint64_t>(phase);
+    }
 
-    // The lock guards all but the progress, which the job sets without it.
+    // What tells whether a source waits for an earlier one: its files as they are before it
+    // starts, links followed.
+    struct Files {
+        bool sourceFound = true;
+        std::optional<HostFile::Identity> source;
+        HostFile::Entry target;
+    };
+
     struct Slot {
-        std::size_t source = 0;
-        Link link = Link::Unknown;
-        bool done = false;
-        Outcome outcome = Outcome::Failed;
-        std::string text;                          // the lines for standard error
-        std::size_t told = 0;                      // how much of them has been told
+        std::atomic<std::uint64_t> stamp{0};
+        Files files;                        // set before Known
+        Outcome outcome = Outcome::Failed;  // set before Done
+        // The lines for standard error, which this thread may take while the job adds to them.
+        std::mutex textMutex;
+        std::string text;
+        std::size_t told = 0;                      // how much of them this thread has told
         std::atomic<std::uint64_t> size{unsized};  // of a regular file, once open
         std::atomic<bool> opened{false};           // set after the size
         std::atomic<std::uint64_t> bytesRead{0};
@@ -157,10 +186,10 @@ private:
     // What a job tells goes into its source's slot.
     class SlotReport final : public ConversionReport {
     public:
-        SlotReport(Jobs& jobs, Slot& slot) : jobs_(jobs), slot_(slot) {}
+        explicit SlotReport(Slot& slot) : slot_(slot) {}
 
         void tell(std::string_view text) override {
-            const std::scoped_lock lock(jobs_.mutex_);
+            const std::scoped_lock lock(slot_.textMutex);
             slot_.text.append(text);
         }
         void opened(std::string_view /*name*/, std::optional<std::uint64_t> size) override {
@@ -176,58 +205,75 @@ private:
         }
 
     private:
-        Jobs& jobs_;
         Slot& slot_;
     };
 
-    Slot& slotOf(std::size_t source) { return slots_[source % (window * count_)]; }
-    // Whether the source has been converted or refused. With the lock held.
-    bool finished(std::size_t source) { return source < head_ || slotOf(source).done; }
-    bool allFinishedBefore(std::size_t source) {
-        for (std::size_t k = head_; k < source; ++k) {
-            if (!slotOf(k).done) return false;
-        }
-        return true;
-    }
-    // Whether every source before this one is known to have a target that is no link, or has
-    // finished.
-    bool noLinkWaitsBefore(std::size_t source) {
-        for (std::size_t k = head_; k < source; ++k) {
-            if (!slotOf(k).done && slotOf(k).link != Link::No) return false;
-        }
-        return true;
+    Slot& slotOf(std::size_t source) { return slots_[source % (2 * window_)]; }
+    bool reached(std::size_t source, Phase phase) {
+        return slotOf(source).stamp.load() >= stamp(source, phase);
     }
     // What job number `job` does on its thread.
     void work(unsigned job);
+    Files filesOf(std::size_t source) const;
+    // Finds what decides the source's waits, and publishes it in the source's slot.
+    Slot& take(std::size_t source);
+    // Waits for each earlier source that may touch the same file as this one; false when the
+    // run stops first.
+    bool awaitEarlier(std::size_t source);
+    bool touchTheSameFile(std::size_t earlier, const Files& before, std::size_t source,
+                          const Files& files) const;
+    // Marks the source done and wakes whoever waits for it.
+    void finish(std::size_t source);
+    // Waits until `ready` holds or the run stops; false when it stops.
+    template <typename Ready>
+    bool awaitJobs(Ready ready);
+    // Wakes the jobs that wait, if any.
+    void wakeJobs();
     // Follows the jobs until every source is told or a job has ended the run, telling what
     // each source tells in order and showing the progress of the first one not yet told.
     void follow();
-    // Takes, in the order of the sources, what can be told. With the lock held.
+    // Waits for the sources after the first one not yet told to end, a tick at most.
+    void awaitTelling(std::size_t head);
+    // Takes, in the order of the sources, what can be told.
     std::string collect(int& finishedFiles);
+    // Once no job runs: what every source that ended after the first one not told told.
+    std::string collectRest();
+    // Makes every job stop at its next wait, and wakes the threads that wait.
+    void stop();
     // Stops every job, cutting short what each waits for, and waits for the threads to end.
     void endAll();
 
     CommandLineRun& run_;
-    const unsigned count_;
-    std::mutex mutex_;
-    // What the jobs wait for: a source finished, the first one not yet told moved on, the end.
-    std::condition_variable forJobs_;
-    // What this thread waits for besides its tick: the jobs about to wait for it, the end.
-    std::condition_variable forTelling_;
+    const std::size_t window_;
     std::unique_ptr<Slot[]> slots_;
-    std::size_t next_ = 0;  // the next source to take
-    std::size_t head_ = 0;  // the first source not yet told whole
+    std::atomic<std::size_t> next_{0};     // the next source to take
+    std::atomic<std::size_t> head_{0};     // the first source not yet told whole
+    std::atomic<std::size_t> allDone_{0};  // a source before which every one has ended
+    std::atomic<bool> stopping_{false};
     int status_ = 0;
-    bool stopping_ = false;
+
+    // The jobs' rare waits: for an earlier source, or for this thread to tell more.
+    std::mutex mutex_;
+    std::condition_variable forJobs_;
+    std::atomic<unsigned> waiting_{0};  // how many jobs wait, or are about to
+    // This thread's waits, for the job that ends `awaited_`.
+    std::mutex tellingMutex_;
+    std::condition_variable forTelling_;
+    std::atomic<std::size_t> awaited_{nobody};
+
+    // Guarded by mutex_.
     std::exception_ptr ended_;  // what ended a job first
     int signal_ = 0;            // the terminating signal that ended the run, once known
     std::vector<const InterruptibleThread*> interruptible_;  // of the jobs that run
     unsigned jobsEnded_ = 0;
+
     std::vector<std::thread> threads_;
 };
 
 int CommandLineRun::Jobs::run() {
-    for (unsigned job = 0; job < count_; ++job) threads_.emplace_back([this, job] { work(job); });
+    for (unsigned job = 0; job < interruptible_.size(); ++job) {
+        threads_.emplace_back([this, job] { work(job); });
+    }
     try {
         follow();
     } catch (const Terminated& terminated) {
@@ -236,8 +282,7 @@ int CommandLineRun::Jobs::run() {
         signal_ = terminated.signal;
     }
     endAll();
-    int finishedFiles = 0;
-    tellNow(run_.progress_, collect(finishedFiles));
+    tellNow(run_.progress_, collectRest());
     if (ended_) std::rethrow_exception(ended_);
     throwIfSignalled();
     return status_;
@@ -245,93 +290,147 @@ int CommandLineRun::Jobs::run() {
 
 void CommandLineRun::Jobs::work(unsigned job) {
     const InterruptibleThread self;
-    std::unique_lock lock(mutex_);
-    interruptible_[job] = &self;
+    {
+        const std::scoped_lock lock(mutex_);
+        interruptible_[job] = &self;
+    }
     try {
         ConversionJob conversion(run_.command_);
         for (;;) {
-            if (next_ == head_ + window * count_) forTelling_.notify_one();  // to move on
-            forJobs_.wait(lock, [this] {
-                return stopping_ || next_ == run_.sources_ || next_ < head_ + window * count_;
-            });
-            if (stopping_ || next_ == run_.sources_) break;
-            const std::size_t i = next_++;
-            Slot& slot = slotOf(i);
-            slot.source = i;
-            slot.link = Link::Unknown;
-            slot.done = false;
-            slot.text.clear();
-            slot.told = 0;
-            slot.opened = false;
-            slot.size = unsized;
-            slot.bytesRead = 0;
-            // A target that is a link may be the file of any other target: its source waits for
-            // every source before it, and every later one for it.
-            const std::string target = targetFor(run_.command_, run_.command_.names[i]);
-            lock.unlock();
-            const bool isLink = HostFile::isLink(target);
-            lock.lock();
-            slot.link = isLink ? Link::Yes : Link::No;
-            forJobs_.notify_all();
-            const std::size_t previous = run_.previous_[i];
-            forJobs_.wait(lock, [&] {
-                return stopping_ || ((previous == i || finished(previous)) &&
-                                     noLinkWaitsBefore(i) && (!isLink || allFinishedBefore(i)));
-            });
-            if (stopping_) break;
-            lock.unlock();
-            SlotReport report(*this, slot);
-            const Outcome outcome = run_.convertSource(conversion, i, report);
-            lock.lock();
-            slot.outcome = outcome;
-            slot.done = true;
-            forJobs_.notify_all();
-            // This thread tells the sources in bulk, at its tick or when the window is half used,
-            // and at once at the end.
-            if (i == head_ && (next_ == run_.sources_ || next_ - head_ >= window * count_ / 2)) {
-                forTelling_.notify_one();
+            const std::size_t i = next_.fetch_add(1);
+            if (i >= run_.sources_ || !awaitJobs([&] { return i < head_.load() + window_; })) {
+                break;
             }
+            Slot& slot = take(i);
+            if (!awaitEarlier(i)) break;
+            SlotReport report(slot);
+            slot.outcome = run_.convertSource(conversion, i, report);
+            finish(i);
         }
     } catch (...) {
-        if (!lock.owns_lock()) lock.lock();
-        forJobs_.notify_all();
-        try {
-            throw;
-        } catch (const Terminated& terminated) {
-            signal_ = terminated.signal;
-        } catch (...) {
+        {
+            const std::scoped_lock lock(mutex_);
+            try {
+                throw;
+            } catch (const Terminated& terminated) {
+                signal_ = terminated.signal;
+            } catch (...) {
+            }
+            if (!ended_) ended_ = std::current_exception();
         }
-        if (!ended_) ended_ = std::current_exception();
-        stopping_ = true;
+        stop();
     }
-    interruptible_[job] = nullptr;
-    ++jobsEnded_;
+    {
+        const std::scoped_lock lock(mutex_);
+        interruptible_[job] = nullptr;
+        ++jobsEnded_;
+    }
     forJobs_.notify_all();
-    forTelling_.notify_one();
+}
+
+CommandLineRun::Jobs::Files CommandLineRun::Jobs::filesOf(std::size_t source) const {
+    const std::string_view name = run_.command_.names[source];
+    const std::string target = targetFor(run_.command_, name);
+    Files files;
+    if (name != "-") {
+        files.source = HostFile::identityOf(std::string(name));
+        files.sourceFound = files.source.has_value();
+    }
+    if (target != "-") files.target = HostFile::entryOf(target);
+    return files;
+}
+
+CommandLineRun::Jobs::Slot& CommandLineRun::Jobs::take(std::size_t source) {
+    Slot& slot = slotOf(source);
+    slot.files = filesOf(source);
+    slot.outcome = Outcome::Failed;
+    {
+        const std::scoped_lock lock(slot.textMutex);
+        slot.text.clear();
+    }
+    slot.told = 0;
+    slot.size.store(unsized, std::memory_order_relaxed);
+    slot.opened.store(false, std::memory_order_relaxed);
+    slot.bytesRead.store(0, std::memory_order_relaxed);
+    slot.stamp.store(stamp(source, Phase::Known));
+    return slot;
+}
+
+bool CommandLineRun::Jobs::awaitEarlier(std::size_t source) {
+    const Files& files = slotOf(source).files;
+    for (std::size_t k = std::max(allDone_.load(), head_.load()); k < source; ++k) {
+        if (reached(k, Phase::Done)) continue;
+        // An earlier source whose job has not yet published its files, in the host's calls
+        // still, is looked at here rather than waited for: it has not started.
+        const bool known = reached(k, Phase::Known);
+        const Files found = known ? Files{} : filesOf(k);
+        if (touchTheSameFile(k, known ? slotOf(k).files : found, source, files) &&
+            !awaitJobs([&] { return reached(k, Phase::Done); })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CommandLineRun::Jobs::touchTheSameFile(std::size_t earlier, const Files& before,
+                                            std::size_t source, const Files& files) const {
+    const std::optional<HostFile::Identity>& written = before.target.identity;
+    return run_.previous_[source] == earlier || before.target.link || files.target.link ||
+           !files.sourceFound ||
+           (written && (written == files.target.identity || written == files.source)) ||
+           (before.source && before.source == files.target.identity);
+}
+
+void CommandLineRun::Jobs::finish(std::size_t source) {
+    slotOf(source).stamp.store(stamp(source, Phase::Done));
+    // The jobs that end at once move the mark on together: the last to end sees the others.
+    std::size_t done = allDone_.load();
+    while (done < run_.sources_ && reached(done, Phase::Done)) {
+        if (allDone_.compare_exchange_weak(done, done + 1)) ++done;
+    }
+    wakeJobs();
+    if (awaited_.load() == source) {
+        { const std::scoped_lock lock(tellingMutex_); }
+        forTelling_.notify_one();
+    }
+}
+
+template <typename Ready>
+bool CommandLineRun::Jobs::awaitJobs(Ready ready) {
+    if (!ready()) {
+        std::unique_lock lock(mutex_);
+        // Counted before the last look, so that a job that then makes it hold sees the wait.
+        waiting_.fetch_add(1);
+        forJobs_.wait(lock, [&] { return stopping_.load() || ready(); });
+        waiting_.fetch_sub(1);
+    }
+    return !stopping_.load();
+}
+
+void CommandLineRun::Jobs::wakeJobs() {
+    if (waiting_.load() == 0) return;
+    // Taken once, so that a job between its last look and its wait is in the wait.
+    { const std::scoped_lock lock(mutex_); }
+    forJobs_.notify_all();
 }
 
 void CommandLineRun::Jobs::follow() {
-    // Often enough for the progress line, and for a signal told to this thread to be seen at
-    // once: a wait for the jobs is not cut short by one.
-    constexpr auto tick = std::chrono::milliseconds(20);
     std::optional<ProgressLine>& progress = run_.progress_;
     std::size_t shown = run_.sources_;  // the source that the progress line shows
-    std::unique_lock lock(mutex_);
     for (;;) {
         int finishedFiles = 0;
         const std::string text = collect(finishedFiles);
-        const bool over = head_ == run_.sources_ || stopping_;
+        const std::size_t head = head_.load();
+        const bool over = head == run_.sources_ || stopping_.load();
         std::optional<std::uint64_t> size;
         std::uint64_t bytesRead = 0;
-        const bool opened =
-            !over && head_ < next_ && slotOf(head_).opened.load(std::memory_order_acquire);
-        if (opened) {
-            if (const std::uint64_t known = slotOf(head_).size; known != unsized) size = known;
-            bytesRead = slotOf(head_).bytesRead.load(std::memory_order_relaxed);
+        bool opened = false;
+        if (!over && reached(head, Phase::Known)) {
+            Slot& slot = slotOf(head);
+            opened = slot.opened.load(std::memory_order_acquire);
+            if (const std::uint64_t known = slot.size; opened && known != unsized) size = known;
+            bytesRead = slot.bytesRead.load(std::memory_order_relaxed);
         }
-        const std::size_t head = head_;
-        forJobs_.notify_all();  // the jobs may take sources further ahead
-        lock.unlock();
 
         if (!text.empty()) tellNow(progress, text);
         if (progress) {
@@ -342,28 +441,68 @@ void CommandLineRun::Jobs::follow() {
         if (opened) shown = head;
         throwIfSignalled();
         if (over) return;
-        lock.lock();
-        forTelling_.wait_for(lock, tick);
+        awaitTelling(head);
     }
+}
+
+void CommandLineRun::Jobs::awaitTelling(std::size_t head) {
+    // Often enough for the progress line, and for a signal told to this thread to be seen at
+    // once: a wait for the jobs is not cut short by one.
+    constexpr auto tick = std::chrono::milliseconds(20);
+    // Told in bulk: woken when the source half a window ahead ends, which frees half the
+    // window, or, once it has, when the first one does.
+    std::size_t awaited = std::min(head + window_ / 2, run_.sources_ - 1);
+    if (reached(awaited, Phase::Done)) awaited = head;
+    std::unique_lock lock(tellingMutex_);
+    awaited_.store(awaited);
+    forTelling_.wait_for(lock, tick,
+                         [&] { return stopping_.load() || reached(awaited, Phase::Done); });
+    awaited_.store(nobody);
 }
 
 std::string CommandLineRun::Jobs::collect(int& finishedFiles) {
     std::string text;
-    for (; head_ < next_; ++head_) {
-        Slot& slot = slotOf(head_);
-        text.append(slot.text, slot.told);
-        slot.told = slot.text.size();
-        if (!slot.done) break;
+    std::size_t head = head_.load();
+    for (; head < run_.sources_ && reached(head, Phase::Known); ++head) {
+        Slot& slot = slotOf(head);
+        const bool done = reached(head, Phase::Done);
+        {
+            const std::scoped_lock lock(slot.textMutex);
+            text.append(slot.text, slot.told);
+            slot.told = slot.text.size();
+        }
+        if (!done) break;
         if (failed(slot.outcome)) status_ = 1;
         if (slot.outcome != Outcome::Refused) ++finishedFiles;
+    }
+    if (head != head_.load()) {
+        head_.store(head);
+        wakeJobs();  // they may take sources further ahead
     }
     return text;
 }
 
-void CommandLineRun::Jobs::endAll() {
-    std::unique_lock lock(mutex_);
-    stopping_ = true;
+std::string CommandLineRun::Jobs::collectRest() {
+    int finishedFiles = 0;
+    std::string text = collect(finishedFiles);
+    const std::size_t head = head_.load();
+    for (std::size_t k = head + 1; k < std::min(run_.sources_, head + window_); ++k) {
+        if (reached(k, Phase::Done)) text.append(slotOf(k).text);
+    }
+    return text;
+}
+
+void CommandLineRun::Jobs::stop() {
+    stopping_.store(true);
+    { const std::scoped_lock lock(mutex_); }
     forJobs_.notify_all();
+    { const std::scoped_lock lock(tellingMutex_); }
+    forTelling_.notify_all();
+}
+
+void CommandLineRun::Jobs::endAll() {
+    stop();
+    std::unique_lock lock(mutex_);
     // A job may be just about to wait when it is cut short: again, until every one has ended.
     constexpr auto again = std::chrono::milliseconds(10);
     while (jobsEnded_ < threads_.size()) {
@@ -372,7 +511,7 @@ void CommandLineRun::Jobs::endAll() {
                 if (thread) thread->interrupt(signal_);
             }
         }
-        forTelling_.wait_for(lock, again);
+        forJobs_.wait_for(lock, again);
     }
     lock.unlock();
     for (std::thread& thread : threads_) thread.join();
@@ -442,21 +581,25 @@ CommandLineRun::Outcome CommandLineRun::convertSource(ConversionJob& job, std::s
     // A target is never written twice in one run: a later source whose target is a file the run
     // has written, by any name, is refused.
     if (sources_ > 1) {
-        const std::optional<HostFile::Identity> existing = HostFile::identityOf(target);
-        const std::scoped_lock lock(writtenMutex_);
-        if (existing && written_.contains(*existing)) {
-            report.tell(
-                messageLine(source, "will not overwrite just-created " + quotedName(target)));
-            return Outcome::Refused;
+        if (const auto existing = HostFile::identityOf(target)) {
+            const std::scoped_lock lock(writtenMutex_);
+            if (written_.contains(*existing)) {
+                report.tell(
+                    messageLine(source, "will not overwrite just-created " + quotedName(target)));
+                return Outcome::Refused;
+            }
         }
     }
     const ConversionJob::Result result = job.convert(source, target, report);
     if (result == ConversionJob::Result::Failed) return Outcome::Failed;
     if (result == ConversionJob::Result::Skipped) return Outcome::Skipped;
+    // Only a file the run made is kept from being written again: a device, a pipe or
+    // /dev/null takes every source sent to it, as it takes one.
     if (sources_ > 1) {
-        if (const std::optional<HostFile::Identity> made = HostFile::identityOf(target)) {
+        if (const auto made = HostFile::statusOf(target);
+            made && made->kind == HostFile::Kind::Regular) {
             const std::scoped_lock lock(writtenMutex_);
-            written_.insert(*made);
+            written_.insert(made->identity);
         }
     }
     return Outcome::Written;

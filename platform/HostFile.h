@@ -52,9 +52,13 @@ public:
     static void create(const std::string& path);
     // The identity of what the path leads to, links followed; nothing when it cannot be found.
     static std::optional<Identity> identityOf(const std::string& path);
-    // True when the path itself is a symbolic link (a reparse point on Windows), which may lead
-    // to the file another path names.
-    static bool isLink(const std::string& path);
+    // What a path names: whether it is itself a symbolic link (a reparse point on Windows),
+    // which may lead to the file another path names, and the identity of what it leads to.
+    struct Entry {
+        bool link = false;
+        std::optional<Identity> identity;
+    };
+    static Entry entryOf(const std::string& path);
     // The status of what the path, links followed, or the descriptor leads to; nothing, with
     // errno telling why, when it cannot be found.
     static std::optional<Status> statusOf(const std::string& path);
@@ -64,6 +68,9 @@ public:
     // can be compared; the path unchanged when its folder cannot be resolved.
     static std::string resolvedPath(const std::string& path);
     static std::string currentDirectory();
+    // How many more descriptors the process may open, up to `wanted`: what the host's limit
+    // leaves beside those open now. `wanted` where the host sets no limit that near.
+    static std::size_t descriptorsLeft(std::size_t wanted);
     // A descriptor of its own for what `fd` (a standard stream) leads to, sharing its offset.
     static HostFile duplicate(int fd);
 

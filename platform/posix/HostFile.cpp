@@ -6,9 +6,11 @@
 #include "platform/posix/PosixSignals.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -65,9 +67,27 @@ std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) 
     return Identity{info.st_dev, info.st_ino};
 }
 
-bool HostFile::isLink(const std::string& path) {
+HostFile::Entry HostFile::entryOf(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    if (S_ISLNK(info.st_mode)) return {.link = true, .identity = identityOf(path)};
+    return {.identity = Identity{info.st_dev, info.st_ino}};
+}
+
+std::size_t HostFile::descriptorsLeft(std::size_t wanted) {
+    struct rlimit limit {};
+    // Far from the limit, the descriptors open now (the standard streams, a few inherited) do
+    // not matter, and counting them would cost a call for each possible one.
+    constexpr std::size_t spare = 64;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur >= wanted + spare) {
+        return wanted;
+    }
+    std::size_t open = 0;
+    for (rlim_t fd = 0; fd < limit.rlim_cur; ++fd) {
+        if (::fcntl(static_cast<int>(fd), F_GETFD) >= 0) ++open;
+    }
+    return std::min<std::size_t>(wanted, limit.rlim_cur - open);
 }
 
 std::string HostFile::resolvedPath(const std::string& path) {

@@ -167,16 +167,20 @@ void HostFile::create(const std::string& path) {
     HostFile(descriptorFor(handle, Access::Write)).close();
 }
 
+// Handles have no limit of the kind POSIX's descriptors have.
+std::size_t HostFile::descriptorsLeft(std::size_t wanted) { return wanted; }
+
 std::optional<HostFile::Identity> HostFile::identityOf(const std::string& path) {
     const std::optional<Status> status = statusOf(path);
     if (!status) return std::nullopt;
     return status->identity;
 }
 
-bool HostFile::isLink(const std::string& path) {
+HostFile::Entry HostFile::entryOf(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(windows::wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return {.link = attributes != INVALID_FILE_ATTRIBUTES &&
+                    (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+            .identity = identityOf(path)};
 }
 
 std::optional<HostFile::Status> HostFile::statusOf(const std::string& path) {
