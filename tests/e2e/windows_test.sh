@@ -225,7 +225,6 @@ wildcards() {
     expect_eq "wildcards: told in order" "bulletins\a.txt -> screens\a.ans
 bulletins\b.txt -> screens\b.ans
 bulletins\C.txt -> screens\C.ans
-nothing*.txt -> screens\nothing*.ans
 vantrel: nothing*.txt: No such file or directory" "$(cat "$E2E_DIR/err")"
     for name in a b C; do
         expect_file "wildcards, $name" "$E2E_DIR/screens/$name.ans" <(expected_ansi "$name")
