@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 
 #include <cerrno>
@@ -28,13 +29,46 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The path that the chain of symbolic links starting at `path` ends in, which need not exist,
-// and whether it does; `info` is then its status.
-std::pair<std::string, bool> followLinks(std::string path, struct stat& info) {
+// The name of the user `owner`, or its number where it has none.
+std::string userName(uid_t owner) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(owner, &entry, buffer, sizeof buffer, &found) == 0 && found) {
+        return found->pw_name;
+    }
+    return std::to_string(owner);
+}
+
+// A link in a sticky folder that anyone may write is followed only when its owner is the
+// user or the folder's owner, as the kernel follows one under fs.protected_symlinks: anyone
+// could have planted it there, to have the user's file written in place of the target.
+void refuseAPlantedLink(const std::string& link, const struct stat& info) {
+    struct stat folder {};
+    if (::stat(folderOf(link).c_str(), &folder) != 0) failSystem(PathFileAccessError, errno);
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & shared) != shared || info.st_uid == ::geteuid() ||
+        info.st_uid == folder.st_uid) {
+        return;
+    }
+    fail(PermissionDenied,
+         "not following a link that " + userName(info.st_uid) + " owns in a shared folder");
+}
+
+// The path of the existing file that the chain of symbolic links starting at `path` ends in,
+// and whether there is one; `info` is then its status. A link that names no file is not written
+// through, as cp does not write through one (the user can name the file to make), and where
+// existing files are kept it is one.
+std::pair<std::string, bool> followLinks(std::string path, struct stat& info, bool keepExisting) {
     for (int links = 0;; ++links) {
-        if (::lstat(path.c_str(), &info) != 0) return {path, false};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (links == 0 || errno != ENOENT) return {path, false};
+            if (keepExisting) failSystem(FileAlreadyExists, EEXIST);
+            fail(PathNotFound, "not writing through dangling symlink");
+        }
         if (!S_ISLNK(info.st_mode)) return {path, true};
         if (links == maxLinks) failSystem(PathFileAccessError, ELOOP);
+        refuseAPlantedLink(path, info);
         char link[PATH_MAX];
         const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
         if (length < 0 || static_cast<std::size_t>(length) == sizeof link) {
@@ -162,7 +196,7 @@ FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile
     : rules_(rules) {
     struct stat info {};
     bool exists = false;
-    std::tie(target_, exists) = followLinks(path, info);
+    std::tie(target_, exists) = followLinks(path, info, rules_.keepExisting);
     if (exists && S_ISDIR(info.st_mode)) failSystem(PermissionDenied, EISDIR);
     if (exists && S_ISREG(info.st_mode) && source &&
         *source == HostFile::Identity{info.st_dev, info.st_ino}) {

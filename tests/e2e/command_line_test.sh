@@ -228,7 +228,7 @@ row "-t: a source that failed holds no target, so the next one with it is writte
     "vantrel: missing/a.txt: No such file or directory${NL}vantrel: sub/a.txt: will not overwrite just-created 'out/a.ans'$NL" "" \
     "same out/a.ans ansi one; only a.txt sub sub/a.txt out out/a.ans"
 row "-t: a target reached through a symbolic link is the file it names" \
-    "mkdir out; crlf a2.txt one; crlf b.txt two; ln -s b.ans out/a2.ans" \
+    "mkdir out; crlf a2.txt one; crlf b.txt two; crlf out/b.ans old; ln -s b.ans out/a2.ans" \
     "-v -t out a2.txt b.txt" 1 \
     "a2.txt -> out/a2.ans${NL}vantrel: b.txt: will not overwrite just-created 'out/b.ans'$NL" "" \
     "same out/b.ans ansi one; [ -L out/a2.ans ] || e2e_fail \"\$CASE: the link went\"
@@ -363,10 +363,30 @@ row "-n keeps an existing target, the implied one too, and says so" \
     "crlf welcome.txt x; echo art > welcome.ans" \
     "-n welcome.txt" 0 "vantrel: welcome.txt: not replacing 'welcome.ans'$NL" "" \
     "unchanged welcome.ans; only welcome.txt welcome.ans"
-row "-n writes a target that does not exist, through a link too" \
+row "-n writes a target that does not exist, and keeps a link that names no file" \
     "crlf in.txt x; ln -s made.ans link.ans" \
-    "--no-clobber in.txt && \"\$VANTREL\" -n in.txt link.ans" 0 "" "" \
-    "same in.ans ansi x; same made.ans ansi x; only in.txt in.ans link.ans made.ans"
+    "--no-clobber in.txt && \"\$VANTREL\" -n in.txt link.ans" 0 \
+    "vantrel: in.txt: not replacing 'link.ans'$NL" "" \
+    "same in.ans ansi x; only in.txt in.ans link.ans"
+# Links as cp and the kernel's fs.protected_symlinks take them: not through a link that names no
+# file, nor through one that a third user owns in a sticky folder that anyone may write.
+row "a link that names no file is not written through" \
+    "crlf in.txt x; ln -s made.ans link.ans" \
+    "in.txt link.ans" 1 "vantrel: link.ans: not writing through dangling symlink$NL" "" \
+    "only in.txt link.ans"
+row "a link that another user planted in a shared folder is not followed" \
+    "as_root; crlf in.txt x; crlf mine.ans old; mkdir -m 1777 shared
+     ln -s ../mine.ans shared/t.ans; chown -h nobody shared/t.ans" \
+    "in.txt shared/t.ans" 1 \
+    "vantrel: shared/t.ans: not following a link that nobody owns in a shared folder$NL" "" \
+    "unchanged mine.ans; only in.txt mine.ans shared shared/t.ans"
+row "a link in a shared folder that the user or the folder's owner made is followed" \
+    "as_root; crlf in.txt x; crlf mine.ans old; crlf theirs.ans old; mkdir -m 1777 shared
+     ln -s ../mine.ans shared/mine.ans; ln -s ../theirs.ans shared/theirs.ans
+     chown -h nobody shared shared/theirs.ans" \
+    "in.txt shared/mine.ans && \"\$VANTREL\" in.txt shared/theirs.ans" 0 "" "" \
+    "same mine.ans ansi x; same theirs.ans ansi x
+     only in.txt mine.ans theirs.ans shared shared/mine.ans shared/theirs.ans"
 row "-n with -t: each existing target one line, the others written" \
     "mkdir out; crlf a.txt one; crlf b.txt two; crlf c.txt three; echo art > out/b.ans
      ln -s /dev/null out/c.ans" \

@@ -253,14 +253,22 @@ TEST_F(FileReplacementTest, ALinkedTargetReplacesTheFileItNamesAndTheLinkStays) 
     EXPECT_TRUE(fs::is_symlink(dir_ / "real/second"));
     EXPECT_EQ(bytesOf(path("real/file.ans")), "new");
 
+    // A link that names no file is not written through; where existing files are kept, it
+    // is one.
     fs::create_symlink("made.ans", dir_ / "dangling");
-    {
-        FileReplacement target(path("dangling"));
-        target.file().write("made");
-        target.commit();
+    for (const bool keepExisting : {false, true}) {
+        int code = 0;
+        std::string reason;
+        try {
+            FileReplacement target(path("dangling"), std::nullopt, {.keepExisting = keepExisting});
+        } catch (const Failure& failure) {
+            code = failure.code();
+            reason = failure.reason();
+        }
+        EXPECT_EQ(code, keepExisting ? FileAlreadyExists : PathNotFound);
+        EXPECT_EQ(reason, keepExisting ? "" : "not writing through dangling symlink");
+        EXPECT_FALSE(fs::exists(dir_ / "made.ans"));
     }
-    EXPECT_TRUE(fs::is_symlink(dir_ / "dangling"));
-    EXPECT_EQ(bytesOf(path("made.ans")), "made");
 
     // A relative link in a subfolder, named from the current folder: its target is the
     // subfolder's file, not the current folder's.
