@@ -67,6 +67,7 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
     const ClosedAtEnd closedAnsi(ansi_);
     source_.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
     ConversionStep step = ConversionStep::OpeningSource;
+    const bool asking = command_.existing == Command::Existing::Ask;
     try {
         refuseDeviceName(sourceName);
         auto channel =
@@ -93,13 +94,15 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
                                               : ConsoleText::Cp437);
             ansi_.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
         } else {
-            if (command_.existing == Command::Existing::Ask && HostFile::statusOf(targetName) &&
-                !report.mayReplace(targetName)) {
+            const bool exists = HostFile::statusOf(targetName).has_value();
+            if (asking && exists && !report.mayReplace(targetName)) {
                 return skipped(sourceName, targetName, report);
             }
+            // A target that another program makes meanwhile is kept, unless the user lets it go.
             replacement.emplace(
                 targetName, sourceStatus.identity,
-                ReplacementRules{.keepExisting = command_.existing == Command::Existing::Keep,
+                ReplacementRules{.keepExisting = command_.existing == Command::Existing::Keep ||
+                                                 (asking && !exists),
                                  .sync = command_.sync});
             ansi_.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
         }
@@ -110,7 +113,18 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
             shaper_.startNamedSource(sourceName, Encoding::Utf8);
         }
         copyLines(source_, ansi_, shaper_, [] {});
-        if (replacement) replacement->commit();
+        if (replacement) {
+            try {
+                replacement->commit();
+            } catch (const Failure& failure) {
+                if (failure.code() != FileAlreadyExists || !asking ||
+                    !report.mayReplace(targetName)) {
+                    throw;
+                }
+                replacement->replaceExisting();
+                replacement->commit();
+            }
+        }
         // Named once it is in place, as cp -v names a file it has copied.
         if (command_.verbose) {
             report.tell(shownName(sourceName).append(" -> ").append(shownName(targetName)) + "\n");

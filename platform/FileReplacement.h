@@ -44,8 +44,11 @@ public:
     // disk where the rules sync, and is closed, failing if the host lost some, unless it has no
     // name yet, which commit() gives it first. Once; commit() calls it when it has not been.
     void finishWriting();
-    // Closes the file and puts it in the target's place.
+    // Closes the file and puts it in the target's place. Failing with FileAlreadyExists where
+    // existing files are kept, it may be called again once replaceExisting() is.
     void commit();
+    // From now on a file at the target is replaced: the user has let it be.
+    void replaceExisting() { rules_.keepExisting = false; }
 
     // Where a temporary name is given for the target `path` names once links are followed: it
     // begins with this, in the target's folder.

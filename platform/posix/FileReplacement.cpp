@@ -261,9 +261,9 @@ void FileReplacement::commit() {
     }
     finishWriting();
     if (unnamed_) {
-        unnamed_ = false;
         // A new target takes the file's name at once.
         if (link(file_.fd_, target_)) {
+            unnamed_ = false;
             try {
                 file_.close();
             } catch (...) {
@@ -284,6 +284,7 @@ void FileReplacement::commit() {
             failToName(errno);
         }
         temporary_ = std::move(temporary);
+        unnamed_ = false;
         file_.close();
     }
     // Where existing files are kept, so is one that another program has made meanwhile.

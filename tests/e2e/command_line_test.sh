@@ -745,6 +745,50 @@ interactive() {
     fi
 }
 
+# -i when the target appears while its source is converted, from a pipe that gives one line and
+# then waits: the user is asked before it is replaced, as when it was there at the start; without
+# a terminal to ask on (TERMINAL no: a session of its own), it is kept as -n keeps it.
+interactive_race() {
+    local terminal=$1 answer=$2 replaced=$3 pid
+    CASE="-i, the target made during the conversion, answered '$answer' (terminal $terminal)"
+    e2e_case "$CASE" || return 0
+    if [ "$terminal" = yes ]; then
+        e2e_start "mkfifo in.txt" "sh -c '\"\$0\" -i in.txt out.ans < /dev/null 2> errors'"
+    else
+        find "$E2E_DIR" -mindepth 1 -delete && mkfifo "$E2E_DIR/in.txt"
+        (cd "$E2E_DIR" && exec setsid -w "$VANTREL" -i in.txt out.ans < /dev/null 2> errors) &
+    fi
+    exec 3<> "$E2E_DIR/in.txt"
+    printf 'x\r\n' >&3
+    for ((i = 0; i < 200; i++)); do
+        pid=$(pgrep -f -x ".*vantrel -i in.txt out.ans" | head -1)
+        [ -n "$pid" ] && writing_past "$pid" 0 && break
+        sleep 0.05
+    done
+    ((i < 200)) || e2e_fail "$CASE: vantrel never wrote the first line"
+    echo art > "$E2E_DIR/out.ans"
+    cp "$E2E_DIR/out.ans" "$E2E_DIR/old.ans"
+    exec 3>&-
+    if [ "$terminal" = yes ]; then
+        wait_for "vantrel: replace 'out.ans'?" || return
+        tm send-keys -t 0 -l "$answer"
+        tm send-keys -t 0 Enter
+        expect_eq "$CASE: status" 0 "$(wait_exit)"
+    else
+        wait $!
+        expect_eq "$CASE: status" 0 "$?"
+    fi
+    if [ "$replaced" = yes ]; then
+        expect_file "$CASE" "$E2E_DIR/out.ans" <(expected_ansi x)
+        expect_eq "$CASE: standard error" "" "$(cat "$E2E_DIR/errors")"
+    else
+        expect_file "$CASE" "$E2E_DIR/out.ans" "$E2E_DIR/old.ans"
+        expect_eq "$CASE: standard error" "vantrel: in.txt: not replacing 'out.ans'" \
+            "$(cat "$E2E_DIR/errors")"
+    fi
+    [ -z "$(find "$E2E_DIR" -name '.vantrel-*')" ] || e2e_fail "$CASE: a temporary file left"
+}
+
 # --sync, as strace sees it: the new file is written to the disk before it takes the target's
 # name, and the folder after; without it, neither.
 synced() {
@@ -821,6 +865,9 @@ e2e_case "-i answered y" && interactive y yes
 e2e_case "-i answered Yes after blanks" && interactive "  Yes" yes
 e2e_case "-i answered n" && interactive n no
 e2e_case "-i answered nothing" && interactive "" no
+interactive_race yes y yes
+interactive_race yes n no
+interactive_race no "" no
 e2e_case "calls without --sync" && synced "" "linkat linkat renameat "
 e2e_case "calls with --sync" && synced "--sync" "fsync linkat linkat renameat fsync "
 e2e_cases dialogue_tells_unix_line_ends
