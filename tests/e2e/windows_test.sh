@@ -2,7 +2,7 @@
 # vantrel.exe under wine: piped runs and the command line give the same bytes, statuses and
 # messages as on Linux, and the dialogue in an 80x25 terminal shows the same screen, drawn
 # through the console API. Wine's console cannot show everything a Windows console does
-# (README: Windows).
+# (doc/windows.md).
 # Usage: windows_test.sh VANTREL.EXE SETTINGS HOLD_FILE.EXE WINE_RUN PREFIX
 source "$(dirname "$0")/lib.sh"
 VANTREL=$1

@@ -9,7 +9,7 @@ BUILD=$1
 VANTREL=$BUILD/vantrel
 
 # Without a client a case cannot be run: it is skipped (status 77), naming the Debian package
-# that brings it, as the README's prerequisites list it.
+# that brings it, as doc/development.md's prerequisites list it.
 BASH_COMPLETION=/usr/share/bash-completion/bash_completion
 needs() {  # needs PACKAGE TEST: TEST (a shell test) holds where PACKAGE is installed
     eval "$2" && return
