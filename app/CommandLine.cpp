@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "BuildSettings.h"
+#include "conversion/Boards.h"
 #include "conversion/LineWrap.h"
 #include "conversion/MessageLine.h"
 #include "conversion/OutputFormat.h"
@@ -238,6 +239,37 @@ const std::array options = {
                    }
                    command.output.format = *format;
                }},
+    OptionSpec{'\0', "bbs", "NAME",
+               "make the file a BBS package shows as it stands:\n"
+               "its format, its display file's name, lines\n"
+               "wrapped at 79, narrow near forms, tabs expanded\n"
+               "and a guard on what it reads as a code in the\n"
+               "text; an option given beside it holds. NAME:\n"
+               "'mystic', 'enigma', 'renegade',\n"
+               "'maximus', 'synchronet', 'pcboard', 'wildcat',\n"
+               "'avatar' (any that reads AVT/0) or 'generic'",
+               [](Command& command, std::string_view value) {
+                   const std::optional<Board> board = boardNamed(value);
+                   if (!board) {
+                       throw invalidArgument(
+                           "--bbs", value,
+                           quotedList(everyBoard | std::views::transform(
+                                                       [](Board b) { return rowOf(b).name; })));
+                   }
+                   command.output.board = *board;
+               }},
+    OptionSpec{'\0', "keep-codes", "",
+               "write the text's own BBS codes and macros as they\n"
+               "stand, so that they act on the board",
+               [](Command& command, std::string_view) { command.output.keepCodes = true; }},
+    OptionSpec{'\0', "clear", "", "start with the format's clear-screen code",
+               [](Command& command, std::string_view) { command.output.clear = true; }},
+    OptionSpec{'\0', "page", "ROWS",
+               "write the format's pause code after every ROWS\n"
+               "rows (2 to 255) that another row follows",
+               [](Command& command, std::string_view value) {
+                   command.output.page = numberFor("--page", value, 2, 255);
+               }},
     OptionSpec{'\0', "no-final-newline", "",
                "end the file with the colour reset and no line\n"
                "end, so 24 lines fill a 25-row screen unscrolled",
@@ -356,11 +388,12 @@ const OptionSpec& findShort(char name) {
 // Reads one argument that begins with a hyphen; `next` is where the following arguments
 // start, moved on when the option takes its value from the next argument.
 void readOption(Command& command, std::string_view argument, std::span<const char* const> arguments,
-                std::size_t& next) {
+                std::size_t& next, std::vector<std::string_view>& given) {
     if (argument.starts_with("--")) {
         const std::size_t equals = argument.find('=');
-        const std::string_view given = argument.substr(0, equals);
-        const OptionSpec& option = findLong(given.substr(2), given);
+        const std::string_view name = argument.substr(0, equals);
+        const OptionSpec& option = findLong(name.substr(2), name);
+        given.push_back(option.longName);
         if (option.valueName.starts_with('[')) {
             option.apply(command, equals == std::string_view::npos ? std::string_view()
                                                                    : argument.substr(equals + 1));
@@ -381,6 +414,7 @@ void readOption(Command& command, std::string_view argument, std::span<const cha
     }
     for (std::size_t at = 1; at < argument.size(); ++at) {
         const OptionSpec& option = findShort(argument[at]);
+        given.push_back(option.longName);
         if (option.valueName.empty()) {
             option.apply(command, {});
             continue;
@@ -414,8 +448,55 @@ void checkNames(const Command& command) {
     }
 }
 
+// What --bbs sets that no option given beside it sets otherwise.
+void applyBoard(OutputRules& output, const std::vector<std::string_view>& given) {
+    if (!output.board) return;
+    const auto unless = [&given](std::string_view option) {
+        return std::ranges::find(given, option) == given.end();
+    };
+    if (unless("format")) output.format = rowOf(*output.board).format;
+    if (unless("wrap")) output.wrap = boardColumns;
+    if (unless("near-forms")) output.nearForms = NearFormRule::Narrow;
+    if (unless("expand-tabs")) output.expandTabs = 8;
+}
+
+// The names of the boards, or of the formats, that have a pause code.
+std::string boardsWithAPause() {
+    std::vector<std::string_view> names;
+    for (const Board board : everyBoard) {
+        if (!rowOf(board).pause.empty()) names.push_back(rowOf(board).name);
+    }
+    return quotedList(names);
+}
+std::string formatsWithAPause() {
+    std::vector<std::string_view> names;
+    for (const OutputFormat format : everyFormat) {
+        if (!codesOf(format).pause.empty()) names.push_back(nameOf(format));
+    }
+    return quotedList(names);
+}
+
+// A clear-screen or pause code is asked for only of a format or a board that has one.
+void checkScreenCodes(const OutputRules& output) {
+    if (output.clear && output.format == OutputFormat::Html) {
+        throw UsageError{"--clear with --format=html: a web page has no screen to clear"};
+    }
+    if (output.page == 0) return;
+    if (output.board) {
+        const BoardRow& row = rowOf(*output.board);
+        if (!row.pause.empty()) return;
+        throw UsageError{"--page: --bbs="s.append(row.name) +
+                         " has no pause code (packages with one: " + boardsWithAPause() + ")"};
+    }
+    if (codesOf(output.format).pause.empty()) {
+        throw UsageError{"--page: --format="s.append(nameOf(output.format)) +
+                         " has no pause code (formats with one: " + formatsWithAPause() + ")"};
+    }
+}
+
 // The SAUCE record describes a code page 437 file, and carries the day it was made.
 void checkOutputRules(OutputRules& output) {
+    checkScreenCodes(output);
     const bool page = output.format == OutputFormat::Html;
     if (page && output.sauce) {
         throw UsageError{"--format=html takes no SAUCE record (--title names the page)"};
@@ -436,6 +517,7 @@ void checkOutputRules(OutputRules& output) {
 Command parseCommandLine(std::span<const char* const> arguments) {
     Command command;
     command.names.reserve(arguments.size());
+    std::vector<std::string_view> given;  // the long names of the options given
     bool optionsEnded = false;
     for (std::size_t next = 0; next < arguments.size();) {
         const std::string_view argument = arguments[next++];
@@ -444,7 +526,7 @@ Command parseCommandLine(std::span<const char* const> arguments) {
         } else if (argument == "--") {
             optionsEnded = true;
         } else {
-            readOption(command, argument, arguments, next);
+            readOption(command, argument, arguments, next, given);
             if (endsTheParse(command)) {
                 Command only;
                 only.action = command.action;
@@ -453,6 +535,7 @@ Command parseCommandLine(std::span<const char* const> arguments) {
         }
     }
     checkNames(command);
+    applyBoard(command.output, given);
     checkOutputRules(command.output);
     if (!command.names.empty()) command.action = Command::Action::Convert;
     return command;

@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "app/TargetName.h"
+#include "conversion/Boards.h"
 #include "conversion/MessageLine.h"
 #include "conversion/OutputFormat.h"
 #include "platform/Failure.h"
@@ -28,24 +29,50 @@
 namespace vantrel {
 namespace {
 
+// The package's naming where the file is in its format, else the format's extension; in the
+// package's capitals either way.
+TargetNaming namingOf(const OutputRules& output) {
+    TargetNaming naming{codesOf(output.format).extension};
+    if (!output.board) return naming;
+    const BoardRow& row = rowOf(*output.board);
+    if (row.format == output.format) naming.extension = row.extension;
+    naming.capitals = row.capitals;
+    return naming;
+}
+
 std::string targetFor(const Command& command, std::string_view source) {
-    const std::string_view extension = codesOf(command.output.format).extension;
-    if (command.targetDirectory) return targetNameIn(*command.targetDirectory, source, extension);
+    const TargetNaming naming = namingOf(command.output);
+    if (command.targetDirectory) return targetNameIn(*command.targetDirectory, source, naming);
     if (command.names.size() == 2) return std::string(command.names[1]);
-    return source == "-" ? "-" : defaultTargetName(source, extension);
+    return source == "-" ? "-" : defaultTargetName(source, naming);
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether two stems name one target: in capitals, stems that differ only in case do.
+bool sameStem(std::string_view a, std::string_view b, bool capitals) {
+    if (!capitals) return a == b;
+    return std::ranges::equal(a, b, {}, upper, upper);
+}
+bool stemBefore(std::string_view a, std::string_view b, bool capitals) {
+    if (!capitals) return a < b;
+    return std::ranges::lexicographical_compare(a, b, {}, upper, upper);
 }
 
 // For each source, the last source before it that gives the same target name in a target
 // directory, or itself: the sources in the order of their stems, which alone tell those names
 // apart. No copy of a name is made.
-std::vector<std::uint32_t> previousWithTheSameTarget(std::span<const std::string_view> sources) {
+std::vector<std::uint32_t> previousWithTheSameTarget(std::span<const std::string_view> sources,
+                                                     bool capitals) {
     std::vector<std::uint32_t> order(sources.size());
     std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order, {}, [&](std::uint32_t i) { return targetStem(sources[i]); });
+    std::ranges::stable_sort(order, [&](std::uint32_t i, std::uint32_t j) {
+        return stemBefore(targetStem(sources[i]), targetStem(sources[j]), capitals);
+    });
     std::vector<std::uint32_t> previous(sources.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const bool same =
-            k > 0 && targetStem(sources[order[k]]) == targetStem(sources[order[k - 1]]);
+        const bool same = k > 0 && sameStem(targetStem(sources[order[k]]),
+                                            targetStem(sources[order[k - 1]]), capitals);
         previous[order[k]] = same ? order[k - 1] : order[k];
     }
     return previous;
@@ -521,7 +548,8 @@ void CommandLineRun::Jobs::endAll() {
 CommandLineRun::CommandLineRun(const Command& command)
     : command_(command),
       sources_(command.targetDirectory ? command.names.size() : 1),
-      previous_(previousWithTheSameTarget(std::span(command.names).first(sources_))) {}
+      previous_(previousWithTheSameTarget(std::span(command.names).first(sources_),
+                                          namingOf(command.output).capitals)) {}
 
 int CommandLineRun::run() {
     if (!command_.quiet && terminal::takesEscapes(STDERR_FILENO)) {

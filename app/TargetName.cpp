@@ -35,20 +35,33 @@ std::string_view withoutExtension(std::string_view path) {
     return hasExtension ? path.substr(0, dot) : path;
 }
 
+// The last component and the extension added to it, in capitals when the naming says so.
+std::string& named(std::string& target, std::size_t stemStart, TargetNaming naming) {
+    target.append(naming.extension);
+    if (!naming.capitals) return target;
+    for (std::size_t i = stemStart; i < target.size(); ++i) {
+        if (target[i] >= 'a' && target[i] <= 'z')
+            target[i] = static_cast<char>(target[i] - 'a' + 'A');
+    }
+    return target;
+}
+
 }  // namespace
 
-std::string defaultTargetName(std::string_view source, std::string_view extension) {
-    return std::string(withoutExtension(source)).append(extension);
+std::string defaultTargetName(std::string_view source, TargetNaming naming) {
+    std::string target(withoutExtension(source));
+    return named(target, lastComponentStart(source), naming);
 }
 
 // A drive alone ("C:") is that drive's current folder, which takes the name as it is.
-std::string targetNameIn(std::string_view directory, std::string_view source,
-                         std::string_view extension) {
+std::string targetNameIn(std::string_view directory, std::string_view source, TargetNaming naming) {
     std::string target(directory);
     if (!endsWithSeparator(target) && target.size() > paths::driveLength(target)) {
         target += paths::separator;
     }
-    return target.append(targetStem(source)).append(extension);
+    const std::size_t stemStart = target.size();
+    target.append(targetStem(source));
+    return named(target, stemStart, naming);
 }
 
 std::string_view targetStem(std::string_view source) { return withoutExtension(baseName(source)); }

@@ -15,6 +15,7 @@ void FormatWriter::write(AnsiFile& ansi, std::string_view bytes) {
 void FormatWriter::writeHeader(AnsiFile& ansi, std::string_view title) {
     records_ = 0;
     size_ = 0;
+    write(ansi, clear_);
     write(ansi, codes_.header);
     if (!codes_.page) return;
     write(ansi, title);
@@ -26,6 +27,7 @@ void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, std::string_view
         fail(IllegalFunctionCall);
     }
     const std::string_view start = codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)];
+    if (page_ != 0 && records_ != 0 && records_ % page_ == 0) write(ansi, pause_);
     if (!slack && text.size() <= lineSlack) {
         // A short text that cannot be read on: one copy where it can, then one write of the record.
         std::copy_n(text.data(), text.size(), readable_.data());

@@ -15,8 +15,11 @@ class AnsiFile;
 // the count of what it wrote for the SAUCE record.
 class FormatWriter {
 public:
-    FormatWriter(const FormatCodes& codes, bool finalNewline)
-        : codes_(codes), finalNewline_(finalNewline) {}
+    // `clear` is written first, `pause` after every `page` records that another follows (0:
+    // none).
+    FormatWriter(const FormatCodes& codes, bool finalNewline, std::string_view clear = {},
+                 std::string_view pause = {}, std::size_t page = 0)
+        : codes_(codes), finalNewline_(finalNewline), clear_(clear), pause_(pause), page_(page) {}
 
     // `title` is written only by a page's header, as the page shows it.
     void writeHeader(AnsiFile& ansi, std::string_view title);
@@ -34,6 +37,9 @@ private:
 
     const FormatCodes& codes_;
     bool finalNewline_;
+    std::string_view clear_;
+    std::string_view pause_;
+    std::size_t page_;
     std::uint64_t records_ = 0;
     std::uint64_t size_ = 0;
     // Where a short text that cannot be read lineSlack bytes on is copied to, so that it can.

@@ -5,13 +5,11 @@
 namespace vantrel {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
 // The bright colours of the series in the PC's numbers: bright white 15, bright red 12, bright
 // green 10, yellow 14, bright blue 9, bright magenta 13, bright cyan 11.
 
-constexpr FormatCodes ansi{
+// Guards nothing, so that the file is the one Vantrel has always written.
+const FormatCodes ansi{
     .name = "ansi",
     .shownCode = "",
     .header = AnsiWriter::header,
@@ -20,12 +18,12 @@ constexpr FormatCodes ansi{
     .trailer = AnsiWriter::trailer,
     .lineEnd = "\r\n",
     .extension = ".ans",
+    .clear = "\x1b[2J\x1b[H",
 };
 
-// |00 to |15 set the foreground, |16 to |23 the background. Besides them, a bar and any two
-// capitals or digits is a code (|CL clears the screen, |UH is the caller's name), and none of
-// the packages has a way to show one as text: the bar is written as the box-drawing bar.
-constexpr FormatCodes pipe{
+// |00 to |15 set the foreground, |16 to |23 the background; |CL clears the screen and |PA
+// waits for a key, as Mystic reads them.
+const FormatCodes pipe{
     .name = "pipe",
     .shownCode = "|15",
     .header = "|07|16",
@@ -34,18 +32,14 @@ constexpr FormatCodes pipe{
     .trailer = "|07|16\r\n",
     .lineEnd = "\r\n",
     .extension = ".asc",
-    .literal = {'|', 3,
-                [](std::string_view bytes) {
-                    const auto part = [](char c) { return isDigit(c) || (c >= 'A' && c <= 'Z'); };
-                    return part(bytes[1]) && part(bytes[2]);
-                },
-                "\xB3", "\u2502", false},
+    .literal = codes::pipe,
+    .clear = "|CL",
+    .pause = "|PA",
 };
 
 // Ctrl-A (written 001 here, which no letter can lengthen) and a letter: H high intensity, N
-// normal (light grey on black), K R G Y B M C W the colours. Every Ctrl-A starts a code; Ctrl-A
-// A is the package's own way to send one.
-constexpr FormatCodes ctrlA{
+// normal (light grey on black), K R G Y B M C W the colours, L clear screen, P pause.
+const FormatCodes ctrlA{
     .name = "ctrl-a",
     .shownCode = "^AH^AW",
     .header = "\001N",
@@ -55,12 +49,13 @@ constexpr FormatCodes ctrlA{
     .trailer = "\001N\r\n",
     .lineEnd = "\r\n",
     .extension = ".msg",
-    .literal = {'\001', 1, [](std::string_view) { return true; }, "\001A", "\001A", true},
+    .literal = codes::ctrlA,
+    .clear = "\001L",
+    .pause = "\001P",
 };
 
-// @X and two hexadecimal digits, background then foreground. The package has no way to show
-// one as text: its at sign is written as the ordinal a.
-constexpr FormatCodes pcBoard{
+// @X and two hexadecimal digits, background then foreground; @CLS@ and @PAUSE@.
+const FormatCodes pcBoard{
     .name = "pcboard",
     .shownCode = "@X0F",
     .header = "@X07",
@@ -69,16 +64,46 @@ constexpr FormatCodes pcBoard{
     .trailer = "@X07\r\n",
     .lineEnd = "\r\n",
     .extension = ".pcb",
-    .literal = {'@', 4,
-                [](std::string_view bytes) {
-                    return (bytes[1] == 'X' || bytes[1] == 'x') && isHexDigit(bytes[2]) &&
-                           isHexDigit(bytes[3]);
-                },
-                "\xA6", "\u00AA", false},
+    .literal = codes::pcBoard,
+    .clear = "@CLS@",
+    .pause = "@PAUSE@",
+    .fileType = sauce::FileType::PcBoard,
+};
+
+// Wildcat!'s @ background-hex foreground-hex @; @CLS@ and @PAUSE@.
+const FormatCodes wildcat{
+    .name = "wildcat",
+    .shownCode = "@0F@",
+    .header = "@07@",
+    .colourStarts = {"@0F@", "@0C@", "@0A@", "@0E@", "@09@", "@0D@", "@0B@"},
+    .recordEnd = "\r\n@07@",
+    .trailer = "@07@\r\n",
+    .lineEnd = "\r\n",
+    .extension = ".bbs",
+    .literal = codes::wildcat,
+    .clear = "@CLS@",
+    .pause = "@PAUSE@",
+};
+
+// AVT/0: ^V ^A and the attribute byte, background then foreground as in the PC's video memory;
+// ^L clears the screen. It has no pause code.
+const FormatCodes avatar{
+    .name = "avatar",
+    .shownCode = "^V^A^O",
+    .header = "\x16\x01\x07",
+    .colourStarts = {"\x16\x01\x0F", "\x16\x01\x0C", "\x16\x01\x0A", "\x16\x01\x0E", "\x16\x01\x09",
+                     "\x16\x01\x0D", "\x16\x01\x0B"},
+    .recordEnd = "\r\n\x16\x01\x07",
+    .trailer = "\x16\x01\x07\r\n",
+    .lineEnd = "\r\n",
+    .extension = ".avt",
+    .literal = codes::avatar,
+    .clear = "\x0C",
+    .fileType = sauce::FileType::Avatar,
 };
 
 // A standalone page on black, in the VGA palette.
-constexpr FormatCodes html{
+const FormatCodes html{
     .name = "html",
     .shownCode = "",
     .header =
@@ -124,6 +149,8 @@ const FormatCodes& codesOf(OutputFormat format) {
     case OutputFormat::Pipe: return pipe;
     case OutputFormat::CtrlA: return ctrlA;
     case OutputFormat::PcBoard: return pcBoard;
+    case OutputFormat::Wildcat: return wildcat;
+    case OutputFormat::Avatar: return avatar;
     case OutputFormat::Html: return html;
     }
     return ansi;

@@ -6,32 +6,22 @@
 #include <optional>
 #include <string_view>
 
+#include "conversion/CodeRules.h"
+#include "conversion/Sauce.h"
+
 namespace vantrel {
 
 // What the ANSI file is written for: an ANSI viewer or terminal, a BBS package's own colour
 // codes, or a web page.
-enum class OutputFormat : std::uint8_t { Ansi, Pipe, CtrlA, PcBoard, Html };
+enum class OutputFormat : std::uint8_t { Ansi, Pipe, CtrlA, PcBoard, Wildcat, Avatar, Html };
 
 // Every format, the default first: the order in which the help and the messages list them.
-inline constexpr std::array everyFormat{OutputFormat::Ansi, OutputFormat::Pipe, OutputFormat::CtrlA,
-                                        OutputFormat::PcBoard, OutputFormat::Html};
+inline constexpr std::array everyFormat{
+    OutputFormat::Ansi,    OutputFormat::Pipe,   OutputFormat::CtrlA, OutputFormat::PcBoard,
+    OutputFormat::Wildcat, OutputFormat::Avatar, OutputFormat::Html};
 
 // The format whose name (FormatCodes::name) this is.
 std::optional<OutputFormat> formatNamed(std::string_view name);
-
-// How the reader of a format is kept from taking a piece of text for one of its codes: the
-// first byte of such a piece is written another way.
-struct LiteralRule {
-    char lead = '\0';        // the byte that every code starts with; '\0' for none
-    std::size_t length = 0;  // the bytes from the lead that tell a code, the lead's included
-    bool (*isCode)(std::string_view bytes) = nullptr;  // given `length` bytes from the lead
-    // What the lead is written as, in a code page 437 and in a UTF-8 file.
-    std::string_view cp437;
-    std::string_view utf8;
-    // The package's own way of showing the lead: the text still shows as it stands, so there
-    // is nothing to tell. Otherwise the lead is replaced by a glyph like it, and told.
-    bool asItStands = false;
-};
 
 // The fixed pieces of a file in one format. Wherever the ANSI file resets, the format goes
 // back to light grey on black its own way; every colour is the bright one the ANSI file's bold
@@ -51,7 +41,13 @@ struct FormatCodes {
     std::string_view trailer;                      // the reset, then lineEnd
     std::string_view lineEnd;                      // the trailer's end, left off on request
     std::string_view extension;                    // of a target named after its source
-    LiteralRule literal{};
+    // What its reader takes for a code in the text, and how such text is written instead.
+    CodeRules literal{};
+    // What clears the reader's screen and what makes it wait for a key before it goes on;
+    // empty where the reader has none.
+    std::string_view clear{};
+    std::string_view pause{};
+    sauce::FileType fileType = sauce::FileType::Ansi;
 };
 
 const FormatCodes& codesOf(OutputFormat format);

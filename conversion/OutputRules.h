@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Boards.h"
 #include "conversion/ColourPicker.h"
 #include "conversion/OutputFormat.h"
 #include "conversion/Sauce.h"
@@ -30,6 +31,14 @@ struct OutputRules {
     // Lines longer than this many columns are broken into records of their own; 0: none are.
     std::size_t wrap = 0;
     OutputFormat format = OutputFormat::Ansi;
+    // The package the file is made for: what it reads as a code in the text is guarded besides
+    // the format's own codes, and its clear-screen and pause codes are the ones written.
+    std::optional<Board> board;
+    // Nothing in the text is guarded, so that a code in it acts on the board.
+    bool keepCodes = false;
+    // The clear-screen code first, and the pause code after every `page` rows (0: none).
+    bool clear = false;
+    std::size_t page = 0;
     // False: the trailer ends with the reset, so a full screen of text does not scroll.
     bool finalNewline = true;
     bool sauce = false;

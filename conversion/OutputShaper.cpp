@@ -1,6 +1,7 @@
 #include "conversion/OutputShaper.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "conversion/AnsiFile.h"
 #include "conversion/LineSlack.h"
@@ -15,6 +16,27 @@ namespace {
 
 constexpr std::string_view titleField = "SAUCE title";
 
+// The package's clear-screen and pause codes, else the format's.
+std::string_view clearOf(const OutputRules& rules) {
+    return rules.board ? rowOf(*rules.board).clear : codesOf(rules.format).clear;
+}
+std::string_view pauseOf(const OutputRules& rules) {
+    return rules.board ? rowOf(*rules.board).pause : codesOf(rules.format).pause;
+}
+
+// The rows a viewer draws a piece of text in at the record's width: one for each time it fills
+// the width, and one for an empty piece. The text is code page 437, as a record describes only
+// such a file: a byte a column, and a tab the blanks up to the next multiple of 8, as for --wrap.
+std::uint64_t rowsOf(std::string_view piece) {
+    constexpr std::size_t tabWidth = 8;
+    std::size_t columns = piece.size();
+    if (std::memchr(piece.data(), '\t', piece.size()) != nullptr) {
+        columns = 0;
+        for (const char byte : piece) columns += byte == '\t' ? tabWidth - columns % tabWidth : 1;
+    }
+    return std::max<std::uint64_t>(1, (columns + sauce::columns - 1) / sauce::columns);
+}
+
 std::string titleColumn(const Replacement& replacement) {
     return std::string(titleField) + ", column " + std::to_string(replacement.column) + ": " +
            describeWhat(replacement);
@@ -25,8 +47,10 @@ std::string titleColumn(const Replacement& replacement) {
 OutputShaper::OutputShaper(OutputRules rules)
     : rules_(std::move(rules)),
       transcoder_(rules_.from, rules_.to, rules_.nearForms),
-      writer_(codesOf(rules_.format), rules_.finalNewline),
-      recordText_(codesOf(rules_.format), rules_.to) {
+      writer_(codesOf(rules_.format), rules_.finalNewline,
+              rules_.clear ? clearOf(rules_) : std::string_view{}, pauseOf(rules_), rules_.page),
+      recordText_(codesOf(rules_.format), rules_.to,
+                  rules_.board ? rowOf(*rules_.board).codes : CodeRules{}, rules_.keepCodes) {
     if (rules_.expandTabs != 0) tabs_.emplace(rules_.expandTabs, rules_.to);
     if (rules_.wrap != 0) wrap_.emplace(rules_.wrap, rules_.to);
 }
@@ -37,6 +61,7 @@ void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
     nameTitle_ = std::move(nameTitle);
     titleLosses_ = titleLosses;
     line_ = 0;
+    rows_ = 0;
     dropNotices_.clear();
     if (rules_.strict && titleFromTheName() && titleLosses_.first) {
         fail(TextReplaced, titleColumn(*titleLosses_.first));
@@ -73,6 +98,7 @@ void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, std::string_vie
     for (std::size_t start = 0;;) {
         const std::size_t end = wrap_ ? wrap_->pieceEnd(text, start) : text.size();
         const std::string_view piece = text.substr(start, end - start);
+        if (rules_.sauce) rows_ += rowsOf(piece);
         const std::string_view written = recordText_.text(piece, text, line_);
         writer_.writeRecord(ansi, colourIndex, written,
                             written.data() != piece.data() || piece.data() + lineSlack <= readable);
@@ -92,7 +118,7 @@ void OutputShaper::endText(const Dropped& dropped, std::uint64_t lines) {
                                std::to_string(after) + (after == 1 ? " byte" : " bytes") +
                                " after it not converted");
     }
-    if (const std::uint64_t rows = writer_.records(); rules_.sauce && rows > sauce::mostLines) {
+    if (const std::uint64_t rows = rows_; rules_.sauce && rows > sauce::mostLines) {
         dropNotices_.push_back(std::to_string(rows) + " lines; the SAUCE record says " +
                                std::to_string(sauce::mostLines));
     }
@@ -111,18 +137,17 @@ void OutputShaper::finish(AnsiFile& ansi) {
                                std::to_string(sauce::mostBytes));
         if (rules_.strict) fail(TextReplaced, dropNotices_.back());
     }
-    const sauce::Description description{
-        rules_.title.value_or(nameTitle_),
-        rules_.author,
-        rules_.group,
-        rules_.date,
-        writer_.size(),
-        writer_.records(),
-        rules_.comments.size(),
-        rules_.font,
-        rules_.letterSpacing,
-        rules_.aspect,
-        rules_.format == OutputFormat::PcBoard ? sauce::FileType::PcBoard : sauce::FileType::Ansi};
+    const sauce::Description description{rules_.title.value_or(nameTitle_),
+                                         rules_.author,
+                                         rules_.group,
+                                         rules_.date,
+                                         writer_.size(),
+                                         rows_,
+                                         rules_.comments.size(),
+                                         rules_.font,
+                                         rules_.letterSpacing,
+                                         rules_.aspect,
+                                         codesOf(rules_.format).fileType};
     const std::array<char, sauce::recordSize> record = sauce::record(description);
     ansi.write(std::string_view(&sauce::endOfFile, 1));
     ansi.write(sauce::commentBlock(rules_.comments));

@@ -36,7 +36,8 @@ public:
     // loop need not ask for its text.
     bool passesLines() const {
         return !rules_.sauce && transcoder_.passesBytes() && rules_.format == OutputFormat::Ansi &&
-               !tabs_ && !wrap_ && rules_.finalNewline;
+               !tabs_ && !wrap_ && rules_.finalNewline && !rules_.board && !rules_.clear &&
+               rules_.page == 0;
     }
     std::uint32_t colourSeed() const { return rules_.seed; }
 
@@ -75,6 +76,7 @@ private:
     std::string nameTitle_;
     TitleLosses titleLosses_;
     std::uint64_t line_ = 0;
+    std::uint64_t rows_ = 0;                // that a viewer draws at the SAUCE record's width
     std::vector<std::string> dropNotices_;  // the texts of endText's lines
 };
 

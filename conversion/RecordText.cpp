@@ -47,20 +47,38 @@ std::uint64_t charactersOf(std::string_view text, Encoding encoding) {
 }  // namespace
 
 std::string describe(const CodeReplacement& replacement, Encoding encoding) {
-    // Standard error takes UTF-8.
-    const std::string_view lead =
-        encoding == Encoding::Cp437 ? cp437::glyph(static_cast<unsigned char>(replacement.lead[0]))
-                                    : replacement.lead;
+    // Standard error takes UTF-8, and a control code as its glyph, so that the message does
+    // not act on the terminal.
+    const auto shown = [encoding](std::string_view text) {
+        std::string written;
+        for (const char byte : text) {
+            const auto code = static_cast<unsigned char>(byte);
+            if (encoding == Encoding::Cp437 || cp437::isControl(code)) {
+                written += cp437::glyph(code);
+            } else {
+                written += byte;
+            }
+        }
+        return written;
+    };
+    const std::string rest = shown(std::string_view(replacement.code).substr(1));
     return "line " + std::to_string(replacement.line) + ", column " +
-           std::to_string(replacement.column) + ": '" + replacement.code +
-           "' would be read as a code, written as '" + std::string(lead) +
-           replacement.code.substr(1) + "'";
+           std::to_string(replacement.column) + ": '" + shown(replacement.code) +
+           "' would be read as a code, written as '" + shown(replacement.lead) + rest + "'";
 }
 
-RecordText::RecordText(const FormatCodes& codes, Encoding encoding)
-    : codes_(codes),
-      encoding_(encoding),
-      lead_(encoding == Encoding::Cp437 ? codes.literal.cp437 : codes.literal.utf8) {
+RecordText::RecordText(const FormatCodes& codes, Encoding encoding, CodeRules board, bool keepCodes)
+    : codes_(codes), encoding_(encoding) {
+    for (const CodeRules rules : {board, codes.literal}) {
+        for (const CodeRule& rule : keepCodes ? CodeRules{} : rules) {
+            const auto lead = static_cast<unsigned char>(rule.lead);
+            if (ruleOf_[lead] != nullptr) continue;
+            ruleOf_[lead] = &rule;
+            leads_ += rule.lead;
+            const std::string_view written = encoding == Encoding::Cp437 ? rule.cp437 : rule.utf8;
+            mostLeadBytes_ = std::max(mostLeadBytes_, written.size());
+        }
+    }
     for (std::size_t byte = 0; byte < pageBytes_.size(); ++byte) {
         pageBytes_[byte] = cp437::glyph(static_cast<unsigned char>(byte));
     }
@@ -76,13 +94,16 @@ void RecordText::startSource() {
     replaced_ = 0;
 }
 
+bool RecordText::holdsALead(std::string_view piece) const {
+    return std::ranges::any_of(leads_, [piece](char lead) {
+        return std::memchr(piece.data(), lead, piece.size()) != nullptr;
+    });
+}
+
 std::string_view RecordText::text(std::string_view piece, std::string_view line,
                                   std::uint64_t lineNumber) {
     if (codes_.page) return page(piece, encoding_ == Encoding::Utf8);
-    if (codes_.literal.lead == '\0' ||
-        std::memchr(piece.data(), codes_.literal.lead, piece.size()) == nullptr) {
-        return piece;
-    }
+    if (!holdsALead(piece)) return piece;
     return literal(piece, line, lineNumber);
 }
 
@@ -98,22 +119,23 @@ char* RecordText::room(std::size_t bytes) {
 
 std::string_view RecordText::literal(std::string_view piece, std::string_view line,
                                      std::uint64_t lineNumber) {
-    const LiteralRule& rule = codes_.literal;
-    char* const begin = room(piece.size() * std::max<std::size_t>(lead_.size(), 1));
+    char* const begin = room(piece.size() * mostLeadBytes_);
     char* to = begin;
     for (std::size_t at = 0; at < piece.size(); ++at) {
-        const std::string_view code = piece.substr(at, rule.length);
-        if (piece[at] != rule.lead || code.size() < rule.length || !rule.isCode(code)) {
+        const CodeRule* const rule = ruleOf_[static_cast<unsigned char>(piece[at])];
+        const std::size_t length = rule == nullptr ? 0 : rule->length(piece.substr(at));
+        if (length == 0) {
             *to++ = piece[at];
             continue;
         }
-        to = std::copy(lead_.begin(), lead_.end(), to);
-        if (rule.asItStands) continue;
+        const std::string_view lead = encoding_ == Encoding::Cp437 ? rule->cp437 : rule->utf8;
+        to = std::copy(lead.begin(), lead.end(), to);
+        if (rule->asItStands) continue;
         if (++replaced_ == 1) {
             const auto before = static_cast<std::size_t>(piece.data() - line.data()) + at;
             first_ =
                 CodeReplacement{lineNumber, charactersOf(line.substr(0, before), encoding_) + 1,
-                                std::string(code), lead_};
+                                std::string(piece.substr(at, length)), lead};
         }
     }
     return {begin, static_cast<std::size_t>(to - begin)};

@@ -18,18 +18,21 @@ struct CodeReplacement {
     std::uint64_t line = 0;    // from 1
     std::uint64_t column = 0;  // characters from 1
     std::string code;          // the text as it stood
-    std::string_view lead;     // what its first byte was written as
+    std::string_view lead;     // what its first byte was written as, in the file's encoding
 };
 
 // "line 3, column 7: '|07' would be read as a code, written as '│07'"; the glyph in UTF-8.
 std::string describe(const CodeReplacement& replacement, Encoding encoding);
 
 // The text of each record as the format's reader must get it to show it as it stands: for a
-// BBS package, its codes written literally (LiteralRule); for a page, each character as its
+// BBS package, its codes written literally (CodeRules); for a page, each character as its
 // glyph, tabs expanded and < > & escaped. The text is in `encoding`, the ANSI file's.
 class RecordText {
 public:
-    RecordText(const FormatCodes& codes, Encoding encoding);
+    // `board`: the package's rules, which hold where a lead has a rule of both; none of either
+    // with `keepCodes`, so that a code in the text acts.
+    RecordText(const FormatCodes& codes, Encoding encoding, CodeRules board = {},
+               bool keepCodes = false);
 
     void startSource();
     // The piece's text for its record: the piece itself, or a text of its own that can be read
@@ -49,9 +52,13 @@ private:
     std::string_view page(std::string_view piece, bool utf8);
     char* room(std::size_t bytes);
 
+    bool holdsALead(std::string_view piece) const;
+
     const FormatCodes& codes_;
     Encoding encoding_;
-    std::string_view lead_;  // what the literal rule writes for a lead
+    std::array<const CodeRule*, 256> ruleOf_{};  // by lead
+    std::string leads_;
+    std::size_t mostLeadBytes_ = 1;  // of what a rule writes for its lead
     // A page's text of each byte; a tab is expanded instead.
     std::array<std::string_view, 256> pageBytes_{};
     std::array<bool, 256> plain_{};  // printable ASCII that a page shows as it is

@@ -24,7 +24,6 @@ constexpr std::size_t commentsAt = 104;  // after TInfo3 and TInfo4
 constexpr std::size_t flagsAt = 105;     // TFlags: bit 0 non-blink, 1-2 letter spacing, 3-4 aspect
 constexpr std::size_t fontAt = 106;      // TInfoS, a name ended by 0
 constexpr unsigned char characterData = 1;
-constexpr unsigned width = 80;
 // 10000-01-01 00:00:00 UTC: the first moment the date's CCYY no longer holds.
 constexpr long long firstSecondOfYear10000 = 253402300800;
 
@@ -116,9 +115,10 @@ std::array<char, recordSize> record(const Description& description) {
     putNumber(bytes, fileSizeAt, 4, description.fileSize);
     putNumber(bytes, dataTypeAt, 1, characterData);
     putNumber(bytes, fileTypeAt, 1, static_cast<unsigned>(description.fileType));
-    putNumber(bytes, tInfo1At, 2, width);
+    putNumber(bytes, tInfo1At, 2, columns);
     putNumber(bytes, tInfo2At, 2, description.lines);
     putNumber(bytes, commentsAt, 1, description.comments);
+    if (description.fileType != FileType::Ansi) return bytes;
     putNumber(bytes, flagsAt, 1,
               static_cast<unsigned>(description.aspect) << 3 |
                   static_cast<unsigned>(description.letterSpacing) << 1);

@@ -16,6 +16,8 @@ namespace vantrel::sauce {
 // a viewer of the text stops before it.
 constexpr char endOfFile = '\x1A';
 constexpr std::size_t recordSize = 128;
+// The width the record gives: a viewer draws the text at 80 columns.
+constexpr std::size_t columns = 80;
 constexpr std::size_t titleLength = 35;
 constexpr std::size_t authorLength = 20;
 constexpr std::size_t groupLength = 20;
@@ -29,9 +31,10 @@ constexpr std::size_t commentLength = 64;
 constexpr std::size_t mostComments = 255;
 constexpr std::string_view defaultFont = "IBM VGA";
 
-// The kinds of character file the record tells a viewer this is: escape sequences, or PCBoard's
-// @X colour codes.
-enum class FileType : std::uint8_t { Ansi = 1, PcBoard = 4 };
+// The kinds of character file the record tells a viewer this is: escape sequences, PCBoard's
+// @X colour codes or AVT/0's. Only for escape sequences does the record carry its TFlags and
+// its font; the others leave them 0.
+enum class FileType : std::uint8_t { Ansi = 1, PcBoard = 4, Avatar = 5 };
 
 // The two hints of the record's TFlags on how a viewer draws the text, each two bits.
 enum class LetterSpacing : std::uint8_t { None = 0, EightPixels = 1, NinePixels = 2 };
@@ -43,7 +46,7 @@ struct Description {
     std::string group;           // at most groupLength
     std::string date;            // CCYYMMDD
     std::uint64_t fileSize = 0;  // the ANSI file's bytes before the end-of-file byte
-    std::uint64_t lines = 0;     // records written
+    std::uint64_t lines = 0;     // the rows a viewer draws at `columns`
     std::size_t comments = 0;    // lines of the comment block before the record
     std::string font = std::string(defaultFont);  // one that fontNamed gives
     LetterSpacing letterSpacing = LetterSpacing::None;
@@ -66,7 +69,7 @@ std::string commentBlock(const std::vector<std::string>& lines);
 // are plain text, and a viewer that shows them would act on a control code.
 std::optional<std::size_t> firstControlCode(std::string_view text);
 
-// A version 00 record of a character file, 80 columns wide. A size or line
+// A version 00 record of a character file, `columns` wide. A size or line
 // count beyond its field is written as the field's largest value.
 std::array<char, recordSize> record(const Description& description);
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Boards.h"
+
 namespace vantrel {
 namespace {
 
@@ -144,13 +146,35 @@ TEST(CommandLine, RefusesWhatItCannotDoWithTheReason) {
         // A refused value is quoted as every option's is, a control byte escaped.
         {{"--format=a\tb", "x"},
          "invalid argument 'a'$'\\t''b' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', "
-         "'pcboard', 'html')"},
+         "'pcboard', 'wildcat', 'avatar', 'html')"},
         {{"--format=", "x"},
          "invalid argument '' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', 'pcboard', "
-         "'html')"},
+         "'wildcat', 'avatar', 'html')"},
         {{"--format=ANSI", "x"},
          "invalid argument 'ANSI' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', 'pcboard', "
-         "'html')"},
+         "'wildcat', 'avatar', 'html')"},
+        {{"--bbs=Mystic", "x"},
+         "invalid argument 'Mystic' for '--bbs' (valid: 'mystic', 'enigma', 'renegade', "
+         "'maximus', 'synchronet', 'pcboard', 'wildcat', 'avatar', 'generic')"},
+        {{"--page=1", "x"}, "invalid argument '1' for '--page' (valid: 2 to 255)"},
+        {{"--page=256", "x"}, "invalid argument '256' for '--page' (valid: 2 to 255)"},
+        {{"--page=24", "x"},
+         "--page: --format=ansi has no pause code (formats with one: 'pipe', 'ctrl-a', "
+         "'pcboard', 'wildcat')"},
+        {{"--format=avatar", "--page=24", "x"},
+         "--page: --format=avatar has no pause code (formats with one: 'pipe', 'ctrl-a', "
+         "'pcboard', 'wildcat')"},
+        {{"--bbs=avatar", "--page=24", "x"},
+         "--page: --bbs=avatar has no pause code (packages with one: 'mystic', 'renegade', "
+         "'synchronet', 'pcboard', 'wildcat')"},
+        // The package's codes hold, whatever the format.
+        {{"--bbs=generic", "--format=pipe", "--page=24", "x"},
+         "--page: --bbs=generic has no pause code (packages with one: 'mystic', 'renegade', "
+         "'synchronet', 'pcboard', 'wildcat')"},
+        {{"--format=html", "--clear", "x"},
+         "--clear with --format=html: a web page has no screen to clear"},
+        {{"--bbs=mystic", "--format=html", "--clear", "x"},
+         "--clear with --format=html: a web page has no screen to clear"},
         {{"--expand-tabs=0", "a"}, "invalid argument '0' for '--expand-tabs' (valid: 1 to 32)"},
         {{"--expand-tabs=33", "a"}, "invalid argument '33' for '--expand-tabs' (valid: 1 to 32)"},
         {{"--expand-tabs=", "a"}, "invalid argument '' for '--expand-tabs' (valid: 1 to 32)"},
@@ -221,6 +245,59 @@ TEST(CommandLine, EveryFormatIsNamedAndChosenAlike) {
         inValid = valid.find(name, inValid);
         EXPECT_NE(inValid, std::string::npos) << name << " in: " << valid;
         EXPECT_NE(help.find(codes.extension, formatHelp), std::string::npos) << codes.extension;
+    }
+}
+
+// What the output rules hold, as one line.
+std::string outputSummary(const OutputRules& output) {
+    std::string text(codesOf(output.format).name);
+    if (output.wrap != 0) text += " wrap=" + std::to_string(output.wrap);
+    if (output.nearForms == NearFormRule::Narrow) text += " narrow";
+    if (output.expandTabs != 0) text += " tabs=" + std::to_string(output.expandTabs);
+    if (output.board) text.append(" ").append(rowOf(*output.board).name);
+    if (output.keepCodes) text += " keep-codes";
+    if (output.clear) text += " clear";
+    if (output.page != 0) text += " page=" + std::to_string(output.page);
+    return text;
+}
+
+// --bbs sets its package's format and the width of a BBS screen; an option given beside it
+// holds, before it or after it.
+TEST(CommandLine, ABoardSetsItsRowAndAnOptionBesideItHolds) {
+    const Accepted cases[] = {
+        {{"--bbs=mystic", "a"}, "pipe wrap=79 narrow tabs=8 mystic"},
+        {{"--bbs=enigma", "a"}, "pipe wrap=79 narrow tabs=8 enigma"},
+        {{"--bbs=renegade", "a"}, "pipe wrap=79 narrow tabs=8 renegade"},
+        {{"--bbs=maximus", "a"}, "pipe wrap=79 narrow tabs=8 maximus"},
+        {{"--bbs=synchronet", "a"}, "ctrl-a wrap=79 narrow tabs=8 synchronet"},
+        {{"--bbs=pcboard", "a"}, "pcboard wrap=79 narrow tabs=8 pcboard"},
+        {{"--bbs=wildcat", "a"}, "wildcat wrap=79 narrow tabs=8 wildcat"},
+        {{"--bbs=avatar", "a"}, "avatar wrap=79 narrow tabs=8 avatar"},
+        {{"--bbs=generic", "a"}, "ansi wrap=79 narrow tabs=8 generic"},
+        {{"--bbs=mystic", "--wrap=76", "a"}, "pipe wrap=76 narrow tabs=8 mystic"},
+        {{"--wrap=76", "--bbs=mystic", "a"}, "pipe wrap=76 narrow tabs=8 mystic"},
+        {{"--format=ansi", "--bbs=pcboard", "a"}, "ansi wrap=79 narrow tabs=8 pcboard"},
+        {{"--bbs=pcboard", "--form=ansi", "a"}, "ansi wrap=79 narrow tabs=8 pcboard"},
+        {{"--bbs=pcboard", "--bbs=wildcat", "a"}, "wildcat wrap=79 narrow tabs=8 wildcat"},
+        {{"--bbs=mystic", "--near-forms=yes", "--expand-tabs=4", "a"},
+         "pipe wrap=79 tabs=4 mystic"},
+        {{"--expand-tabs", "--bbs=mystic", "--near-forms=no", "a"}, "pipe wrap=79 tabs=8 mystic"},
+        {{"--bbs=synchronet", "--keep-codes", "--clear", "--page=24", "a"},
+         "ctrl-a wrap=79 narrow tabs=8 synchronet keep-codes clear page=24"},
+        {{"--format=pipe", "--page", "2", "--clear", "a"}, "pipe clear page=2"},
+        {{"--format=html", "--keep-codes", "a"}, "html keep-codes"},
+        {{"a"}, "ansi"},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        std::string got;
+        try {
+            got = outputSummary(parse(arguments).output);
+        } catch (const UsageError& error) {
+            got = "usage error: " + error.message;
+        }
+        std::string shown;
+        for (const char* argument : arguments) shown += std::string(" ") + argument;
+        EXPECT_EQ(got, expected) << "arguments:" << shown;
     }
 }
 

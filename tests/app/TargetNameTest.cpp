@@ -29,6 +29,28 @@ TEST(TargetName, ReplacesTheLastExtensionOfTheBaseName) {
     }
 }
 
+// A package's naming: its extension, none at all, and its base name in DOS's capitals; the
+// folders keep their case.
+TEST(TargetName, TakesAPackagesNaming) {
+    const struct {
+        const char* source;
+        TargetNaming naming;
+        const char* target;
+    } cases[] = {
+        {"news.txt", {".asc"}, "news.asc"},
+        {"bulletins/news.txt", {".asc", true}, "bulletins/NEWS.ASC"},
+        {"bulletins/news.txt", {"", true}, "bulletins/NEWS"},
+        {"Blt1", {"", true}, "BLT1"},
+        {"caf\xc3\xa9.txt", {".bbs", true}, "CAF\xc3\xa9.BBS"},
+    };
+    for (const auto& [source, naming, target] : cases) {
+        EXPECT_EQ(defaultTargetName(source, naming), target) << source;
+    }
+#ifndef _WIN32
+    EXPECT_EQ(targetNameIn("out/pcb", "bulletins/news.txt", {"", true}), "out/pcb/NEWS");
+#endif
+}
+
 // The POSIX host joins with '/'; Windows' own cases follow.
 #ifndef _WIN32
 TEST(TargetName, InADirectoryTakesOnlyTheBaseName) {

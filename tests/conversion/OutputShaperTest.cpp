@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,77 @@ TEST_F(OutputShaperTest, OnlyTheDefaultRulesLetLinesPass) {
     EXPECT_FALSE(OutputShaper(withRecord).passesLines());
     EXPECT_FALSE(OutputShaper(fromUtf8).passesLines());
     EXPECT_FALSE(OutputShaper(toUtf8).passesLines());
+    OutputRules forABoard;
+    forABoard.board = Board::Generic;
+    OutputRules cleared;
+    cleared.clear = true;
+    OutputRules paged;
+    paged.page = 24;
+    EXPECT_FALSE(OutputShaper(forABoard).passesLines());
+    EXPECT_FALSE(OutputShaper(cleared).passesLines());
+    EXPECT_FALSE(OutputShaper(paged).passesLines());
+}
+
+// The record counts the rows a viewer draws at its 80 columns: a line of up to 80 columns is
+// one, an empty one too, a longer one one more for each 80 it starts, its tabs counted to
+// their stops; with --wrap each piece counts on its own.
+TEST_F(OutputShaperTest, TheRecordCountsTheRowsAViewerDraws) {
+    struct Case {
+        const char* name;
+        std::string source;
+        std::size_t wrap;
+        int rows;
+    };
+    const Case cases[] = {
+        {"80 and 81 columns", std::string(80, 'x') + "\r\n" + std::string(81, 'y') + "\r\n", 0, 3},
+        {"200 columns", std::string(200, 'x') + "\r\n", 0, 3},
+        {"200 columns wrapped at 79", std::string(200, 'x') + "\r\n", 79, 3},
+        {"200 columns wrapped at 255", std::string(200, 'x') + "\r\n", 255, 3},
+        {"eleven tabs", std::string(11, '\t') + "\r\n\r\n", 0, 3},
+    };
+    for (const Case& c : cases) {
+        OutputRules rules;
+        rules.sauce = true;
+        rules.wrap = c.wrap;
+        const std::string ansi = convert(c.source, rules);
+        // TInfo2, little-endian.
+        const std::string lines = ansi.substr(ansi.size() - sauce::recordSize + 98, 2);
+        EXPECT_EQ(lines, std::string(1, static_cast<char>(c.rows)) + '\0') << c.name;
+    }
+}
+
+// The clear-screen code comes before the header, and the pause code between the records after
+// every `page` of them, none after the last; the package's codes where one is named.
+TEST_F(OutputShaperTest, ClearsFirstAndPausesAfterEveryPage) {
+    std::string text;
+    for (int i = 1; i <= 6; ++i) text += std::to_string(i) + "\r\n";
+    struct Case {
+        OutputFormat format;
+        std::optional<Board> board;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {OutputFormat::Pipe,
+         {},
+         "|CL|07|16|091\r\n|07|16|142\r\n|07|16|PA|093\r\n|07|16|104\r\n|07|16|PA|135\r\n"
+         "|07|16|156\r\n|07|16|07|16\r\n"},
+        {OutputFormat::Pipe, Board::Renegade,
+         "%CL|07|16|091\r\n|07|16|142\r\n|07|16%PA|093\r\n|07|16|104\r\n|07|16%PA|135\r\n"
+         "|07|16|156\r\n|07|16|07|16\r\n"},
+        {OutputFormat::CtrlA,
+         {},
+         "\001L\001N\001H\001B1\r\n\001N\001H\001Y2\r\n\001N\001P\001H\001B3\r\n\001N\001H\001G4\r"
+         "\n\001N"
+         "\001P\001H\001M5\r\n\001N\001H\001W6\r\n\001N\001N\r\n"},
+    };
+    for (const Case& c : cases) {
+        OutputRules rules;
+        rules.format = c.format;
+        rules.board = c.board;
+        rules.clear = true;
+        rules.page = 2;
+        EXPECT_EQ(convert(text, rules), c.expected);
+    }
 }
 
 // What the line rules drop, and lines past the record's count, are told after the

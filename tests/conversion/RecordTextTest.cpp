@@ -2,51 +2,127 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "conversion/Boards.h"
 
 namespace vantrel {
 namespace {
 
 using namespace std::string_literals;
 
-// Text that a package would read as a code is written so that it shows as it stands; other text
-// passes untouched.
+// Text that a package would read as a code is written so that it shows as it stands: in the
+// package's own literal form where it has one (not told), else with a glyph like the code's
+// first character (counted); other text passes untouched. A package's rules hold beside the
+// format's own; with the codes kept, nothing is guarded.
 TEST(RecordText, WritesCodeLikeTextLiterally) {
     struct Case {
         OutputFormat format;
+        std::optional<Board> board;
         Encoding encoding;
         std::string text;
         std::string written;
         std::uint64_t replaced;
     };
     const std::vector<Case> cases = {
-        {OutputFormat::Pipe, Encoding::Cp437, "a |07 b |CL |x| |7 |",
+        {OutputFormat::Pipe,
+         {},
+         Encoding::Cp437,
+         "a |07 b |CL |x| |7 |",
          "a \xB3"
          "07 b \xB3"
          "CL |x| |7 |",
          2},
-        {OutputFormat::Pipe, Encoding::Utf8, "|15",
+        {OutputFormat::Pipe,
+         {},
+         Encoding::Utf8,
+         "|15 \x1B[31m",
          "\u2502"
-         "15",
-         1},
-        {OutputFormat::PcBoard, Encoding::Cp437, "@X1F @x0a @XZ9 @X1 me@home",
-         "\xA6X1F \xA6x0a @XZ9 @X1 me@home", 2},
-        {OutputFormat::PcBoard, Encoding::Utf8, "@X07", "\u00AAX07", 1},
-        {OutputFormat::CtrlA, Encoding::Cp437, "\x01N and \x01",
+         "15 \u2190[31m",
+         2},
+        {OutputFormat::Pipe, Board::Mystic, Encoding::Cp437, "|UH |[X05 $X10. $C20 |ab $D5",
+         "\xB3UH \xB3[X05 \x9BX10. $C20 |ab $D5", 3},
+        {OutputFormat::Pipe, Board::Renegade, Encoding::Cp437, "%UN |07 100% %a",
+         "\xF6UN \xB3"
+         "07 100% %a",
+         2},
+        {OutputFormat::Pipe, Board::Maximus, Encoding::Cp437, "a|b ||07 $D40- \x16\x01",
+         "a||b ||||07 \x9B"
+         "D40- \xFE\x01",
+         2},
+        {OutputFormat::PcBoard,
+         {},
+         Encoding::Cp437,
+         "@X1F @x0a @XZ9 @X1 me@home @X",
+         "\xA6X1F \xA6x0a \xA6XZ9 \xA6X1 me@home \xA6X",
+         5},
+        {OutputFormat::PcBoard, Board::PcBoard, Encoding::Utf8, "@USER@ @CLS@ a@b c@ @@ @",
+         "\u00AAUSER@ \u00AA"
+         "CLS@ a@b c@ @@ @",
+         2},
+        {OutputFormat::CtrlA,
+         {},
+         Encoding::Cp437,
+         "\x01N and \x01",
          "\x01"
          "AN and \x01"
          "A",
          0},
-        {OutputFormat::Ansi, Encoding::Cp437, "|07 @X1F \x01", "|07 @X1F \x01", 0},
-        {OutputFormat::CtrlA, Encoding::Cp437, "|07 @X1F", "|07 @X1F", 0},
+        {OutputFormat::CtrlA, Board::Synchronet, Encoding::Cp437, "\x01P @ALIAS@ me@home |07",
+         "\x01"
+         "AP \xA6"
+         "ALIAS@ me@home |07",
+         1},
+        {OutputFormat::Wildcat,
+         {},
+         Encoding::Cp437,
+         "@0F@Hi @CLS@ a@b |07",
+         "\xA6"
+         "0F@Hi \xA6"
+         "CLS@ a@b |07",
+         2},
+        {OutputFormat::Avatar,
+         {},
+         Encoding::Cp437,
+         "\x16\x01\x0F \x0C \x19x\x05 \x1B[2J",
+         "\xFE\x01\x0F \xFE \xFEx\x05 \xAE[2J",
+         4},
+        {OutputFormat::Ansi,
+         {},
+         Encoding::Cp437,
+         "|07 @X1F \x01 \x1B[31m",
+         "|07 @X1F \x01 \x1B[31m",
+         0},
+        {OutputFormat::Ansi, Board::Generic, Encoding::Cp437, "\x1B[31m |07 @X1F",
+         "\xAE[31m |07 @X1F", 1},
+        {OutputFormat::Ansi, Board::Mystic, Encoding::Cp437, "|CL",
+         "\xB3"
+         "CL",
+         1},
+        {OutputFormat::CtrlA, {}, Encoding::Cp437, "|07 @X1F", "|07 @X1F", 0},
     };
     for (const Case& c : cases) {
-        RecordText text(codesOf(c.format), c.encoding);
+        const CodeRules board = c.board ? rowOf(*c.board).codes : CodeRules{};
+        RecordText text(codesOf(c.format), c.encoding, board);
         text.startSource();
         EXPECT_EQ(text.text(c.text, c.text, 1), c.written) << c.text;
         EXPECT_EQ(text.replaced(), c.replaced) << c.text;
+        RecordText kept(codesOf(c.format), c.encoding, board, true);
+        EXPECT_EQ(kept.text(c.text, c.text, 1), c.text) << c.text;
     }
+}
+
+// A control code in the message is shown as its glyph, so that standard error does not act on
+// the terminal.
+TEST(RecordText, NamesAControlCodeByItsGlyph) {
+    RecordText text(codesOf(OutputFormat::Pipe), Encoding::Cp437);
+    text.startSource();
+    text.text("ab \x1B[1;31m", "ab \x1B[1;31m", 2);
+    EXPECT_EQ(
+        describe(text.firstReplacement().value_or(CodeReplacement{}), Encoding::Cp437),
+        "line 2, column 4: '\u2190[1;31m' would be read as a code, written as '\u00AB[1;31m'");
 }
 
 // The first replacement is named with its line and its column in characters of the whole

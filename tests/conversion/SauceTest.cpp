@@ -95,11 +95,22 @@ TEST(Sauce, TheCommentsTheHintsAndTheFontInTheirBytes) {
     }
 }
 
-TEST(Sauce, APcBoardFileIsOfItsOwnType) {
-    Description description{"t", "", "", "20261223", 10, 1};
-    EXPECT_EQ(record(description)[95], '\x01');
-    description.fileType = FileType::PcBoard;
-    EXPECT_EQ(record(description)[95], '\x04');
+// A PCBoard and an AVT/0 file are of their own types, for which the record carries no TFlags
+// and no font: those bytes are 0 whatever the hints, the comments still counted.
+TEST(Sauce, APcBoardOrAvatarFileIsOfItsOwnTypeWithoutFlagsOrFont) {
+    for (const auto& [type, byte] :
+         {std::pair{FileType::PcBoard, '\x04'}, std::pair{FileType::Avatar, '\x05'}}) {
+        Description description{"t", "", "", "20261223", 10, 1};
+        description.comments = 2;
+        description.letterSpacing = LetterSpacing::NinePixels;
+        description.aspect = AspectRatio::Stretch;
+        EXPECT_EQ(record(description)[95], '\x01');
+        EXPECT_EQ(record(description)[105], '\x0c');
+        description.fileType = type;
+        const std::array<char, recordSize> made = record(description);
+        EXPECT_EQ(made[95], byte);
+        EXPECT_EQ(std::string(made.begin() + 104, made.end()), "\x02"s + std::string(23, '\0'));
+    }
 }
 
 TEST(Sauce, TheCommentBlockPadsEachLineTo64) {

@@ -93,8 +93,8 @@ formats_read_back() {
     read_back pipe .asc 's/\|(07|CL)/\\xb3\1/g' "vantrel: codes.txt: line 1, column 7: '|07' would be read as a code, written as '│07'
 vantrel: codes.txt: 2 texts that would be read as codes written another way"
     read_back ctrl-a .msg '' ""
-    read_back pcboard .pcb 's/@(X1F|x0a)/\\xa6\1/g' "vantrel: codes.txt: line 2, column 8: '@X1F' would be read as a code, written as 'ªX1F'
-vantrel: codes.txt: 2 texts that would be read as codes written another way"
+    read_back pcboard .pcb 's/@(X1F|x0a|XZ9)/\\xa6\1/g' "vantrel: codes.txt: line 2, column 8: '@X1F' would be read as a code, written as 'ªX1F'
+vantrel: codes.txt: 3 texts that would be read as codes written another way"
     # ansilove, which reads PCBoard's codes in a .pcb file, draws it as it draws the ANSI file.
     printf '| bars | and signs | stay\r\nThe last line\r\nBox \xb3\xc4\xb3 drawn\r\n' \
         > "$E2E_DIR/plain.txt"
@@ -270,7 +270,7 @@ Try 'vantrel --help' for more information." "$(cat "$E2E_DIR/errors")"
 --wrap=256|invalid argument '256' for '--wrap' (valid: 20 to 255)
 --wrap=0079x|invalid argument '0079x' for '--wrap' (valid: 20 to 255)
 --wrap=|invalid argument '' for '--wrap' (valid: 20 to 255)
---format=rtf|invalid argument 'rtf' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', 'pcboard', 'html')
+--format=rtf|invalid argument 'rtf' for '--format' (valid: 'ansi', 'pipe', 'ctrl-a', 'pcboard', 'wildcat', 'avatar', 'html')
 --format=html --group=G|--format=html takes no SAUCE record (--title names the page)
 CASES
     ls "$E2E_DIR" | grep -qv '^in.txt$\|^out$\|^errors$' && e2e_fail "usage: a target was written"

@@ -206,11 +206,12 @@ row "lines past the SAUCE record's count are told, and fail under --strict" "seq
     "[ \$(tail -c 128 in.ans | head -c 7) = SAUCE00 ] || e2e_fail \"\$CASE: no record\"
      only in.txt in.ans"
 # Lines of 30,000 bytes, 4.3 GB of them, so that the file's size, and not only its lines, passes
-# what the record holds; the record's FileSize is read from standard output's last 128 bytes.
+# what the record holds (each line counts the 375 rows of 80 columns a viewer draws it in); the
+# record's FileSize is read from standard output's last 128 bytes.
 row "a file past the SAUCE record's FileSize is told" "" \
     "--sauce - - < <(yes \"\$(printf '%30000s' x)\" | head -n 143200) |
      tail -c 128 | od -An -tu4 -j 90 -N 4" 0 \
-    "vantrel: -: 143200 lines; the SAUCE record says 65535${NL}vantrel: -: 4297861612 bytes; the SAUCE record says 4294967295$NL" \
+    "vantrel: -: 53700000 lines; the SAUCE record says 65535${NL}vantrel: -: 4297861612 bytes; the SAUCE record says 4294967295$NL" \
     "echo ' 4294967295'" "only"
 
 # A target directory.

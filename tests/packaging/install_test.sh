@@ -104,6 +104,7 @@ completes "a line-end rule" 'vantrel --line-ends d' '$ vantrel --line-ends dos'
 completes "encodings" 'vantrel --from=' 'cp437  utf-8'
 completes "an encoding" 'vantrel --to=u' '$ vantrel --to=utf-8'
 completes "a format" 'vantrel --format=pc' '$ vantrel --format=pcboard'
+completes "a package" 'vantrel --bbs=sy' '$ vantrel --bbs=synchronet'
 # Every format that the program takes, as readline lists them: sorted, in columns as wide as the
 # longest name and two blanks.
 formats=$("$VANTREL" --format=? x 2>&1 | sed -n "s/.*(valid: \(.*\))\$/\1/p" | tr -d "',")
