@@ -341,7 +341,7 @@ const std::array options = {
                }},
     OptionSpec{'j', "jobs", "N",
                "convert up to N sources at once, 1 to 256\n"
-               "(default: the number of processors, at most 8)",
+               "(default: 2, or 1 on a single processor)",
                [](Command& command, std::string_view value) {
                    command.jobs =
                        static_cast<unsigned>(numberFor("--jobs", value, 1, Command::maxJobs));

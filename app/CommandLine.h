@@ -24,7 +24,7 @@ struct Command {
     std::optional<LineEnds> lineEnds;
     OutputRules output;
     std::optional<std::string> targetDirectory;
-    // How many sources are converted at once; unset: as many as there are processors, up to 8.
+    // How many sources are converted at once; unset: two, or one on a single processor.
     std::optional<unsigned> jobs;
     static constexpr unsigned maxJobs = 256;
     // What becomes of a target file that exists: replaced, kept (-n), or replaced only when the

@@ -78,14 +78,16 @@ std::vector<std::uint32_t> previousWithTheSameTarget(std::span<const std::string
     return previous;
 }
 
-// How many jobs convert the sources: as asked, or one for each processor up to 8; never more
-// than there are sources, nor than the open files allowed can serve. With -i one, so that the
-// user is asked of one target at a time, in the order of the sources.
+// How many jobs convert the sources: as asked, or two (one on a single processor); never more
+// than there are sources, nor than the open files allowed can serve. Two by default, as more
+// gain nothing on a folder of small sources: the host makes new files in one folder one at a
+// time. With -i one, so that the user is asked of one target at a time, in the order of the
+// sources.
 unsigned jobCount(const Command& command, std::size_t sources) {
-    if (command.existing == Command::Existing::Ask) return 1;
+    if (sources == 1 || command.existing == Command::Existing::Ask) return 1;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t wanted =
-        std::min<std::size_t>(command.jobs.value_or(std::min(processors, 8u)), sources);
+        std::min<std::size_t>(command.jobs.value_or(std::min(processors, 2u)), sources);
     // A job holds up to three files open at once (its source, the file it writes, that file's
     // folder when it is synced), and one more is kept for changes of those; the run keeps a
     // few of its own (the terminal, standard output).
