@@ -5,8 +5,14 @@
 include(GNUInstallDirs)
 
 option(VANTREL_STATIC "Link the program fully statically" OFF)
+# The C++ library linked in, the C library shared: the dynamic loader's relocation of libstdc++
+# took 1.6 of the 1.9 million instructions of a whole run on an empty source, more than twice
+# what all of cp's run takes.
+option(VANTREL_STATIC_CXX_RUNTIME "Link libstdc++ and libgcc into the program" ON)
 if(VANTREL_STATIC)
   target_link_options(vantrel PRIVATE -static)
+elseif(VANTREL_STATIC_CXX_RUNTIME AND NOT VANTREL_SANITIZE)
+  target_link_options(vantrel PRIVATE -static-libstdc++ -static-libgcc)
 endif()
 
 set(VANTREL_PACKAGE_MAINTAINER "Example Softworks <vantrel@example.com>" CACHE STRING

@@ -192,7 +192,9 @@ std::string titleFromName(std::string_view name, Encoding encoding, TitleLosses*
     if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
     std::string title(name);
     TitleLosses found;
-    if (encoding == Encoding::Utf8) {
+    // ASCII is the same in both: most names need no transcoder, nor its table.
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (encoding == Encoding::Utf8 && !std::ranges::all_of(name, ascii)) {
         Transcoder transcoder(Encoding::Utf8, Encoding::Cp437);
         transcoder.startSource();
         title = transcoder.convert(name);

@@ -67,7 +67,12 @@ std::string describeWidenedCount(std::uint64_t lines);
 class Transcoder {
 public:
     Transcoder(Encoding from, Encoding to, NearFormRule nearForms = NearFormRule::No)
-        : from_(from), to_(to), nearForms_(nearForms), forms_(&PageForms::of(nearForms)) {}
+        : from_(from),
+          to_(to),
+          nearForms_(nearForms),
+          // Made only where it is read, for a run that needs it: it takes 640 KiB.
+          forms_(from == Encoding::Utf8 && to == Encoding::Cp437 ? &PageForms::of(nearForms)
+                                                                 : nullptr) {}
 
     // True for code page 437 both ways: every byte stands as it is and convert need not be called.
     bool passesBytes() const { return from_ == Encoding::Cp437 && to_ == Encoding::Cp437; }
@@ -102,7 +107,7 @@ private:
     Encoding from_;
     Encoding to_;
     NearFormRule nearForms_;
-    const PageForms* forms_;
+    const PageForms* forms_;  // of a UTF-8 source into code page 437
     std::uint64_t line_ = 0;
     std::uint64_t replaced_ = 0;
     std::optional<Replacement> first_;
