@@ -27,6 +27,8 @@ TEST(LineWrap, BreaksAsFoldDoes) {
     const std::vector<Case> cases = {
         {"empty", "", {""}},
         {"exactly the columns", std::string(20, 'x'), {std::string(20, 'x')}},
+        {"exactly the columns, with blanks", "The quick brown fox.", {"The quick brown fox."}},
+        {"exactly the columns after a tab", "abc\tdefghijklmno", {"abc\tdefghijklmno"}},
         {"one more, no blank", std::string(21, 'x'), {std::string(20, 'x'), "x"}},
         {"after the last blank",
          "The quick brown fox jumps over",

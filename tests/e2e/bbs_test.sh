@@ -111,6 +111,32 @@ vantrel: codes.txt: 3 texts that would be read as codes written another way"
     expect_eq "ansi: colours" "${PC[*]:0:6} 7" "$(cut -f 1 <<< "$ansi" | paste -sd ' ')"
 }
 
+# Every colour of the series in every format, as its reader decodes it: thirty lines hold all
+# seven, bright red and bright cyan among them.
+every_colour_in_every_format() {
+    fresh
+    local lines=() i format extension
+    for ((i = 1; i <= 30; i++)); do lines+=("Line $i"); done
+    source_file colours.txt "${lines[@]}"
+    pc_colours 30
+    expect_eq "colours: the series' seven in thirty lines" 7 \
+        "$(printf '%s\n' "${PC[@]}" | sort -u | wc -l)"
+    for format in ansi:.ans pipe:.asc ctrl-a:.msg pcboard:.pcb; do
+        extension=${format#*:}
+        format=${format%:*}
+        run "colours, $format" 0 --format="$format" colours.txt
+        expect_eq "$format: colours" "${PC[*]} 7" \
+            "$($READ rows "$format" "$E2E_DIR/colours$extension" | cut -f 1 | paste -sd ' ')"
+    done
+    local -A vga=([15]=#FFFFFF [12]=#FF5555 [10]=#55FF55 [14]=#FFFF55 [9]=#5555FF [13]=#FF55FF
+                  [11]=#55FFFF)
+    local expected=()
+    for i in "${PC[@]}"; do expected+=("${vga[$i]}"); done
+    run "colours, html" 0 --format=html colours.txt
+    expect_eq "html: colours" "${expected[*]}" \
+        "$($READ page "$E2E_DIR/colours.html" | sed 1d | cut -f 1 | grep . | paste -sd ' ')"
+}
+
 # With a SAUCE record: its FileSize is the size before the 1Ah and its line count the rows,
 # the pieces of broken lines included.
 sauce_of_bbs_formats() {
@@ -276,7 +302,7 @@ CASES
     ls "$E2E_DIR" | grep -qv '^in.txt$\|^out$\|^errors$' && e2e_fail "usage: a target was written"
 }
 
-e2e_cases wrap_as_fold_does formats_read_back sauce_of_bbs_formats page_parsed page_in_a_browser \
-    screen_filled_without_scrolling dialogue_with_the_options dialogue_on_a_terminal \
-    usage_errors
+e2e_cases wrap_as_fold_does formats_read_back every_colour_in_every_format sauce_of_bbs_formats \
+    page_parsed page_in_a_browser screen_filled_without_scrolling dialogue_with_the_options \
+    dialogue_on_a_terminal usage_errors
 e2e_finish
