@@ -25,6 +25,7 @@
 #include "platform/Output.h"
 #include "platform/Signals.h"
 #include "platform/StandardTerminal.h"
+#include "platform/SystemError.h"
 
 namespace vantrel {
 namespace {
@@ -595,7 +596,7 @@ int CommandLineRun::convertInTurn() {
 bool CommandLineRun::isDirectory(const std::string& directory) {
     try {
         const auto status = HostFile::statusOf(directory);
-        if (!status) failSystem(PathNotFound, errno);
+        if (!status) failForError(errno, PathNotFound);
         if (status->kind != HostFile::Kind::Directory) failSystem(PathNotFound, ENOTDIR);
         return true;
     } catch (const Failure& failure) {

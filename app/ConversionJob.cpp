@@ -15,6 +15,7 @@
 #include "platform/HostChannel.h"
 #include "platform/HostPaths.h"
 #include "platform/Output.h"
+#include "platform/SystemError.h"
 
 namespace vantrel {
 namespace {
@@ -84,7 +85,7 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
         // terminal may well be both.
         if (targetName == "-") {
             const std::optional<HostFile::Status> output = HostFile::statusOf(STDOUT_FILENO);
-            if (!output) failSystem(DeviceIoError, errno);
+            if (!output) failForError(errno, DeviceIoError);
             if (output->kind == HostFile::Kind::Regular &&
                 output->identity == sourceStatus.identity) {
                 fail(FileAlreadyOpen);

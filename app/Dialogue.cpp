@@ -65,7 +65,7 @@ Ending runDialogue(const Command& command) {
     Ending ending = run.run();
     if (screenFailure) {
         logError(messageLine("the screen cannot be written to standard output: " +
-                             reasonOf(*screenFailure)));
+                             hostReasonOf(*screenFailure)));
     }
     return ending;
 }

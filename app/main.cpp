@@ -34,7 +34,7 @@ int print(const std::string& text) {
         writeAll(STDOUT_FILENO, text);
         return 0;
     } catch (const Failure& failure) {
-        writeAll(STDERR_FILENO, messageLine("write error: " + reasonOf(failure)));
+        writeAll(STDERR_FILENO, messageLine(reasonOf(failure)));
         return 1;
     }
 }

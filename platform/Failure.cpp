@@ -36,11 +36,20 @@ void fail(int code, std::string reason, std::source_location where) {
     throw Failure(code, where, std::move(reason));
 }
 
-void failSystem(int code, int systemError, std::source_location where) {
-    throw Failure(code, where, {}, systemError);
+void failSystem(int code, int systemError, HostCall call, std::source_location where) {
+    throw Failure(code, where, {}, systemError, call);
 }
 
 std::string reasonOf(const Failure& failure) {
+    switch (failure.call()) {
+    case HostCall::Other: break;
+    case HostCall::Read: return "read error: " + hostReasonOf(failure);
+    case HostCall::Write: return "write error: " + hostReasonOf(failure);
+    }
+    return hostReasonOf(failure);
+}
+
+std::string hostReasonOf(const Failure& failure) {
     switch (failure.code()) {
     case FileAlreadyOpen: return "is the same file as the source";
     case InputPastEnd: return "standard input ended before the reply was complete";

@@ -4,8 +4,8 @@
 
 namespace vantrel {
 
-// Writes all the bytes, however many writes it takes. Fails with DiskFull when the device is
-// full or a file-size limit is reached, with DeviceIoError on any other error; a terminating
+// Writes all the bytes, however many writes it takes. Fails as a failed write, with the failure
+// that the host's error maps to (DiskFull for a full device or a file-size limit); a terminating
 // signal during the write throws Terminated; so does a broken pipe on standard output or
 // standard error, as SIGPIPE, while on any other descriptor it is a DeviceIoError.
 void writeAll(int fd, std::string_view bytes);

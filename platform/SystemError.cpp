@@ -2,14 +2,13 @@
 
 #include <cerrno>
 
-#include "platform/Failure.h"
-
 namespace vantrel {
+namespace {
 
-void failForError(int error, int otherwise) {
+int codeFor(int error, int otherwise) {
     switch (error) {
-    case ENOENT: failSystem(FileNotFound, error);
-    case ENOTDIR: failSystem(PathNotFound, error);
+    case ENOENT: return FileNotFound;
+    case ENOTDIR: return PathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -17,21 +16,27 @@ void failForError(int error, int otherwise) {
 #ifdef ETXTBSY
     case ETXTBSY:
 #endif
-    case EBUSY: failSystem(PermissionDenied, error);
+    case EBUSY: return PermissionDenied;
     case EMFILE:
-    case ENFILE: failSystem(TooManyFiles, error);
-    case ENAMETOOLONG: failSystem(BadFileName, error);
+    case ENFILE: return TooManyFiles;
+    case ENAMETOOLONG: return BadFileName;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-    case EFBIG: failSystem(DiskFull, error);
+    case EFBIG: return DiskFull;
     case ENXIO:
-    case ENODEV: failSystem(DeviceUnavailable, error);
-    case EIO: failSystem(DeviceIoError, error);
-    case ENOMEM: failSystem(OutOfMemory, error);
-    default: failSystem(otherwise, error);
+    case ENODEV: return DeviceUnavailable;
+    case EIO: return DeviceIoError;
+    case ENOMEM: return OutOfMemory;
+    default: return otherwise;
     }
+}
+
+}  // namespace
+
+void failForError(int error, int otherwise, HostCall call, std::source_location where) {
+    failSystem(codeFor(error, otherwise), error, call, where);
 }
 
 }  // namespace vantrel

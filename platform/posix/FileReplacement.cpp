@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/Failure.h"
+#include "platform/SystemError.h"
 
 namespace vantrel {
 namespace {
@@ -72,7 +73,7 @@ std::pair<std::string, bool> followLinks(std::string path, struct stat& info, bo
         char link[PATH_MAX];
         const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
         if (length < 0 || static_cast<std::size_t>(length) == sizeof link) {
-            failSystem(PathFileAccessError, length < 0 ? errno : ENAMETOOLONG);
+            failForError(length < 0 ? errno : ENAMETOOLONG, PathFileAccessError);
         }
         const std::string_view next(link, static_cast<std::size_t>(length));
         path = next.starts_with('/') ? std::string(next) : folderOf(path).append("/").append(next);
@@ -119,9 +120,7 @@ bool link(int fd, const std::string& name) {
            0;
 }
 
-[[noreturn]] void failToName(int error) {
-    failSystem(error == ENOSPC || error == EDQUOT ? DiskFull : PathFileAccessError, error);
-}
+[[noreturn]] void failToName(int error) { failForError(error, PathFileAccessError); }
 
 // The new file takes the old one's owner, group and mode bits. Only root may give a file to
 // another owner: otherwise the new file stays the user's, in the old group where the user may
@@ -137,7 +136,7 @@ void takeOwnerAndMode(int fd, const struct stat& old) {
     }
     // The user owns the new file, so only the file system can refuse its mode with EPERM.
     if (::fchmod(fd, mode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM) {
-        failSystem(PermissionDenied, errno);
+        failForError(errno, PermissionDenied);
     }
 }
 
@@ -174,19 +173,18 @@ void nameWithoutReplacing(const std::string& temporary, const std::string& targe
 }
 
 void syncFile(int fd) {
-    if (::fsync(fd) != 0) {
-        failSystem(errno == ENOSPC || errno == EDQUOT ? DiskFull : DeviceIoError, errno);
-    }
+    // What fsync reports is a write of the file's data that the disk did not take.
+    if (::fsync(fd) != 0) failForError(errno, DeviceIoError, HostCall::Write);
 }
 
 // The folder's entries on the disk, with the name just given.
 void syncFolderOf(const std::string& path) {
     const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) failSystem(DeviceIoError, errno);
+    if (fd < 0) failForError(errno, DeviceIoError);
     const int synced = ::fsync(fd);
     const int error = errno;
     ::close(fd);
-    if (synced != 0) failSystem(DeviceIoError, error);
+    if (synced != 0) failForError(error, DeviceIoError);
 }
 
 }  // namespace
@@ -209,7 +207,7 @@ FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile
         return;
     }
     // A target the user may not write is not replaced either, as a redirection would refuse.
-    if (exists && ::access(target_.c_str(), W_OK) != 0) failSystem(PermissionDenied, errno);
+    if (exists && ::access(target_.c_str(), W_OK) != 0) failForError(errno, PermissionDenied);
 
 #ifdef O_TMPFILE
     // The new file has no name until it is complete: whatever ends the run before, nothing is

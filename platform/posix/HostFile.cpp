@@ -19,7 +19,9 @@
 namespace vantrel {
 namespace {
 
-[[noreturn]] void failForErrno(int otherwise) { failForError(errno, otherwise); }
+[[noreturn]] void failForErrno(int otherwise, HostCall call = HostCall::Other) {
+    failForError(errno, otherwise, call);
+}
 
 // No descriptor leaks into programs started later, and opening a terminal never makes it ours.
 constexpr int commonFlags = O_CLOEXEC | O_NOCTTY;
@@ -151,7 +153,7 @@ std::size_t HostFile::read(char* into, std::size_t size) {
     throwIfSignalled();
     ssize_t got = 0;
     while ((got = ::read(fd_, into, size)) < 0) {
-        if (errno != EINTR) failForErrno(DeviceIoError);
+        if (errno != EINTR) failForErrno(DeviceIoError, HostCall::Read);
         throwIfSignalled();  // a pipe or a device can keep a read waiting
         if (terminalSignalPending()) return ByteChannel::terminalChanged;
     }

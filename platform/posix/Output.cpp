@@ -7,6 +7,7 @@
 
 #include "platform/Failure.h"
 #include "platform/Signals.h"
+#include "platform/SystemError.h"
 #include "platform/posix/PosixSignals.h"
 
 namespace vantrel {
@@ -34,8 +35,7 @@ void writeAll(int fd, std::string_view bytes) {
             ::poll(&ready, 1, -1);
             continue;
         }
-        failSystem(error == ENOSPC || error == EDQUOT || error == EFBIG ? DiskFull : DeviceIoError,
-                   error);
+        failForError(error, DeviceIoError, HostCall::Write);
     }
 }
 

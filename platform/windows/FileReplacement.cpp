@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/Failure.h"
+#include "platform/SystemError.h"
 #include "platform/windows/WindowsHost.h"
 #include "platform/windows/WindowsSignals.h"
 
@@ -104,7 +105,7 @@ FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile
         if (handle == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS && attempt < 100) continue;
             const int error = windows::errnoFor(GetLastError());
-            failSystem(error == ENOSPC ? DiskFull : PathFileAccessError, error);
+            failForError(error, PathFileAccessError);
         }
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
         if (fd < 0) {
@@ -142,7 +143,7 @@ FileReplacement::~FileReplacement() {
 // temporary file.
 void FileReplacement::finishWriting() {
     if (rules_.sync && !temporary_.empty() && file_.isOpen() && _commit(file_.fd_) != 0) {
-        failSystem(DeviceIoError, errno);
+        failForError(errno, DeviceIoError, HostCall::Write);
     }
     if (!temporary_.empty() && file_.isOpen()) {
         windows::releaseTemporary(windows::handleOf(file_.fd_));
@@ -177,7 +178,7 @@ void FileReplacement::commit() {
             windows::failInUse();
         }
         if (error == ERROR_ALREADY_EXISTS) failSystem(FileAlreadyExists, EEXIST);
-        failSystem(PathFileAccessError, windows::errnoFor(error));
+        failForError(windows::errnoFor(error), PathFileAccessError);
     }
     temporary_.clear();
 }

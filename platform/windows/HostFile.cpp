@@ -248,7 +248,7 @@ std::size_t HostFile::read(char* into, std::size_t size) {
         throwIfSignalled();  // a control event cut the wait short
         // The writer of a pipe has closed it: the end of the data.
         if (GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF) return 0;
-        failForLastError(DeviceIoError);
+        failForLastError(DeviceIoError, HostCall::Read);
     }
     throwIfSignalled();
     return got;

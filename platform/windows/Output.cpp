@@ -9,6 +9,7 @@
 
 #include "platform/Failure.h"
 #include "platform/Signals.h"
+#include "platform/SystemError.h"
 #include "platform/windows/ConsoleText.h"
 #include "platform/windows/WindowsHost.h"
 
@@ -56,7 +57,7 @@ void writeAll(int fd, std::string_view bytes) {
         if (!WriteFile(handle, bytes.data(), piece, &written, nullptr) || written == 0) {
             throwIfSignalled();  // a control event cut the wait short
             const int error = windows::errnoFor(GetLastError());
-            failSystem(error == ENOSPC || error == EFBIG ? DiskFull : DeviceIoError, error);
+            failForError(error, DeviceIoError, HostCall::Write);
         }
         bytes.remove_prefix(written);
     }

@@ -48,12 +48,12 @@ int errnoFor(DWORD error) {
     }
 }
 
-void failForLastError(int otherwise) {
+void failForLastError(int otherwise, HostCall call) {
     const DWORD error = GetLastError();
     // Windows says what the PC would have: no question to the user, a failure of its own.
     if (error == ERROR_NOT_READY) failSystem(DiskNotReady, ENXIO);
     if (error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME) failSystem(BadFileName, EINVAL);
-    failForError(errnoFor(error), otherwise);
+    failForError(errnoFor(error), otherwise, call);
 }
 
 void refuseUnholdableName(std::string_view path) {

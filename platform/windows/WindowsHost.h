@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "platform/Failure.h"
 #include "platform/HostFile.h"
 
 #include <optional>
@@ -20,7 +21,7 @@ HANDLE handleOf(int fd);
 int errnoFor(DWORD error);
 
 // Raises the failure that fits GetLastError(), or `otherwise`.
-[[noreturn]] void failForLastError(int otherwise);
+[[noreturn]] void failForLastError(int otherwise, HostCall call = HostCall::Other);
 
 // Fails where no file could have the path's name: a component longer than the 255 UTF-16 units
 // a name may have, or a character that Windows keeps out of names (a wildcard among them).

@@ -114,7 +114,7 @@ a_target_whose_reader_leaves() {
     expect_eq "reader leaves: status" 0 "$status"
     expect_eq "reader leaves: the log's end" "$CALL_LINE" "$(tail -n 1 "$E2E_DIR/log")"
     grep -qF "$ERROR_LINE" "$E2E_DIR/log" || e2e_fail "reader leaves: no failure message"
-    expect_eq "reader leaves: standard error" "vantrel: reader.ans: Broken pipe" \
+    expect_eq "reader leaves: standard error" "vantrel: reader.ans: write error: Broken pipe" \
         "$(cat "$E2E_DIR/errors")"
     expect_file "reader leaves: what the reader got" "$E2E_DIR/got" \
         <(expected_ansi "${lines[@]}" | head -c 3000)

@@ -302,8 +302,18 @@ row "a line of exactly the limit" \
     "same in.ans ansi \$(cat in.txt)"
 row "a full disk keeps the existing target" \
     "numbered in.txt 200; crlf out.ans old; WRAP='prlimit --fsize=2300'" \
-    "in.txt out.ans" 1 "vantrel: out.ans: File too large$NL" "" \
+    "in.txt out.ans" 1 "vantrel: out.ans: write error: File too large$NL" "" \
     "unchanged out.ans; only in.txt out.ans"
+# A failed read names its source, a failed write its target, each saying what failed.
+row "a full device as the target" "crlf in.txt x" \
+    "in.txt /dev/full" 1 "vantrel: /dev/full: write error: No space left on device$NL" "" \
+    "only in.txt"
+row "a full device as standard output" "crlf in.txt x" \
+    "in.txt - > /dev/full" 1 "vantrel: -: write error: No space left on device$NL" "" \
+    "only in.txt"
+row "a source whose read fails (its first page is not mapped)" "" \
+    "/proc/self/mem out.ans" 1 "vantrel: /proc/self/mem: read error: Input/output error$NL" "" \
+    "only"
 row "a target in a folder that does not exist" "crlf in.txt x" \
     "in.txt none/out.ans" 1 "vantrel: none/out.ans: No such file or directory$NL" "" \
     "only in.txt"
@@ -410,10 +420,10 @@ row "a broken pipe on standard output: no message, the status of SIGPIPE" "numbe
     "only big.txt"
 row "SIGPIPE ignored at the start: a broken pipe on standard output is a write failure" \
     "numbered big.txt 100000; WRAP=\"trap '' PIPE;\"" \
-    "big.txt - | head -c 10 > /dev/null" 1 "vantrel: -: Broken pipe$NL" "" \
+    "big.txt - | head -c 10 > /dev/null" 1 "vantrel: -: write error: Broken pipe$NL" "" \
     "only big.txt"
 row "standard output closed" "crlf in.txt x" \
-    "in.txt - >&-" 1 "vantrel: -: Bad file descriptor$NL" "" \
+    "in.txt - >&-" 1 "vantrel: -: write error: Bad file descriptor$NL" "" \
     "only in.txt"
 row "-h is --help" "" "-h" 0 "" "\"\$VANTREL\" --help" "only"
 row "standard output closed, help asked for" "" \

@@ -94,7 +94,7 @@ full_disk() {
     source_file in.txt "${lines[@]}"
     # As in the terminal: record 78 overflows a limit of four blocks and 252 bytes.
     piped "full disk" 'in.txt\nfull.ans\n' "prlimit --fsize=2300" \
-        "vantrel: full.ans: File too large"
+        "vantrel: full.ans: write error: File too large"
     expect_file "full disk" "$E2E_DIR/full.ans" <(expected_ansi "${lines[@]}" | head -c 2300)
     expect_file "full disk log" "$E2E_DIR/log" <(cat <<LOG
 $HEAD
