@@ -46,7 +46,7 @@ std::string userName(uid_t owner) {
 // could have planted it there, to have the user's file written in place of the target.
 void refuseAPlantedLink(const std::string& link, const struct stat& info) {
     struct stat folder {};
-    if (::stat(folderOf(link).c_str(), &folder) != 0) failSystem(PathFileAccessError, errno);
+    if (::stat(folderOf(link).c_str(), &folder) != 0) failForError(errno, PathFileAccessError);
     constexpr mode_t shared = S_ISVTX | S_IWOTH;
     if ((folder.st_mode & shared) != shared || info.st_uid == ::geteuid() ||
         info.st_uid == folder.st_uid) {
