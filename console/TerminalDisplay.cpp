@@ -66,31 +66,74 @@ void TerminalDisplay::windowScrolling(const Screen& screen) {
 
 void TerminalDisplay::flush(Screen& screen) {
     // While bytes pass through, the screen waits for the next key or the end: drawn between
-    // them, it would break up the text.
-    if (passedThrough_) return;
-    if (render(screen, CursorShape::Hidden)) output_(batch_);
+    // them, it would break up the text. A stop is taken meanwhile, as in any other copy.
+    if (passedThrough_) {
+        followWhilePassing();
+        return;
+    }
+    if (render(screen)) output_(batch_);
 }
 
-void TerminalDisplay::awaitKey(Screen& screen, CursorShape cursor) {
-    if (render(screen, cursor)) output_(batch_);
+void TerminalDisplay::awaitKey(Screen& screen, CursorShape) {
+    // The cursor keeps the terminal's own shape, insert or overtype: a shape set for the wait
+    // would outlive a program killed during it.
+    if (render(screen)) output_(batch_);
 }
 
 void TerminalDisplay::writeThrough(Screen& screen, std::string_view bytes) {
     if (!passedThrough_) {
-        render(screen, CursorShape::Hidden);  // leaves nothing in batch_ when nothing changed
+        render(screen);  // leaves nothing in batch_ when nothing changed
         // The region keeps the status row in place while the bytes scroll the terminal;
         // setting it puts the cursor home.
-        if (!regionSet_ && setRegion()) moveTo(shown_.row, shown_.column);
-        if (!batch_.empty()) output_(batch_);
+        batch_ += escape::hideCursor;
+        if (setRegion()) moveTo(shown_.row, shown_.column);
+        batch_ += escape::showCursor;
+        output_(batch_);
         passedThrough_ = true;
+        resizedWhilePassing_ = false;
         passedRow_ = screen.row();
+    } else {
+        followWhilePassing();
     }
     output_(bytes);
     colours_ = Colours::Unknown;  // the bytes may have set their own
 }
 
+void TerminalDisplay::followWhilePassing() {
+    if (host_ == nullptr) return;
+    switch (host_->takeChange()) {
+    case Host::Change::None:
+    case Host::Change::Continued: return;  // the bytes go on where the terminal's cursor is
+    case Host::Change::Resized:
+        // The terminal drops the region; the rows are found again after the bytes.
+        resizedWhilePassing_ = true;
+        regionSet_ = false;
+        return;
+    case Host::Change::Stopping:
+        if (!host_->canStop()) {
+            bellDue_ = true;
+            return;
+        }
+        // The bytes leave the cursor where they end; the shell's lines come on a fresh line
+        // below the status row, and the bytes go on below them.
+        batch_.clear();
+        batch_ += escape::noScrollRegion;
+        batch_ += escape::defaultColours;
+        moveTo(rows_, 1);
+        batch_ += '\n';
+        output_(batch_);
+        batch_.clear();
+        regionSet_ = false;
+        do {
+            host_->stop();
+        } while (host_->takeChange() == Host::Change::Stopping);
+        resizedWhilePassing_ = true;  // the size may have changed meanwhile
+        return;
+    }
+}
+
 void TerminalDisplay::finish(Screen& screen) {
-    render(screen, CursorShape::Hidden);
+    render(screen);
     giveBack(screen);
     output_(batch_);
 }
@@ -101,57 +144,45 @@ int TerminalDisplay::terminalRowOf(int screenRow) const {
     return row >= windowTop() && row <= windowBottom() ? row : 0;
 }
 
-bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
+int sidewaysShift(int terminalColumns, int cursorColumn, int kept) {
+    if (terminalColumns >= Screen::columns) return 0;
+    if (kept > 0 && cursorColumn > kept && cursorColumn <= kept + terminalColumns) return kept;
+    if (cursorColumn <= terminalColumns) return 0;
+    const int tenth = std::max(terminalColumns / 10, 1);
+    return cursorColumn - (terminalColumns - tenth + 1);
+}
+
+bool TerminalDisplay::render(Screen& screen) {
     batch_.clear();
-    int redrawFrom = Screen::rows + 1;  // the first row drawn in full, and those above not
-    if (passedThrough_) redrawFrom = followText(screen);
-    if (host_ != nullptr && followHost(screen)) redrawFrom = 1;
+    const int redrawFrom = followChanges(screen);
     const bool redraw = redrawFrom <= Screen::rows;
-    std::array<bool, Screen::rows + 1> full{};  // rows to draw in full
     const int scrolled = redraw ? 0 : screen.scrolledLines();
     const int offset = redraw ? offset_ : followCursor(screen, scrolled);
     const int lines = scrolled + offset_ - offset;  // how far the terminal's lines go up
 
     // A row that goes on past the terminal's last column is shown from where the cursor is in
-    // its last tenth, as a one-line editor scrolls sideways.
-    const int column = screen.shownColumn();
-    int shift = 0;
-    if (columns_ < Screen::columns && screen.row() < Screen::statusRow) {
-        const int tenth = std::max(columns_ / 10, 1);
-        const bool kept = screen.row() == shiftedRow_ - scrolled && column > shift_ &&
-                          column <= shift_ + columns_;
-        if (kept && !redraw) {
-            shift = shift_;
-        } else if (column > columns_) {
-            shift = column - (columns_ - tenth + 1);
-        }
-    }
+    // its last tenth, as a one-line editor scrolls sideways; the status row never is.
     const int oldShifted = shiftedRow_ - scrolled;
+    const bool sameRow = !redraw && screen.row() == oldShifted;
+    const int shift = screen.row() < Screen::statusRow
+                          ? sidewaysShift(columns_, screen.shownColumn(), sameRow ? shift_ : 0)
+                          : 0;
     const bool shiftMoved = shift != shift_ || (shift > 0 && screen.row() != oldShifted);
 
+    std::array<bool, Screen::rows + 1> full{};  // rows to draw in full
     if (!redraw) {
         bool cellsChanged = false;
         for (int row = 1; row <= Screen::rows; ++row) {
             cellsChanged = cellsChanged || !screen.changedColumns(row).empty();
         }
+        const Cursor cursor{std::clamp(terminalRow(screen.row()), 1, rows_),
+                            std::clamp(screen.shownColumn() - shift, 1, columns_)};
         if (!cellsChanged && lines == 0 && !shiftMoved && screen.bells() == 0 && !bellDue_ &&
-            Cursor{std::clamp(terminalRow(screen.row()), 1, rows_),
-                   std::clamp(column - shift, 1, columns_), shape} == shown_) {
+            cursor == shown_) {
             leftRows_.clear();
             return false;
         }
-        // No cursor flickers across the screen while drawing.
-        batch_ += escape::hideCursor;
-        colours_ = Colours::Unknown;
-        foreignRows_ = std::max(foreignRows_ - scrolled, 0);
-        if (lines > 0) {
-            scrollView(screen, lines, full);
-        } else if (lines < 0) {
-            // The cursor went above the lines shown: they are drawn anew in place.
-            full.fill(true);
-        }
-        offset_ = offset;
-        if (lines < 0) foreignRows_ = std::min(foreignRows_, firstShownRow() - 1);
+        moveView(screen, scrolled, offset, lines, full);
     }
     leftRows_.clear();
     if (shiftMoved) {
@@ -160,7 +191,47 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
     }
     shiftedRow_ = shift > 0 ? screen.row() : 0;
     shift_ = shift;
-    for (int row = redraw ? redrawFrom : 1; row <= Screen::rows; ++row) {
+    drawRows(screen, redraw ? redrawFrom : 1, redraw, full);
+    endBatch(screen);
+    return true;
+}
+
+int TerminalDisplay::followChanges(Screen& screen) {
+    if (passedThrough_) {
+        passedThrough_ = false;
+        followWhilePassing();  // a stop asked for at the end of the bytes
+        if (host_ == nullptr) {
+            return followText(screen, {rows_, columns_}, {std::min(shown_.row + 1, rows_), 1});
+        }
+        const Position fallback{std::min(shown_.row + 1, rows_), 1};
+        if (std::exchange(resizedWhilePassing_, false)) {
+            const auto [size, at] = settledTerminal();
+            return followText(screen, size, at);
+        }
+        return followText(screen, {rows_, columns_}, host_->cursor().value_or(fallback));
+    }
+    if (host_ != nullptr && followHost(screen)) return 1;
+    return Screen::rows + 1;
+}
+
+void TerminalDisplay::moveView(const Screen& screen, int scrolled, int offset, int lines,
+                               std::array<bool, Screen::rows + 1>& full) {
+    // No cursor flickers across the screen while drawing.
+    batch_ += escape::hideCursor;
+    foreignRows_ = std::max(foreignRows_ - scrolled, 0);
+    if (lines > 0) {
+        scrollView(screen, lines, full);
+    } else if (lines < 0) {
+        // The cursor went above the lines shown: they are drawn anew in place.
+        full.fill(true);
+    }
+    offset_ = offset;
+    if (lines < 0) foreignRows_ = std::min(foreignRows_, firstShownRow() - 1);
+}
+
+void TerminalDisplay::drawRows(Screen& screen, int from, bool redraw,
+                               const std::array<bool, Screen::rows + 1>& full) {
+    for (int row = from; row <= Screen::rows; ++row) {
         const Screen::Span changed = screen.changedColumns(row);
         if (row <= foreignRows_) {
             // What the terminal showed stays until the screen writes on its row.
@@ -170,27 +241,26 @@ bool TerminalDisplay::render(Screen& screen, CursorShape shape) {
         const bool whole = redraw || full[static_cast<std::size_t>(row)];
         drawRow(screen, row, whole ? Screen::Span{1, Screen::columns} : changed);
     }
+}
+
+void TerminalDisplay::endBatch(Screen& screen) {
     // BEL: once per batch however often it rang
     if (screen.bells() > 0 || std::exchange(bellDue_, false)) batch_ += '\a';
     if (regionSet_) {
-        // The region only while the batch is sent: at a prompt the terminal holds nothing of
-        // the program's but its input modes.
+        // The region only while the batch is sent, so that nothing of the program's stays in
+        // the terminal between batches but its input modes, whenever the program ends.
         batch_ += escape::noScrollRegion;
         regionSet_ = false;
     }
-    const Cursor cursor{std::clamp(terminalRow(screen.row()), 1, rows_),
-                        std::clamp(column - columnsSkipped(screen.row()), 1, columns_), shape};
+    defaultColours();
+    const Cursor cursor{
+        std::clamp(terminalRow(screen.row()), 1, rows_),
+        std::clamp(screen.shownColumn() - columnsSkipped(screen.row()), 1, columns_)};
     moveTo(cursor.row, cursor.column);
-    // DECSCUSR: the terminal's own cursor while overtyping, a blinking bar while inserting.
-    if ((shape == CursorShape::Insert) != insertShape_) {
-        insertShape_ = shape == CursorShape::Insert;
-        batch_ += insertShape_ ? "\x1b[5 q" : "\x1b[0 q";
-    }
-    if (shape != CursorShape::Hidden) batch_ += escape::showCursor;
+    batch_ += escape::showCursor;
     screen.clearChanges();
     shown_ = cursor;
     shownScreenRow_ = screen.row();
-    return true;
 }
 
 int TerminalDisplay::followCursor(const Screen& screen, int scrolled) const {
@@ -277,9 +347,17 @@ bool TerminalDisplay::followHost(Screen& screen) {
     case Host::Change::Continued: break;
     }
     // What the shell printed meanwhile belongs to the terminal: the screen is drawn anew below
-    // it, as if it had just started there.
+    // it, as if it had just started there, from its first row that holds text; the rows above
+    // that show the shell's lines.
     const auto [size, at] = settledTerminal();
-    layBelow(screen, size, at.row + (at.column > 1 ? 1 : 0));
+    int first = std::min(screen.row(), Screen::windowRows);
+    for (int row = 1; row < first; ++row) {
+        if (lastShownColumn(screen, row) > 0) {
+            first = row;
+            break;
+        }
+    }
+    layFrom(screen, size, at.row + (at.column > 1 ? 1 : 0), first);
     return true;
 }
 
@@ -307,94 +385,58 @@ std::pair<TerminalDisplay::Position, TerminalDisplay::Position> TerminalDisplay:
 }
 
 void TerminalDisplay::relayout(const Screen& screen, Position size, Position cursor) {
-    const int columns = std::max(size.column, 1);
-    // The rows drawn in this layout, from the first to the cursor's, stand above the cursor as
-    // they did, each folded into as many rows as a terminal that reflows its lines makes of it
-    // when it is narrowed; one whose cursor was cut back to its last column does not.
-    const bool folds = columns < columns_ && (shown_.column <= columns || cursor.column != columns);
-    auto rowsTaken = [&](int width) {
-        return folds ? std::max((std::min(width, columns_) + columns - 1) / columns, 1) : 1;
-    };
+    // The rows drawn in this layout, from the first still on the terminal to the cursor's,
+    // stand above the cursor: on a terminal that does not reflow its lines, one row each as
+    // they were drawn; on one that does, a row longer than the new width takes more, and the
+    // cursor's own row may have folded above it. No answer tells the two apart for certain, so
+    // the rows are taken to start as low as either kind of terminal can have them: what is
+    // erased from there is the display's own on both, and on a terminal that reflowed, the
+    // upper parts of folded rows stay above as a copy of the display's rows.
+    // Blank rows above the first that holds text are left as the terminal shows them.
     const int cursorRow = std::min(shownScreenRow_, Screen::windowRows);
-    const int first = std::min(std::max(foreignRows_ + 1, firstShownRow()), cursorRow);
-    int ownTop = cursor.row - (rowsTaken(shown_.column) - 1);
-    for (int row = first; row < cursorRow; ++row) ownTop -= rowsTaken(lastShownColumn(screen, row));
+    int first = std::min(std::max(foreignRows_ + 1, firstShownRow()), cursorRow);
+    while (first < cursorRow && lastShownColumn(screen, first) == 0) ++first;
+    layFrom(screen, size, cursor.row - (cursorRow - first), first);
+}
+
+void TerminalDisplay::layFrom(const Screen& screen, Position size, int ownTop, int first) {
     rows_ = std::max(size.row, 1);
-    columns_ = columns;
+    columns_ = std::max(size.column, 1);
     batch_ += escape::hideCursor;
     batch_ += escape::noScrollRegion;
+    regionSet_ = false;
     colours_ = Colours::Unknown;
     defaultColours();
     const Offsets limits = offsets(rows_, std::min(screen.row(), Screen::windowRows));
+    // A top above the first row: the rows above that went up into the scrollback as they were.
+    ownTop = std::min(ownTop, rows_ + 1);
     int offset = ownTop - first;
     if (offset > limits.highest) {
-        // What is above goes up into the scrollback as the terminal scrolls its lines, the
-        // rows drawn here as they are shown.
+        // What is above goes up into the scrollback as the terminal scrolls its lines, so that
+        // the status row is on the last row and the cursor's row above it.
         moveTo(rows_, 1);
         batch_.append(static_cast<std::size_t>(offset - limits.highest), '\n');
         ownTop -= offset - limits.highest;
         offset = limits.highest;
     }
-    eraseFrom(std::max(ownTop, 1));  // only rows drawn here
-    offset_ = std::max(offset, limits.lowest);
-    // The rows above were drawn in an earlier layout, if at all: the terminal shows them as it
-    // kept them.
+    eraseFrom(std::max(ownTop, 1));  // only rows drawn by the display
+    // On a terminal of fewer than 25 rows the status row stays on the last row; on a taller
+    // one the screen's rows follow right after what the terminal shows, as at a start there,
+    // rather than leaving blank rows above them.
+    offset_ = rows_ < Screen::rows ? std::max(offset, limits.lowest) : offset;
     foreignRows_ = first - 1;
     shown_ = Cursor{};
     shift_ = 0;
     shiftedRow_ = 0;
 }
 
-void TerminalDisplay::layBelow(const Screen& screen, Position size, int ownTop) {
+int TerminalDisplay::followText(const Screen& screen, Position size, Position at) {
     rows_ = std::max(size.row, 1);
     columns_ = std::max(size.column, 1);
-    ownTop = std::clamp(ownTop, 1, rows_ + 1);
-    batch_ += escape::hideCursor;
-    batch_ += escape::noScrollRegion;
-    colours_ = Colours::Unknown;
-    defaultColours();
-    eraseFrom(ownTop);  // what was drawn here before
-    offset_ = offsets(rows_, std::min(screen.row(), Screen::windowRows)).highest;
-    // What the terminal shows above goes up into its scrollback as far as the rows shown need
-    // its room.
-    const int pushed = ownTop - windowTop();
-    if (pushed > 0) {
-        moveTo(rows_, 1);
-        batch_.append(static_cast<std::size_t>(pushed), '\n');
-    }
-    foreignRows_ = 0;
-    shown_ = Cursor{};
-    shift_ = 0;
-    shiftedRow_ = 0;
-}
-
-int TerminalDisplay::followText(const Screen& screen) {
-    passedThrough_ = false;
-    const Position fallback{std::min(shown_.row + 1, rows_), 1};
-    const Position at = host_ != nullptr ? host_->cursor().value_or(fallback) : fallback;
     // The row the bytes began on is theirs now, with everything above it, wherever the window
-    // has scrolled it since; the rows after it go on below what they printed, the status row
-    // no lower than the terminal's last row, what is above going up for it.
+    // has scrolled it since; the rows after it go on below what they printed.
     const int first = std::max(passedRow_ - screen.scrolledLines() + 1, 1);
-    int below = at.row + (at.column > 1 ? 1 : 0);
-    int offset = below - first;
-    batch_ += escape::hideCursor;
-    batch_ += escape::noScrollRegion;
-    regionSet_ = false;
-    defaultColours();
-    const int excess = offset - offsets(rows_, std::min(screen.row(), Screen::windowRows)).highest;
-    if (excess > 0) {
-        moveTo(rows_, 1);
-        batch_.append(static_cast<std::size_t>(excess), '\n');
-        offset -= excess;
-        below -= excess;
-    }
-    offset_ = offset;
-    eraseFrom(below);
-    foreignRows_ = first - 1;
-    shown_ = Cursor{};
-    shift_ = 0;
-    shiftedRow_ = 0;
+    layFrom(screen, size, at.row + (at.column > 1 ? 1 : 0), first);
     return first;
 }
 
@@ -471,7 +513,6 @@ void TerminalDisplay::drawBytes(int terminalRow, const unsigned char* bytes) {
 void TerminalDisplay::giveBack(const Screen& screen) {
     batch_ += escape::noScrollRegion;
     batch_ += escape::defaultColours;
-    batch_ += "\x1b[0 q";  // DECSCUSR 0: the terminal's default cursor shape
     batch_ += escape::showCursor;
     // On a fresh line below the cursor and below every row that holds text, the status row
     // included, so that nothing the shell prints shares a row with the screen's text.
@@ -491,7 +532,6 @@ void TerminalDisplay::giveBack(const Screen& screen) {
         moveTo(row, 1);
     }
     regionSet_ = false;
-    insertShape_ = false;
     colours_ = Colours::Default;
     shown_ = Cursor{};
 }

@@ -11,6 +11,12 @@
 
 namespace vantrel {
 
+// How many of the cursor's row's columns lie left of a terminal narrower than the screen, so
+// that the cursor is in view: none while it is; once it is past the last column, the row is
+// shown from where the cursor stands in the last tenth of the width, and that shift is kept
+// while the cursor stays in view (kept: the shift the row had in the last batch, or 0).
+int sidewaysShift(int terminalColumns, int cursorColumn, int kept);
+
 // Shows the Screen on a terminal that interprets escape sequences, over what the terminal
 // already shows: window row r is terminal row r + offset, in the terminal's leftmost columns,
 // and the status row is below them, on the terminal's last row when there is room. The text
@@ -19,6 +25,14 @@ namespace vantrel {
 // the window's rows that end at the cursor's and follows the cursor as a terminal of that height
 // scrolls its own lines; one narrower than 80 columns shows the cursor's row from where the
 // cursor is in view.
+//
+// A row that is not the display's (what the terminal showed before, the scrollback) is never
+// written, erased or moved but by the line feeds that send everything up into the scrollback.
+// After a resize the display's rows are found from the cursor's answer and the rows it drew,
+// taking the reading that holds whether or not the terminal reflowed its lines; after a stop or
+// bytes passed through, the screen is drawn anew below what the terminal shows. Between
+// batches the terminal is in its own state: default colours, the cursor shown in its own shape,
+// no scrolling region.
 class TerminalDisplay : public Display {
 public:
     struct Position {
@@ -75,7 +89,6 @@ private:
     struct Cursor {
         int row = 0;
         int column = 0;
-        CursorShape shape = CursorShape::Hidden;
         friend bool operator==(const Cursor&, const Cursor&) = default;
     };
     struct Offsets {
@@ -84,7 +97,22 @@ private:
     };
 
     // Renders the changes and the cursor into batch_; false when there is nothing to send.
-    bool render(Screen& screen, CursorShape shape);
+    bool render(Screen& screen);
+    // Acts on what happened to the terminal since the last batch (bytes passed through, a
+    // resize, a stop); returns the first row to draw in full, with every row after it, or
+    // Screen::rows + 1 when the rows stand where the last batch left them.
+    int followChanges(Screen& screen);
+    // Starts a batch that draws over the last one: the cursor hidden, the terminal's lines sent
+    // up by `lines` (scrolled of them by the window), the view's new offset taken; marks the
+    // rows to be drawn in full.
+    void moveView(const Screen& screen, int scrolled, int offset, int lines,
+                  std::array<bool, Screen::rows + 1>& full);
+    // Draws the rows from `from` on, in full where `full` says so (all of them when `redraw`),
+    // their changed cells otherwise.
+    void drawRows(Screen& screen, int from, bool redraw,
+                  const std::array<bool, Screen::rows + 1>& full);
+    // Ends the batch in the terminal's own state, the cursor shown where the screen's is.
+    void endBatch(Screen& screen);
     // The view's offset after the window scrolled `scrolled` rows: kept on a terminal of 25
     // rows or more; on a shorter one kept on the same lines unless the cursor left them.
     int followCursor(const Screen& screen, int scrolled) const;
@@ -93,17 +121,22 @@ private:
     void scrollView(const Screen& screen, int lines, std::array<bool, Screen::rows + 1>& full);
     // Acts on a resize or a stop; true when the whole screen has to be drawn.
     bool followHost(Screen& screen);
+    // While bytes pass through: a stop taken at once, a resize noted for after the bytes.
+    void followWhilePassing();
     // The terminal's size and cursor once it has settled.
     std::pair<Position, Position> settledTerminal();
-    // After a resize: the rows lie where the terminal now shows them, found from its cursor;
-    // they go up when they would reach below its last row or hide the cursor, down when the
-    // status row would not be its last.
+    // After a resize: the rows drawn from the first on the terminal to the cursor's stand
+    // above the cursor, one terminal row each or more where the terminal reflowed them; the
+    // lowest place they can have is taken as their top, so that what is erased is the
+    // display's own whichever the terminal did.
     void relayout(const Screen& screen, Position size, Position cursor);
-    // After the terminal was someone else's: the rows drawn anew below its cursor.
-    void layBelow(const Screen& screen, Position size, int ownTop);
+    // Lays screen row `first` and those after it on terminal row ownTop and below, going up
+    // by line feeds where they need more room, and erases what the display drew there before.
+    void layFrom(const Screen& screen, Position size, int ownTop, int first);
     // After bytes passed through: the rows after the one they began on go on below what they
-    // printed. Returns the first of those rows, from which every row is to be drawn.
-    int followText(const Screen& screen);
+    // printed, the terminal found as `at` says. Returns the first of those rows, from which
+    // every row is to be drawn.
+    int followText(const Screen& screen, Position size, Position at);
     // The offsets that show the status row on the terminal's last row and the cursor's row.
     static Offsets offsets(int terminalRows, int cursorRow);
     void eraseFrom(int terminalRow);
@@ -139,10 +172,10 @@ private:
     int shiftedRow_ = 0;  // the cursor's row, shown from column shift_ + 1
     int shift_ = 0;
     bool regionSet_ = false;
-    bool insertShape_ = false;    // the cursor's shape is set for inserting
     bool bellDue_ = false;        // a stop that could not be taken
     bool passedThrough_ = false;  // bytes went to the terminal since the last batch
-    int passedRow_ = 0;           // the screen row they began on
+    bool resizedWhilePassing_ = false;
+    int passedRow_ = 0;  // the screen row they began on
     enum class Colours { Unknown, Cells, Default } colours_ = Colours::Unknown;
     Cursor shown_;
     int shownScreenRow_;  // the screen row the shown cursor stands on

@@ -8,19 +8,20 @@ namespace vantrel {
 // Thrown when the user breaks off the program at a prompt, where a break is only a key.
 struct BreakRequested {};
 
-// Thrown when a terminating signal (SIGTERM, SIGHUP, SIGPIPE, and SIGINT where it ends the
-// program) has arrived: the run unwinds and ends as the end of run does, then the process dies
+// Thrown when a terminating signal (SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, and SIGINT where it ends
+// the program) has arrived: the run unwinds and ends as the end of run does, then the process dies
 // of the same signal (dieOf).
 struct Terminated {
     int signal;
 };
 
-// For its whole life: SIGINT and SIGQUIT are ignored (break checking is off, Ctrl+C is only a
-// key); SIGXFSZ is ignored, so an exceeded file-size limit is a short write, that is a full
-// disk; SIGTERM, SIGHUP and SIGPIPE are only recorded, and interrupt a blocked read or write.
+// For its whole life: break checking is off, so SIGINT (kill -INT, Ctrl+C where the terminal
+// sends it) only stands for the break key while a reply is typed, and is passed over elsewhere;
+// SIGXFSZ is ignored, so an exceeded file-size limit is a short write, that is a full disk;
+// SIGTERM, SIGHUP, SIGPIPE and SIGQUIT are only recorded, and interrupt a blocked read or write.
 // Where a break is to end the program (a conversion from the command line), SIGINT is recorded
-// as the others are and SIGQUIT keeps its disposition. A signal that is ignored when the guard
-// is made (under nohup, in a background job, after `trap '' PIPE`) stays ignored, so a broken
+// as the terminating ones are and SIGQUIT keeps its disposition. A signal that is ignored when the
+// guard is made (under nohup, in a background job, after `trap '' PIPE`) stays ignored, so a broken
 // pipe is then a write failure. The destructor puts back the dispositions it found.
 class SignalGuard {
 public:

@@ -7,6 +7,12 @@ struct sigaction;
 
 namespace vantrel {
 
+// True when SIGINT came where a break is only a key (SignalGuard's Break::Ignored): the
+// keyboard takes it as the break key while a reply is typed, and passes over it elsewhere.
+bool breakSignalPending();
+// The same, and taken.
+bool takeBreakSignal();
+
 // Forgets a SIGPIPE recorded as the first terminating signal: the broken pipe it came with is
 // taken as a write failure instead.
 void forgetBrokenPipe();

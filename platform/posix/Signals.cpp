@@ -12,17 +12,24 @@
 namespace vantrel {
 namespace {
 
-constexpr std::array ignored = {SIGINT, SIGQUIT, SIGXFSZ};
+// Where a break is only a key: SIGINT stands for the break key while a reply is typed, SIGQUIT
+// ends the run as SIGTERM does. Where a break ends the program, SIGINT ends it as the others do
+// and SIGQUIT keeps its disposition.
+constexpr std::array breaks = {SIGINT, SIGQUIT, SIGXFSZ};
 constexpr std::array terminating = {SIGTERM, SIGHUP, SIGPIPE};
 
 // Read by every thread of the run, and lock-free, so that the handler may set it.
 std::atomic<int> recorded{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+volatile sig_atomic_t breakAsked = 0;
+
 extern "C" void recordSignal(int signal) {
     int none = 0;
     recorded.compare_exchange_strong(none, signal);
 }
+
+extern "C" void recordBreak(int) { breakAsked = 1; }
 
 // Gives the signal `action` unless it was ignored when the program started, as nohup, a
 // background job or `trap '' PIPE` leave it: such a signal stays ignored. `previous` is what
@@ -35,7 +42,7 @@ void take(int signal, const struct sigaction& action, struct sigaction& previous
 }  // namespace
 
 struct SignalGuard::Previous {
-    std::array<struct sigaction, ignored.size() + terminating.size()> actions;
+    std::array<struct sigaction, breaks.size() + terminating.size()> actions;
 };
 
 SignalGuard::SignalGuard(Break onBreak) : previous_(std::make_unique<Previous>()) {
@@ -45,14 +52,19 @@ SignalGuard::SignalGuard(Break onBreak) : previous_(std::make_unique<Previous>()
     // Without SA_RESTART, so that a read waiting for a key returns EINTR and the signal is seen.
     struct sigaction record = ignore;
     record.sa_handler = recordSignal;
+    struct sigaction asBreak = ignore;
+    asBreak.sa_handler = recordBreak;
     const bool breakEnds = onBreak == Break::Terminates;
+    breakAsked = 0;
     std::size_t slot = 0;
-    for (int signal : ignored) {
+    for (int signal : breaks) {
         struct sigaction& previous = previous_->actions[slot++];
-        if (breakEnds && signal == SIGQUIT) {
+        if (signal == SIGXFSZ) {
+            take(signal, ignore, previous);
+        } else if (breakEnds && signal == SIGQUIT) {
             sigaction(signal, nullptr, &previous);  // only read, to put back as it is
         } else {
-            take(signal, breakEnds && signal == SIGINT ? record : ignore, previous);
+            take(signal, breakEnds || signal == SIGQUIT ? record : asBreak, previous);
         }
     }
     for (int signal : terminating) take(signal, record, previous_->actions[slot++]);
@@ -60,7 +72,7 @@ SignalGuard::SignalGuard(Break onBreak) : previous_(std::make_unique<Previous>()
 
 SignalGuard::~SignalGuard() {
     std::size_t slot = 0;
-    for (int signal : ignored) sigaction(signal, &previous_->actions[slot++], nullptr);
+    for (int signal : breaks) sigaction(signal, &previous_->actions[slot++], nullptr);
     for (int signal : terminating) sigaction(signal, &previous_->actions[slot++], nullptr);
 }
 
@@ -145,6 +157,14 @@ void throwIfSignalled() {
     if (const int signal = recorded.load(std::memory_order_relaxed); signal != 0) {
         throw Terminated{signal};
     }
+}
+
+bool breakSignalPending() { return breakAsked != 0; }
+
+bool takeBreakSignal() {
+    if (breakAsked == 0) return false;
+    breakAsked = 0;
+    return true;
 }
 
 void forgetBrokenPipe() {

@@ -27,6 +27,8 @@ std::optional<Key> TerminalKeyboard::nextKey() {
         std::string bytes;
         const Read read = readInto(bytes, decoder_.pending() ? escapeWaitMs : -1);
         if (read == Read::TerminalChanged) return std::nullopt;
+        // kill -INT while a reply is typed: the break key, as Ctrl+C is.
+        if (read == Read::Break && takeBreakSignal()) return Key{Key::Kind::Break};
         if (read == Read::Nothing) decoder_.timeout();
         decoder_.feed(bytes);
     }
@@ -34,6 +36,7 @@ std::optional<Key> TerminalKeyboard::nextKey() {
 
 void TerminalKeyboard::discardTypeAhead() {
     ::tcflush(terminal_.fd(), TCIFLUSH);
+    takeBreakSignal();  // a break from before the reply, as keys typed ahead of it
     terminal_.takeEarlyInput();
     rawInput_.clear();
     decoder_.clear();
@@ -44,10 +47,16 @@ bool TerminalKeyboard::awaitAnyKey() {
     decoder_.feed(terminal_.takeEarlyInput());
     std::string bytes;
     if (!decoder_.takeKey() && !decoder_.pending()) {
-        if (readInto(bytes, -1) == Read::TerminalChanged) return false;
+        Read read = Read::Break;
+        while (read == Read::Break) {
+            takeBreakSignal();  // not a key here: break checking is off
+            read = readInto(bytes, -1);
+        }
+        if (read == Read::TerminalChanged) return false;
     }
     // The rest of the key's bytes; a change of the terminal meanwhile is for the next wait.
     while (readInto(bytes, escapeWaitMs) != Read::Nothing) {
+        takeBreakSignal();
     }
     decoder_.clear();
     return true;
@@ -57,8 +66,10 @@ int TerminalKeyboard::readByte() {
     // Read as a file, the keyboard's Ctrl+Z is the end of the text, not a stop.
     terminal_.keepSuspendKey(false);
     rawInput_ += terminal_.takeEarlyInput();
-    if (rawInput_.empty() && readInto(rawInput_, -1) == Read::TerminalChanged) {
-        return terminalChanged;
+    while (rawInput_.empty()) {
+        const Read read = readInto(rawInput_, -1);
+        if (read == Read::TerminalChanged) return terminalChanged;
+        takeBreakSignal();  // a file's byte is read, not a key: a break is passed over
     }
     const auto byte = static_cast<unsigned char>(rawInput_.front());
     rawInput_.erase(0, 1);
@@ -68,6 +79,7 @@ int TerminalKeyboard::readByte() {
 TerminalKeyboard::Read TerminalKeyboard::readInto(std::string& bytes, int waitMs) {
     for (;;) {
         throwIfSignalled();
+        if (breakSignalPending()) return Read::Break;
         pollfd ready{terminal_.fd(), POLLIN, 0};
         const int polled = ::poll(&ready, 1, waitMs);
         if (polled == 0) return Read::Nothing;
@@ -75,6 +87,7 @@ TerminalKeyboard::Read TerminalKeyboard::readInto(std::string& bytes, int waitMs
             if (errno != EINTR) fail(DeviceIoError);
             throwIfSignalled();
             if (terminalSignalPending()) return Read::TerminalChanged;
+            if (breakSignalPending()) return Read::Break;
             continue;
         }
         char block[4096];

@@ -27,9 +27,9 @@ public:
     bool awaitAnyKey() override;
 
 private:
-    enum class Read { Bytes, Nothing, TerminalChanged };
+    enum class Read { Bytes, Nothing, TerminalChanged, Break };
     // Appends what the terminal has to bytes, waiting at most waitMs (-1: as long as it
-    // takes); Nothing when nothing came in that time.
+    // takes); Nothing when nothing came in that time, Break when SIGINT came (still to take).
     Read readInto(std::string& bytes, int waitMs);
 
     PosixTerminal& terminal_;

@@ -68,10 +68,13 @@ private:
 
 class TerminalDisplayTest : public testing::Test {
 protected:
-    // A terminal of that size on which a shell printed "sh1", "sh2", ... up to shellLines,
-    // with the display started below them, learning of changes from host_.
-    void startBelowShell(int rows, int columns, int shellLines) {
-        terminal_ = std::make_unique<VirtualTerminal>(rows, columns, failTest);
+    // A terminal of that size and kind on which a shell printed "sh1", "sh2", ... up to
+    // shellLines, with the display started below them, learning of changes from host_.
+    void startBelowShell(int rows, int columns, int shellLines,
+                         VirtualTerminal::Kind kind = VirtualTerminal::Kind::Reflowing) {
+        batches_.clear();
+        fed_ = 0;
+        terminal_ = std::make_unique<VirtualTerminal>(rows, columns, failTest, kind);
         for (int line = 1; line <= shellLines; ++line) {
             terminal_->feed("sh" + std::to_string(line) + "\r\n");
         }
@@ -98,46 +101,68 @@ protected:
     const std::string wide = "Wide" + std::string(66, 'w');
     const std::vector<std::string> dialogueLines{"Title", wide, "Subtitle", "Question>"};
 
-    // Where each wanted line is in the terminal's lines, scrollback first; fails unless each is
-    // there exactly once.
+    // Where each wanted line is last in the terminal's lines, scrollback first; fails unless
+    // each is there once, or up to `copies` times.
     std::vector<std::size_t> placesOf(const std::vector<std::string>& wanted, int columns,
-                                      const std::string& what) {
+                                      const std::string& what, int copies = 1) {
         std::vector<std::string> lines = terminal().lines();
         std::vector<std::size_t> places;
         for (const std::string& line : wanted) {
             std::string cut = line.substr(0, static_cast<std::size_t>(columns));
-            auto count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), cut));
-            EXPECT_EQ(count, 1u) << what << ": '" << cut << "' once";
-            places.push_back(static_cast<std::size_t>(std::find(lines.begin(), lines.end(), cut) -
-                                                      lines.begin()));
+            auto count = static_cast<int>(std::count(lines.begin(), lines.end(), cut));
+            if (copies == 1) {
+                EXPECT_EQ(count, 1) << what << ": '" << cut << "' once";
+            } else {
+                EXPECT_GE(count, 1) << what << ": '" << cut << "'";
+                EXPECT_LE(count, copies) << what << ": '" << cut << "'";
+            }
+            places.push_back(static_cast<std::size_t>(
+                lines.rend() - std::find(lines.rbegin(), lines.rend(), cut) - 1));
         }
         return places;
     }
 
-    // The status row on the terminal's last row and above it the window: all of it on a
-    // terminal of 25 rows or more; on a shorter one its rows that end at the cursor's, the
-    // cursor above the status row and no row after the window's last shown. The cursor where
-    // the screen's is. The blank rows above the screen's first text may still show what the
-    // terminal showed there.
-    void expectScreenAtTheBottom(const std::string& what) {
+    // The blank lines between the shell's last line and the next that holds text, in the
+    // terminal's lines.
+    int blankRowsBeforeTheTitle() {
+        std::vector<std::string> lines = terminal().lines();
+        auto shell = std::find_if(lines.rbegin(), lines.rend(),
+                                  [](const std::string& line) { return line.rfind("sh", 0) == 0; });
+        auto next = std::find_if(shell.base(), lines.end(),
+                                 [](const std::string& line) { return !line.empty(); });
+        return static_cast<int>(next - shell.base());
+    }
+
+    // The screen as the terminal shows it: the window's rows from the first that holds text
+    // down to the cursor's and the status row below them. On a terminal of 25 rows or more the
+    // status row is on the last row, or higher with nothing below it where the rows follow
+    // right after what the terminal showed; on a shorter one it is on the last row, with the
+    // window's rows that end at the cursor's above it. The cursor where the screen's is. The
+    // blank rows above the screen's first text may still show what the terminal showed there.
+    void expectScreenShown(const std::string& what) {
         VirtualTerminal& shown = terminal();
         const Screen& screen = console_->screen();
-        int offset = shown.rows() - Screen::rows;
-        if (shown.rows() < Screen::rows) {
-            offset = shown.cursorRow() - screen.row();
+        const int offset = shown.cursorRow() - std::min(screen.row(), Screen::windowRows);
+        int status = shown.rows();
+        if (shown.rows() >= Screen::rows) {
+            EXPECT_LE(offset, shown.rows() - Screen::rows) << what;
+            status = Screen::statusRow + offset;
+            for (int row = std::max(status + 1, 1); row <= shown.rows(); ++row) {
+                EXPECT_EQ(shown.row(row), "") << what << ": nothing below the status row";
+            }
+        } else {
             EXPECT_GE(offset, shown.rows() - Screen::rows) << what;
             EXPECT_LE(offset, std::max(shown.rows() - 1, 1) - screen.row()) << what;
         }
         int first = std::max(1, 1 - offset);
         while (first < screen.row() && modelRow(first).empty()) ++first;
         for (int row = first; row <= Screen::rows; ++row) {
-            const int at = row == Screen::statusRow ? shown.rows() : row + offset;
-            if (at >= shown.rows() && row != Screen::statusRow) continue;
+            const int at = row == Screen::statusRow ? status : row + offset;
+            if (at >= status && row != Screen::statusRow) continue;
             EXPECT_EQ(shown.row(at),
                       modelRow(row).substr(0, static_cast<std::size_t>(shown.columns())))
                 << what << ", screen row " << row;
         }
-        EXPECT_EQ(shown.cursorRow(), screen.row() + offset) << what;
         EXPECT_EQ(shown.cursorColumn(), std::min(screen.column(), shown.columns())) << what;
     }
 
@@ -195,7 +220,43 @@ TEST_F(TerminalDisplayTest, WindowScrollsTakeWhatTheTerminalShowedUpIntoTheScrol
     EXPECT_EQ(shown.row(30), "BANNER");
     EXPECT_EQ(shown.cursorRow(), 29);
     EXPECT_EQ(shown.cursorColumn(), 1);
-    EXPECT_FALSE(shown.cursorVisible);
+}
+
+// However a batch ends (output, a reply typed inserting, a resize, a stop and continue), the
+// terminal is in its own state after it, so that a program killed between batches leaves
+// nothing of its own: default colours, the cursor shown in the terminal's shape, no region.
+TEST_F(TerminalDisplayTest, BetweenBatchesTheTerminalIsInItsOwnState) {
+    using Change = TerminalDisplay::Host::Change;
+    startBelowShell(25, 80, 30);
+    int checked = 0;
+    auto expectOwnState = [&](const std::string& what) {
+        for (; fed_ < batches_.size(); ++fed_) {
+            terminal_->feed(batches_[fed_]);
+            EXPECT_TRUE(terminal_->fullRegion()) << what;
+            EXPECT_EQ(terminal_->lastSgr, "0") << what;
+            EXPECT_TRUE(terminal_->cursorVisible) << what;
+            EXPECT_EQ(terminal_->cursorShape, 0) << what;
+            ++checked;
+        }
+    };
+    converse();
+    expectOwnState("at a question");
+    keyboard_.type("ab").press(Key::Kind::Insert).type("c").press(Key::Kind::Left);
+    keyboard_.changeTerminal().type("d").press(Key::Kind::Enter);
+    terminal().resize(20, 60);
+    host_.change = Change::Resized;
+    console_->readReply(">");
+    expectOwnState("typing, inserting, resized");
+    for (int line = 1; line <= 40; ++line) {
+        console_->printLine("line " + std::to_string(line));
+        if (line % 7 == 0) console_->flush();
+    }
+    expectOwnState("during output");
+    host_.change = Change::Stopping;
+    host_.whileStopped = [&] { expectOwnState("stopped"); };
+    console_->flush();
+    expectOwnState("continued");
+    EXPECT_GE(checked, 8);
 }
 
 // However fast the window scrolls and however few rows the terminal has, every row that leaves
@@ -345,7 +406,7 @@ TEST_F(TerminalDisplayTest, CellsAreDrawnAsGlyphsNeverAsControlCodes) {
     VirtualTerminal& shown = terminal();  // fails on any raw control byte or unknown sequence
     EXPECT_EQ(shown.row(1), "\u2190[31mX\u263A end");
     EXPECT_EQ(shown.bells, 1);
-    EXPECT_EQ(shown.lastSgr, "0;37;40");
+    EXPECT_NE(batches_[0].find("\x1b[0;37;40m\u2190[31mX"), std::string::npos);
     EXPECT_EQ(batches_[0].find("\x1b[31m"), std::string::npos);
 }
 
@@ -400,7 +461,7 @@ TEST_F(TerminalDisplayTest, CursorInThePendingWrapIsShownInColumn80) {
     EXPECT_EQ(terminal().cursorColumn(), 80);
 }
 
-TEST_F(TerminalDisplayTest, CursorIsShownWhileTypingInTheShapeOfTheModeAndHiddenAfter) {
+TEST_F(TerminalDisplayTest, CursorIsShownWhileTypingAndAfterWhereTheTextGoesOn) {
     start(25, 80, 1);
     struct State {
         bool visible;
@@ -427,14 +488,12 @@ TEST_F(TerminalDisplayTest, CursorIsShownWhileTypingInTheShapeOfTheModeAndHidden
         shapes.push_back(state.shape);
         columns.push_back(state.column);
     }
-    // The terminal's own cursor overtyping, a blinking bar inserting.
-    EXPECT_EQ(shapes, (std::vector<int>{0, 0, 0, 5, 5}));
+    // The terminal's own cursor whether overtyping or inserting: a shape set for the wait
+    // would outlive a program killed during it.
+    EXPECT_EQ(shapes, (std::vector<int>{0, 0, 0, 0, 0}));
     EXPECT_EQ(columns, (std::vector<int>{6, 7, 8, 8, 9}));
-    EXPECT_FALSE(terminal().cursorVisible);
-    // The reply was typed inserting; the end gives back the terminal's own shape, visible.
-    console.finish();
-    EXPECT_EQ(terminal().cursorShape, 0);
     EXPECT_TRUE(terminal().cursorVisible);
+    EXPECT_EQ(terminal().cursorColumn(), 6) << "after what was written";
 }
 
 TEST_F(TerminalDisplayTest, FinishGivesTheTerminalBackOnAFreshLineBelowEveryRowWithText) {
@@ -495,7 +554,12 @@ TEST_F(TerminalDisplayTest, FinishOnTheLastTerminalRowScrollsTheWholeTerminal) {
     EXPECT_EQ(shown.history().front(), "old1");
 }
 
-TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnce) {
+// After each resize, on a terminal that reflows its lines and on one that keeps its rows, every
+// line of the shell is still there once and in order, the screen is shown as it is, and no blank
+// row comes between the shell's lines and the screen's. The screen's rows go to the scrollback
+// once, except where a reflowing terminal folded a row wider than it: the rows above it may then
+// stay above as a copy, once for every narrowing.
+TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewBelowTheShellsLinesAndErasesNoneOfThem) {
     struct Size {
         int rows, columns;
     };
@@ -505,58 +569,92 @@ TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewAtTheBottomAndKeepsEveryLineOnc
         int shellLines;
         std::vector<Size> resizes;
     };
-    for (const Case& c : {
-             Case{"bottom of 80x25, taller", {25, 80}, 30, {{35, 80}}},
-             Case{"bottom of 80x25, shorter", {25, 80}, 30, {{22, 80}}},
-             Case{"bottom of 80x25, narrower", {25, 80}, 30, {{25, 60}}},
-             Case{"bottom of 80x25, wider and taller", {25, 80}, 30, {{30, 100}}},
-             Case{"bottom of 80x25, shorter and back", {25, 80}, 30, {{22, 80}, {25, 80}}},
-             Case{"bottom of 80x25, taller and back", {25, 80}, 30, {{35, 80}, {25, 80}}},
-             Case{"bottom of 80x24, taller", {24, 80}, 30, {{35, 80}}},
-             Case{"middle of 200x60, smaller", {60, 200}, 30, {{30, 100}}},
-             Case{"middle of 200x60, 80x22", {60, 200}, 30, {{22, 80}}},
-             Case{"top of a fresh 80x25, taller", {25, 80}, 0, {{35, 80}}},
-             Case{"top of a fresh 80x25, 80x20", {25, 80}, 0, {{20, 80}}},
-             Case{"top of a fresh 80x25, 80x5 and back", {25, 80}, 0, {{5, 80}, {25, 80}}},
-             Case{"bottom of 80x25, 80x5 and back", {25, 80}, 30, {{5, 80}, {25, 80}}},
-             Case{"bottom of 80x25, 80x10 and back", {25, 80}, 30, {{10, 80}, {25, 80}}},
-             Case{"bottom of 80x25, 30 wide and back", {25, 80}, 30, {{25, 30}, {25, 80}}},
-             Case{"bottom of 80x25, 60x12 and back", {25, 80}, 30, {{12, 60}, {25, 80}}},
-             Case{"bottom of 80x25, 80x2", {25, 80}, 30, {{2, 80}}},
-             Case{"bottom of 80x25, 80x3 and back", {25, 80}, 30, {{3, 80}, {25, 80}}},
-             Case{"middle of 200x60, 80x5 and back", {60, 200}, 30, {{5, 80}, {60, 200}}},
-             Case{"bottom of 80x25, a burst",
-                  {25, 80},
-                  30,
-                  {{10, 80}, {25, 80}, {13, 80}, {25, 60}, {30, 100}, {25, 80}}},
-         }) {
-        batches_.clear();
-        fed_ = 0;
-        startBelowShell(c.start.rows, c.start.columns, c.shellLines);
-        converse();
-        for (Size size : c.resizes) {
-            terminal().resize(size.rows, size.columns);
-            host_.change = TerminalDisplay::Host::Change::Resized;
-            console_->readRawByte();
-        }
-        const Size last = c.resizes.back();
-        expectScreenAtTheBottom(c.what);
-        EXPECT_TRUE(terminal().cursorVisible) << c.what;
-        EXPECT_EQ(terminal().cursorShape, 0) << c.what;
+    using Kind = VirtualTerminal::Kind;
+    for (Kind kind : {Kind::Reflowing, Kind::Keeping}) {
+        for (const Case& c : {
+                 Case{"bottom of 80x25, taller", {25, 80}, 30, {{35, 80}}},
+                 Case{"bottom of 80x25, shorter", {25, 80}, 30, {{22, 80}}},
+                 Case{"bottom of 80x25, 60 wide", {25, 80}, 30, {{25, 60}}},
+                 Case{"bottom of 80x25, 40 wide", {25, 80}, 30, {{25, 40}}},
+                 Case{"bottom of 80x25, 30 wide", {25, 80}, 30, {{25, 30}}},
+                 Case{"bottom of 80x25, wider and taller", {25, 80}, 30, {{30, 100}}},
+                 Case{"bottom of 80x25, shorter and back", {25, 80}, 30, {{22, 80}, {25, 80}}},
+                 Case{"bottom of 80x25, taller and back", {25, 80}, 30, {{35, 80}, {25, 80}}},
+                 Case{"bottom of 80x24, taller", {24, 80}, 30, {{35, 80}}},
+                 Case{"middle of 200x60, smaller", {60, 200}, 30, {{30, 100}}},
+                 Case{"middle of 200x60, 80x22", {60, 200}, 30, {{22, 80}}},
+                 Case{"top of a fresh 80x25, taller", {25, 80}, 0, {{35, 80}}},
+                 Case{"top of a fresh 80x25, 80x20", {25, 80}, 0, {{20, 80}}},
+                 Case{"top of a fresh 80x25, 80x5 and back", {25, 80}, 0, {{5, 80}, {25, 80}}},
+                 Case{"bottom of 80x25, 80x5 and back", {25, 80}, 30, {{5, 80}, {25, 80}}},
+                 Case{"bottom of 80x25, 80x10, 80x30", {25, 80}, 30, {{10, 80}, {30, 80}}},
+                 Case{"bottom of 80x25, 80x20 and back twice",
+                      {25, 80},
+                      30,
+                      {{20, 80}, {25, 80}, {20, 80}, {25, 80}}},
+                 Case{"bottom of 80x25, 30 wide and back", {25, 80}, 30, {{25, 30}, {25, 80}}},
+                 Case{"bottom of 80x25, five times 50 wide and back",
+                      {25, 80},
+                      30,
+                      {{25, 50},
+                       {25, 80},
+                       {25, 50},
+                       {25, 80},
+                       {25, 50},
+                       {25, 80},
+                       {25, 50},
+                       {25, 80},
+                       {25, 50},
+                       {25, 80}}},
+                 Case{"bottom of 80x25, 60x12 and back", {25, 80}, 30, {{12, 60}, {25, 80}}},
+                 Case{"bottom of 80x25, 30x5", {25, 80}, 30, {{5, 30}}},
+                 Case{"bottom of 80x25, 80x2", {25, 80}, 30, {{2, 80}}},
+                 Case{"bottom of 80x25, 80x3 and back", {25, 80}, 30, {{3, 80}, {25, 80}}},
+                 Case{"bottom of 80x25, 200x60 and back", {25, 80}, 30, {{60, 200}, {25, 80}}},
+                 Case{"middle of 200x60, 80x5 and back", {60, 200}, 30, {{5, 80}, {60, 200}}},
+                 Case{"bottom of 80x25, a burst",
+                      {25, 80},
+                      30,
+                      {{10, 80}, {25, 80}, {13, 80}, {25, 60}, {30, 100}, {25, 80}}},
+             }) {
+            const std::string what =
+                std::string(kind == Kind::Reflowing ? "reflowing, " : "keeping, ") + c.what;
+            startBelowShell(c.start.rows, c.start.columns, c.shellLines, kind);
+            converse();
+            const int gap = blankRowsBeforeTheTitle();
+            int copies = 1;  // how often the screen's rows may be in the terminal's lines
+            int columns = c.start.columns;
+            for (Size size : c.resizes) {
+                if (kind == Kind::Reflowing && size.columns < std::min(columns, 70)) ++copies;
+                columns = size.columns;
+                terminal().resize(size.rows, size.columns);
+                host_.change = TerminalDisplay::Host::Change::Resized;
+                console_->readRawByte();
+            }
+            expectScreenShown(what);
+            EXPECT_TRUE(terminal().cursorVisible) << what;
+            EXPECT_EQ(terminal().lastSgr, "0") << what;
+            EXPECT_TRUE(terminal().fullRegion()) << what;
 
-        std::vector<std::string> shell;
-        for (int line = 1; line <= c.shellLines; ++line)
-            shell.push_back("sh" + std::to_string(line));
-        std::vector<std::size_t> shellPlaces = placesOf(shell, last.columns, c.what);
-        EXPECT_TRUE(std::is_sorted(shellPlaces.begin(), shellPlaces.end())) << c.what;
-        std::vector<std::size_t> dialoguePlaces = placesOf(dialogueLines, last.columns, c.what);
-        for (std::size_t i = 1; i < dialoguePlaces.size(); ++i) {
-            EXPECT_EQ(dialoguePlaces[i], dialoguePlaces[i - 1] + 1) << c.what << ": no gaps";
-        }
+            std::vector<std::string> shell;
+            for (int line = 1; line <= c.shellLines; ++line)
+                shell.push_back("sh" + std::to_string(line));
+            std::vector<std::size_t> shellPlaces = placesOf(shell, columns, what);
+            EXPECT_TRUE(std::is_sorted(shellPlaces.begin(), shellPlaces.end())) << what;
+            std::vector<std::size_t> dialoguePlaces =
+                placesOf(dialogueLines, columns, what, copies);
+            for (std::size_t i = 1; i < dialoguePlaces.size(); ++i) {
+                EXPECT_EQ(dialoguePlaces[i], dialoguePlaces[i - 1] + 1) << what << ": no gaps";
+            }
+            if (c.shellLines > 0) {
+                EXPECT_LE(blankRowsBeforeTheTitle(), gap) << what << ": no blank rows added";
+            }
 
-        console_->finish();
-        EXPECT_EQ(terminal().row(last.rows - 1), "BANNER") << c.what;
-        EXPECT_EQ(terminal().cursorRow(), last.rows) << c.what;
+            console_->finish();
+            const int end = terminal().cursorRow();
+            EXPECT_EQ(terminal().row(end - 1), "BANNER") << what;
+            EXPECT_EQ(terminal().row(end), "") << what;
+        }
     }
 }
 
@@ -602,7 +700,7 @@ TEST_F(TerminalDisplayTest, ResizeIsActedOnOnceTheTerminalHasSettled) {
         host_.change = TerminalDisplay::Host::Change::Resized;
         console_->readRawByte();
         EXPECT_EQ(host_.settles, c.settles) << c.what;
-        expectScreenAtTheBottom(c.what);
+        expectScreenShown(c.what);
         std::vector<std::string> shell;
         for (int line = 1; line <= 30; ++line) shell.push_back("sh" + std::to_string(line));
         std::vector<std::size_t> places = placesOf(shell, 80, c.what);
@@ -630,7 +728,7 @@ TEST_F(TerminalDisplayTest, ABurstOfStopsDrawsTheScreenOnceAfterTheLast) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Question>"), 2)
         << "as it was at the stop, and once after";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "$ fg"), 3);
-    expectScreenAtTheBottom("after the last continue");
+    expectScreenShown("after the last continue");
 }
 
 TEST_F(TerminalDisplayTest, ResizeDuringOutputLeavesNoOldRowBehind) {
@@ -643,12 +741,12 @@ TEST_F(TerminalDisplayTest, ResizeDuringOutputLeavesNoOldRowBehind) {
     host_.change = TerminalDisplay::Host::Change::Resized;
     for (int dot = 0; dot < 40; ++dot) console_->print(".");
     console_->flush();
-    expectScreenAtTheBottom("after the resize");
+    expectScreenShown("after the resize");
     std::vector<std::string> lines = terminal().lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find('.') == 0; }),
               1);
-    EXPECT_FALSE(terminal().cursorVisible);
+    EXPECT_TRUE(terminal().cursorVisible);
 }
 
 TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBelowTheShell) {
@@ -682,7 +780,7 @@ TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBel
         host_.change = change;
         console_->readRawByte();
         EXPECT_EQ(host_.stops, change == Change::Stopping ? 1 : 0);
-        expectScreenAtTheBottom("after the continue");
+        expectScreenShown("after the continue");
         EXPECT_TRUE(terminal().cursorVisible);
         EXPECT_EQ(terminal().cursorShape, 0);
         std::vector<std::string> lines = terminal().lines();
@@ -691,6 +789,7 @@ TEST_F(TerminalDisplayTest, StopGivesTheTerminalBackAndContinueDrawsTheScreenBel
         EXPECT_EQ(*std::prev(fg, 4), "[1]+  Stopped");
         EXPECT_EQ(std::find(fg, lines.end(), "BANNER"), lines.end() - 1)
             << "the screen drawn anew below the shell's lines";
+        EXPECT_EQ(*std::next(fg), "Title") << "no blank rows drawn above the screen's text";
     }
 }
 
@@ -702,7 +801,7 @@ TEST_F(TerminalDisplayTest, AShellPromptWithoutALineEndStaysAboveTheScreenOnCont
     terminal().feed("\x1b[0m\r\n[1]+  Stopped\r\n$ ");
     host_.change = TerminalDisplay::Host::Change::Continued;
     console_->readRawByte();
-    expectScreenAtTheBottom("after the continue");
+    expectScreenShown("after the continue");
     const std::vector<std::string> lines = terminal().lines();
     const auto stopped = std::find(lines.begin(), lines.end(), "[1]+  Stopped");
     ASSERT_NE(stopped, lines.end());
@@ -759,6 +858,51 @@ TEST_F(TerminalDisplayTest, BytesPassedThroughFollowTheScreenAndTheScreenGoesOnB
     EXPECT_EQ(terminal().row(24), "BANNER") << "the status row kept its place till the end";
     EXPECT_EQ(terminal().row(25), "");
     EXPECT_EQ(terminal().cursorRow(), 25);
+}
+
+// Bytes passed through while the terminal changes: a resize between them, or at their end,
+// leaves every line they printed in place, the screen going on below the last; a stop asked
+// for between them is taken at once, and the bytes go on below what the shell printed.
+TEST_F(TerminalDisplayTest, BytesPassedThroughKeepTheirLinesAcrossResizesAndStops) {
+    using Change = TerminalDisplay::Host::Change;
+    struct Case {
+        const char* what;
+        Change change;  // after the second of five lines
+        int rows, columns;
+    };
+    for (const Case& c :
+         {Case{"shorter", Change::Resized, 20, 80}, Case{"narrower", Change::Resized, 25, 60},
+          Case{"taller", Change::Resized, 30, 80}, Case{"stopped", Change::Stopping, 25, 80}}) {
+        startBelowShell(25, 80, 30);
+        converse();
+        console_->lineEnd();
+        console_->print("Writing CONS:");
+        host_.stops = 0;
+        host_.whileStopped = [&] { terminal().feed("[1]+  Stopped\r\n$ fg\r\n"); };
+        for (int line = 1; line <= 5; ++line) {
+            console_->print(".");
+            console_->writeThrough("file line " + std::to_string(line) + "\r\n");
+            if (line == 2) {
+                terminal().resize(c.rows, c.columns);
+                host_.change = c.change;
+                console_->flush();
+                EXPECT_EQ(host_.stops, c.change == Change::Stopping ? 1 : 0) << c.what;
+            }
+        }
+        console_->printLine(" ");
+        console_->printLine("Done");
+        console_->finish();
+        std::vector<std::string> lines = terminal().lines();
+        auto at = std::find(lines.begin(), lines.end(), "Writing CONS:.file line 1");
+        ASSERT_NE(at, lines.end()) << c.what;
+        for (int line = 2; line <= 5; ++line) {
+            at = std::find(at, lines.end(), "file line " + std::to_string(line));
+            ASSERT_NE(at, lines.end()) << c.what << ": file line " << line;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), *at), 1) << c.what;
+        }
+        EXPECT_EQ(*std::next(at), "Done") << c.what << ": below the last line";
+        EXPECT_EQ(terminal().row(terminal().cursorRow() - 1), "BANNER") << c.what;
+    }
 }
 
 }  // namespace

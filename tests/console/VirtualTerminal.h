@@ -20,13 +20,16 @@ namespace vantrel {
 // to the terminal's own wrapping) breaks a promise of the display and goes to `broken`, never
 // to a GoogleTest macro: the fuzz targets, which have no GoogleTest, share this terminal. A
 // cell that was erased is told from one that holds a drawn blank. A resize keeps the cursor
-// with the text around it, and a change of width reflows the lines, as tmux does.
+// with the text around it; a change of width reflows the lines, as tmux does, or leaves every
+// row where it is, cut at the new width, as xterm does.
 class VirtualTerminal {
 public:
     using Broken = std::function<void(std::string_view promise)>;
+    enum class Kind { Reflowing, Keeping };
 
-    VirtualTerminal(int rows, int columns, Broken broken)
-        : rows_(rows),
+    VirtualTerminal(int rows, int columns, Broken broken, Kind kind = Kind::Reflowing)
+        : kind_(kind),
+          rows_(rows),
           columns_(columns),
           cells_(rows, std::vector<std::string>(columns)),
           wrapped_(rows),
@@ -93,12 +96,18 @@ public:
     }
     const std::vector<std::string>& history() const { return history_; }
 
-    // Changes the size as tmux does: a smaller terminal first drops the rows below the cursor,
-    // whatever they hold, then sends rows from the top to the scrollback; a taller one takes rows
-    // back from the scrollback, then adds blank rows below. The scrolling region becomes the whole
-    // terminal.
+    // Changes the size as tmux and xterm do: a smaller terminal first drops the rows below the
+    // cursor, whatever they hold, then sends rows from the top to the scrollback; a taller one
+    // takes rows back from the scrollback, then adds blank rows below. The scrolling region
+    // becomes the whole terminal.
     void resize(int rows, int columns) {
-        if (columns != columns_) reflow(columns);
+        if (columns != columns_) {
+            if (kind_ == Kind::Reflowing) {
+                reflow(columns);
+            } else {
+                keepRows(columns);
+            }
+        }
         while (rows_ > rows && row_ < rows_) {
             cells_.pop_back();
             wrapped_.pop_back();
@@ -218,6 +227,14 @@ private:
         cells_.assign(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
         wrapped_.assign(wrapped.begin() + static_cast<std::ptrdiff_t>(kept), wrapped.end());
         row_ = static_cast<int>(cursorRow) - static_cast<int>(kept) + 1;
+    }
+
+    // Every row stays where it is, cut at the new width or padded to it; the cursor stays on
+    // its row, cut back to the last column.
+    void keepRows(int columns) {
+        columns_ = columns;
+        for (Cells& row : cells_) row.resize(static_cast<std::size_t>(columns));
+        column_ = std::min(column_, columns_);
     }
 
     static std::string text(const std::vector<std::string>& cells) {
@@ -346,6 +363,7 @@ private:
         }
     }
 
+    Kind kind_;
     int rows_, columns_;
     std::vector<std::vector<std::string>> cells_;
     std::vector<std::string> history_;

@@ -241,19 +241,21 @@ all_lines() {
 }
 
 # expect_once_in_order NAME LINE...: each line is in the scrollback or on the screen exactly
-# once, in this order (or in what the command ALL_LINES prints, when set).
+# once, in this order (or in what the command ALL_LINES prints, when set). With COPIES=N, up to
+# N times, the last of them in order: a terminal that reflows a narrowing may keep the upper part
+# of the dialogue's folded rows above the screen drawn anew.
 expect_once_in_order() {
-    local name=$1 line count at previous=0
+    local name=$1 line count at previous=0 copies=${COPIES:-1}
     shift
     local lines
     lines=$(${ALL_LINES:-all_lines})
     for line in "$@"; do
         count=$(grep -cxF -- "$line" <<< "$lines")
-        if [ "$count" != 1 ]; then
+        if ((count < 1 || count > copies)); then
             e2e_fail "$name: '$line' shown $count times"
             continue
         fi
-        at=$(grep -nxF -- "$line" <<< "$lines" | cut -d: -f1)
+        at=$(grep -nxF -- "$line" <<< "$lines" | tail -1 | cut -d: -f1)
         ((at > previous)) || e2e_fail "$name: '$line' out of order"
         previous=$at
     done

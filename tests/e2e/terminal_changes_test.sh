@@ -16,7 +16,20 @@ TITLE=("Vantrel - V4.0" "$NOTICE" "$SUPPORT_LINE")
 
 since_fg() { all_lines | awk '$0 == "$ fg" {n = 0; next} {l[++n] = $0} END {for (i = 1; i <= n; i++) print l[i]}'; }
 
+BURST=(60x15 80x8 100x30 70x25 80x12 120x40 50x20 80x25 90x10 80x30
+       40x12 80x20 110x25 80x6 60x25 80x40 75x18 80x25 95x22 80x25)
 resize() { tm resize-window -t 0 -x "${1%x*}" -y "${1#*x}"; }
+
+# copies_after WIDTH...: how often tmux may show a dialogue row after narrowings to these widths:
+# each narrowing below the widest row above the cursor may leave a copy of the rows above it.
+copies_after() {
+    local copies=1 width previous=${START_COLUMNS:-80}
+    for width in "$@"; do
+        ((width < previous && width < ${#SUPPORT_LINE})) && copies=$((copies + 1))
+        previous=$width
+    done
+    echo "$copies"
+}
 
 # act ACTION...: each a size to resize to, "sleep:S", "burst" (20 resizes 50 ms apart), "ctrl-z"
 # (the suspend key, then fg) or "tstp-cont" (five stops and continues sent at once, then fg).
@@ -26,8 +39,7 @@ act() {
         case $step in
         sleep:*) sleep "${step#sleep:}" ;;
         burst)
-            for i in 60x15 80x8 100x30 70x25 80x12 120x40 50x20 80x25 90x10 80x30 \
-                40x12 80x20 110x25 80x6 60x25 80x40 75x18 80x25 95x22 80x25; do
+            for i in "${BURST[@]}"; do
                 resize "$i"
                 sleep 0.05
             done
@@ -119,7 +131,14 @@ changed() {
         expect_once_in_order "$name" "${BEFORE[@]}"
         shown=since_fg
     fi
-    ALL_LINES=$shown expect_once_in_order "$name" "${expected[@]}"
+    local widths=()
+    for step in "$@"; do
+        [[ $step == *x* ]] && widths+=("${step%x*}")
+        [ "$step" = burst ] && widths+=("${BURST[@]%x*}")
+    done
+    [ "$shown" = all_lines ] && expect_once_in_order "$name" "${BEFORE[@]}"
+    ALL_LINES=$shown COPIES=$(START_COLUMNS=${start%x*} copies_after "${widths[@]}") \
+        expect_once_in_order "$name" "${expected[@]}"
     expect_eq "$name: one row of dots" 1 "$($shown | grep -c "^Writing $target")"
     if [ "$target" = CONS: ]; then
         expect_eq "$name: the file's lines once" 1 "$(all_lines | grep -c 'Line 8')"

@@ -12,7 +12,7 @@ source "$2"
 expect_adjacent() {
     local name=$1 first
     shift
-    first=$(all_lines | grep -nxF -- "$1" | head -1 | cut -d: -f1)
+    first=$(all_lines | grep -nxF -- "$1" | tail -1 | cut -d: -f1)
     if [ -z "$first" ]; then
         e2e_fail "$name: '$1' not shown"
         return
@@ -30,6 +30,17 @@ expect_banner_alone() {
     local shared
     shared=$(all_lines | grep -F "${BANNER:4}" | grep -vxF -- "$BANNER")
     [ -z "$shared" ] || e2e_fail "$1: the banner shares a row: $shared"
+}
+
+# copies_after WIDTH...: how often tmux may show a dialogue row after narrowings to these widths:
+# each narrowing below the widest row above the cursor may leave a copy of the rows above it.
+copies_after() {
+    local copies=1 width previous=80
+    for width in "$@"; do
+        ((width < previous && width < ${#SUPPORT_LINE})) && copies=$((copies + 1))
+        previous=$width
+    done
+    echo "$copies"
 }
 
 PRINTED="seq -f 'before %g' 1 30"  # the shell's lines before the run
@@ -120,7 +131,8 @@ resize_at_a_prompt() {
                     "Done writing ANSI file - out.ans")
     local cut=() line
     for line in "${dialogue[@]}"; do cut+=("$(cut_to "$columns" "$line" | sed 's/ *$//')"); done
-    expect_once_in_order "$name" "${BEFORE[@]}" "${cut[@]}"
+    expect_once_in_order "$name" "${BEFORE[@]}"
+    COPIES=$(copies_after "$columns") expect_once_in_order "$name" "${cut[@]}"
     expect_adjacent "$name" "${cut[@]}"
     expect_eq "$name: ends on the second-to-last row" "0,$((rows - 2))" "$(cursor)"
     # The status row blanked, the window scrolled twice: two blank rows between.
