@@ -43,8 +43,10 @@ std::optional<TerminalDisplay::Position> LiveTerminal::cursor() {
 }
 
 void LiveTerminal::settle() {
-    // A person resizing a window sends a resize every few milliseconds while dragging.
-    constexpr int quietMs = 60;
+    // A person resizing a window sends a resize every few milliseconds while dragging, and some
+    // terminals pass on a new size only every 200 ms or so: a burst is over once it has been
+    // quiet for longer than that.
+    constexpr int quietMs = 250;
     do {
         ::poll(nullptr, 0, quietMs);  // cut short by any signal
     } while (takeWindowChange());

@@ -90,12 +90,11 @@ bool sleeping(pid_t child) {
     return name != std::string::npos && line.compare(name, 3, ") S") == 0;
 }
 
-// SIGINT and SIGQUIT, which are ignored, then SIGTERM, all while the child waits in its read:
-// a signal that came before the read would not show that the read is interrupted.
+// SIGINT, which a read of piped replies passes over, then SIGTERM, both while the child waits
+// in its read: a signal that came before the read would not show that the read is interrupted.
 void interruptThenTerminate(pid_t child) {
     if (!sleeping(child)) return;
     ::kill(child, SIGINT);
-    ::kill(child, SIGQUIT);
     ::kill(child, SIGTERM);
 }
 
@@ -123,7 +122,37 @@ TEST(Signals, SigtermEndsABlockedTerminalKeyboardRead) {
             TerminalKeyboard keyboard(terminal);
             return readUntilTerminated(keyboard);
         },
-        interruptThenTerminate);
+        [](pid_t child) {
+            if (sleeping(child)) ::kill(child, SIGTERM);
+        });
+    expectExit(status, terminatedBySigterm);
+}
+
+// While a key is awaited from the terminal, kill -INT is the break key, as Ctrl+C is there;
+// kill -QUIT then ends the run as SIGTERM does. Waiting for any key, a break is passed over.
+TEST(Signals, SigintIsTheBreakKeyAtATerminalAndSigquitEndsTheRun) {
+    test::PseudoTerminal pty = test::makePseudoTerminal();
+    int sent = 0;
+    const int status = statusOfChild(
+        [&] {
+            PosixTerminal terminal(pty.slave.get());
+            TerminalKeyboard keyboard(terminal);
+            const std::optional<Key> key = keyboard.nextKey();
+            if (!key || key->kind != Key::Kind::Break) return 1;
+            try {
+                keyboard.awaitAnyKey();
+                return 2;
+            } catch (const Terminated& terminated) {
+                return terminated.signal == SIGQUIT ? terminatedBySigterm : 3;
+            }
+        },
+        [&](pid_t child) {
+            // Each signal only once the child waits again: SIGINT twice, the second while it
+            // waits for any key, then SIGQUIT.
+            if (!sleeping(child)) return;
+            ::kill(child, sent < 2 ? SIGINT : SIGQUIT);
+            ++sent;
+        });
     expectExit(status, terminatedBySigterm);
 }
 
@@ -149,7 +178,7 @@ TEST(Signals, ASignalEndsTheNextReadOfASourceThatNeverWaits) {
 }
 
 TEST(Signals, IgnoredSignalsLeaveTheRunAlone) {
-    for (int signal : {SIGINT, SIGQUIT, SIGXFSZ}) {
+    for (int signal : {SIGINT, SIGXFSZ}) {
         const int status = statusOfChild([signal] {
             ::raise(signal);
             return recordedSignal();
@@ -159,7 +188,7 @@ TEST(Signals, IgnoredSignalsLeaveTheRunAlone) {
 }
 
 TEST(Signals, TerminatingSignalsAreRecordedThrownAndDiedOf) {
-    for (int signal : {SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) {
         const int status = statusOfChild([signal] {
             ::raise(signal);
             try {
@@ -377,7 +406,7 @@ TEST(Signals, TheGuardPutsBackTheDispositionsItFound) {
         EXPECT_NE(during.sa_handler, SIG_IGN);
         EXPECT_NE(during.sa_handler, SIG_DFL);
         EXPECT_EQ(during.sa_flags & SA_RESTART, 0);
-        ::sigaction(SIGINT, nullptr, &during);
+        ::sigaction(SIGXFSZ, nullptr, &during);
         EXPECT_EQ(during.sa_handler, SIG_IGN);
     }
     struct sigaction after {};
