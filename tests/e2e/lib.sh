@@ -112,6 +112,21 @@ wait_for_line() {
     return 1
 }
 
+# wait_until NAME COMMAND... : until the command succeeds, for at most 10 s.
+wait_until() {
+    local name=$1 i
+    shift
+    for ((i = 0; i < 200; i++)); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    e2e_fail "$name: timed out waiting for: $*"
+    return 1
+}
+
+# row_is ROW TEXT: the screen's row (0 the first) shows TEXT, trailing blanks left out.
+row_is() { [ "$(tm capture-pane -p -t 0 -S "$1" -E "$1" | sed 's/ *$//')" = "$2" ]; }
+
 # wait_exit [seconds]: until vantrel has ended; prints its exit status.
 wait_exit() {
     local limit=${1:-10} i

@@ -18,6 +18,8 @@ since_fg() { all_lines | awk '$0 == "$ fg" {n = 0; next} {l[++n] = $0} END {for 
 
 BURST=(60x15 80x8 100x30 70x25 80x12 120x40 50x20 80x25 90x10 80x30
        40x12 80x20 110x25 80x6 60x25 80x40 75x18 80x25 95x22 80x25)
+run_ended() { ! vantrel_pid > /dev/null; }
+bell_rang() { [ "$(tm display -p -t 0 '#{window_bell_flag}')" = 1 ]; }
 resize() { tm resize-window -t 0 -x "${1%x*}" -y "${1#*x}"; }
 
 # copies_after WIDTH...: how often tmux may show a dialogue row after narrowings to these widths:
@@ -64,7 +66,6 @@ act() {
         *) resize "$step" ;;
         esac
     done
-    sleep 0.3
 }
 
 # changed NAME START PHASE ACTION...: the run started at START (the terminal's size, the
@@ -116,7 +117,7 @@ changed() {
         sleep 0.05
     done
     ((i < 200)) || { e2e_fail "$name: the run did not end"; return; }
-    sleep 0.3
+    wait_until "$name: the program ended" run_ended
     local columns=${start%x*} step
     for step in "$@"; do [[ $step == *x* ]] && columns=${step%x*}; done
     local line expected=()
@@ -223,8 +224,7 @@ suspend_without_job_control() {
     tm send-keys -t 0 -l "in."
     wait_for "ANSI>in." || return
     tm send-keys -t 0 C-z
-    sleep 0.3
-    expect_eq "$name: the bell" 1 "$(tm display -p -t 0 '#{window_bell_flag}')"
+    wait_until "$name: the bell" bell_rang
     tm send-keys -t 0 -l "txt"
     tm send-keys -t 0 Enter
     wait_for "(ANSI)>" && type_line out.ans

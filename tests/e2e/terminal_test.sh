@@ -117,10 +117,8 @@ resize_at_a_prompt() {
     # lands where the old layout put it, and so does the cursor the new layout is found from.
     wait_for "Name of file to transfer to ANSI>in." || return
     tm resize-window -t 0 -x "$columns" -y "$rows"
-    sleep 0.3
     expect_eq "$name: size" "$to" "$(size)"
-    expect_eq "$name: banner on the last row" "$(cut_to "$columns" "$BANNER")" \
-        "$(tm capture-pane -p -t 0 -S $((rows - 1)) -E $((rows - 1)) | sed 's/ *$//')"
+    wait_until "$name: banner on the last row" row_is $((rows - 1)) "$(cut_to "$columns" "$BANNER")"
     tm send-keys -t 0 -l "txt"
     tm send-keys -t 0 Enter
     wait_for "Name of file to be created (ANSI)>" && type_line out.ans
@@ -150,10 +148,8 @@ resize_during_the_copy() {
     fifo_lines 1 5
     wait_for "Writing out.ans......" || return
     tm resize-window -t 0 -x "$columns" -y "$rows"
-    sleep 0.3
     # Laid anew while the copy still waits for the FIFO, and kept so as the copy goes on.
-    expect_eq "$name: banner on the last row" "$(cut_to "$columns" "$BANNER")" \
-        "$(tm capture-pane -p -t 0 -S $((rows - 1)) -E $((rows - 1)) | sed 's/ *$//')"
+    wait_until "$name: banner on the last row" row_is $((rows - 1)) "$(cut_to "$columns" "$BANNER")"
     fifo_lines 6 8
     wait_for "Writing out.ans........." || return
     expect_eq "$name: banner on the last row" "$(cut_to "$columns" "$BANNER")" \
@@ -199,7 +195,7 @@ stop_and_continue() {
     wait_for "Name of file to be created (ANSI)>" && type_line out.ans
     wait_for "Done writing ANSI file - out.ans" || return
     expect_file "$name" "$E2E_DIR/out.ans" <(expected_ansi "only line")
-    [ -s "$E2E_DIR/.stty.after" ] || sleep 0.5
+    wait_until "$name: modes written" test -s "$E2E_DIR/.stty.after"
     cmp -s "$E2E_DIR/.stty.before" "$E2E_DIR/.stty.after" ||
         e2e_fail "$name: terminal modes not restored"
     expect_once_in_order "$name" "${BEFORE[@]}" "101" "102" "103" "$ fg" \
@@ -289,7 +285,6 @@ narrowed_after_the_run() {
     dialogue in.txt out.ans
     expect_eq "$name: status" 0 "$(wait_exit)"
     tm resize-window -t 0 -x 50 -y 25
-    sleep 0.3
     expect_adjacent "$name" "Name of file to transfer to ANSI>in.txt" \
         "Name of file to be created (ANSI)>out.ans" "Writing out.ans.." \
         "Done writing ANSI file - out.ans"
