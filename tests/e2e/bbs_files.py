@@ -2,7 +2,10 @@
 """Reads back what Vantrel writes for a BBS, a viewer or a browser, as each of them would.
 
 Usage:
-  bbs_files.py rows FORMAT FILE   FORMAT: ansi, pipe, ctrl-a or pcboard
+  bbs_files.py rows READER FILE   READER: a format (ansi, pipe, ctrl-a, pcboard, wildcat,
+                                  avatar), or a package as it reads its display files (mystic,
+                                  enigma, renegade, maximus, synchronet, pcboard-package,
+                                  wildcat-package, avatar-package, generic)
   bbs_files.py page FILE          an HTML page
   bbs_files.py bands IMAGE        a screenshot
 
@@ -55,54 +58,184 @@ def shown(byte):
     return chr(byte) if 0x20 <= byte < 0x7F else f"\\x{byte:02x}"
 
 
+# Each reader's codes: a function of the data, where a code may start and the screen, that acts
+# on the code found there and returns its length, or 0 when none starts there.
+
+def escape_code(data, at, screen):
+    if data[at] != 0x1B:
+        return 0
+    match = re.match(rb"\x1b\[([0-9;]*)([@-~])", data[at:])
+    if not match:
+        screen.put("<ESC>")
+        return 1
+    if match.group(2) != b"m":
+        screen.put(f"<ESC[{match.group(1).decode()}{match.group(2).decode()}>")
+        return len(match.group(0))
+    for number in (int(n or 0) for n in match.group(1).split(b";")):
+        if number == 0:
+            screen.fg, screen.bg, screen.high = 7, 0, False
+        elif number == 1:
+            screen.high = True
+        elif 30 <= number <= 37:
+            screen.fg = ANSI_TO_PC[number - 30]
+    return len(match.group(0))
+
+
+def pipe_colour(screen, number):
+    if number < 16:
+        screen.fg, screen.high = number % 8, number >= 8
+    else:
+        screen.bg = (number - 16) % 8
+
+
+def bar_code(data, at, screen, codes=rb"[0-9A-Z]{2}", last_colour=23):
+    """A bar and two digits of a colour (|00 to |23, or to |31), else <XX> for any other code."""
+    if data[at] != ord("|"):
+        return 0
+    match = re.match(rb"\|(" + codes + rb")", data[at:])
+    if not match:
+        return 0
+    code = match.group(1)
+    if code.isdigit() and int(code) <= last_colour:
+        pipe_colour(screen, int(code))
+    else:
+        screen.put(f"<{code.decode()}>")
+    return 3
+
+
+def mystic_code(data, at, screen):
+    if data[at:at + 2] == b"|[" and at + 2 < len(data):
+        screen.put(f"<[{chr(data[at + 2])}>")
+        return 3
+    return bar_code(data, at, screen) or dollar_code(data, at, screen)
+
+
+def dollar_code(data, at, screen):
+    match = re.match(rb"\$([DX])[0-9]{2}(.)", data[at:], re.S)
+    if not match:
+        return 0
+    screen.put(f"<${match.group(1).decode()}>")
+    return 5
+
+
+def percent_code(data, at, screen):
+    match = re.match(rb"%([A-Z0-9#]{2})", data[at:])
+    if not match:
+        return 0
+    screen.put(f"<%{match.group(1).decode()}>")
+    return 3
+
+
+def maximus_code(data, at, screen):
+    if data[at:at + 2] == b"||":
+        screen.put("|")
+        return 2
+    return (bar_code(data, at, screen, rb"[0-9]{2}|[A-Za-z]{2}|[\[!#].", 31)
+            or dollar_code(data, at, screen))
+
+
+def ctrl_a_code(data, at, screen):
+    if data[at] != 0x01:
+        return 0
+    letter = chr(data[at + 1]).upper() if at + 1 < len(data) else ""
+    if letter == "H":
+        screen.high = True
+    elif letter == "N":
+        screen.fg, screen.bg, screen.high = 7, 0, False
+    elif letter and letter in LETTERS:
+        screen.fg = LETTERS.index(letter)
+    elif letter == "A":
+        screen.put("\\x01")
+    else:
+        screen.put(f"<^A{letter}>")
+    return 2
+
+
+def at_macro(data, at, screen):
+    """@NAME@: a macro the package expands, a colour of Wildcat's among them."""
+    match = re.match(rb"@([A-Za-z0-9_:#.,!+|-]{1,38})@", data[at:])
+    if not match:
+        return 0
+    screen.put(f"<@{match.group(1).decode()}@>")
+    return len(match.group(0))
+
+
+def pcboard_code(data, at, screen):
+    if data[at:at + 2] not in (b"@X", b"@x"):
+        return 0
+    match = re.match(rb"@[Xx]([0-9A-Fa-f])([0-9A-Fa-f])", data[at:])
+    if not match:
+        screen.put("<@X?>")  # what a viewer refuses as a format error
+        return 2
+    screen.bg, foreground = int(match.group(1), 16), int(match.group(2), 16)
+    screen.fg, screen.high = foreground % 8, foreground >= 8
+    return 4
+
+
+def wildcat_code(data, at, screen):
+    match = re.match(rb"@([0-9A-Fa-f])([0-9A-Fa-f])@", data[at:])
+    if not match:
+        return 0
+    screen.bg, foreground = int(match.group(1), 16), int(match.group(2), 16)
+    screen.fg, screen.high = foreground % 8, foreground >= 8
+    return 4
+
+
+def avatar_code(data, at, screen):
+    """AVT/0: ^V ^A and an attribute byte, the other ^V commands, ^L (clear), ^Y (repeat)."""
+    if data[at] == 0x16:
+        if data[at + 1:at + 2] == b"\x01" and at + 2 < len(data):
+            attribute = data[at + 2] & 0x7F
+            screen.bg, foreground = attribute >> 4, attribute & 0x0F
+            screen.fg, screen.high = foreground % 8, foreground >= 8
+            return 3
+        screen.put("<^V>")
+        return 2
+    if data[at] == 0x0C:
+        screen.put("<^L>")
+        return 1
+    if data[at] == 0x19:
+        screen.put("<^Y>")
+        return 3
+    return 0
+
+
+READERS = {
+    "ansi": [escape_code],
+    "pipe": [bar_code],
+    "ctrl-a": [ctrl_a_code],
+    "pcboard": [pcboard_code],
+    "wildcat": [wildcat_code],
+    "avatar": [avatar_code],
+    # Each package as it reads any of its display files: its own codes and escape sequences.
+    "mystic": [mystic_code, escape_code],
+    "enigma": [lambda d, a, s: bar_code(d, a, s, last_colour=31), percent_code, escape_code],
+    "renegade": [bar_code, percent_code, escape_code],
+    "maximus": [maximus_code, avatar_code, escape_code],
+    "synchronet": [ctrl_a_code, at_macro, escape_code],
+    "pcboard-package": [pcboard_code, at_macro, escape_code],
+    "wildcat-package": [wildcat_code, at_macro, escape_code],
+    "avatar-package": [avatar_code, escape_code],
+    "generic": [escape_code],
+}
+
+
 def read_rows(kind, data):
     screen = Screen()
+    readers = READERS[kind]
     at = 0
     while at < len(data):
         if data[at:at + 2] == b"\r\n":
             screen.end_row()
             at += 2
             continue
-        code = None
-        if kind == "ansi" and data[at] == 0x1B:
-            match = re.match(rb"\x1b\[([0-9;]*)m", data[at:])
-            for number in (int(n or 0) for n in match.group(1).split(b";")):
-                if number == 0:
-                    screen.fg, screen.bg, screen.high = 7, 0, False
-                elif number == 1:
-                    screen.high = True
-                elif 30 <= number <= 37:
-                    screen.fg = ANSI_TO_PC[number - 30]
-            at += len(match.group(0))
-            continue
-        if kind == "pipe" and data[at:at + 1] == b"|" and re.match(rb"\|[0-9A-Z]{2}", data[at:]):
-            code = data[at + 1:at + 3]
-            if code.isdigit() and int(code) < 16:
-                screen.fg, screen.high = int(code) % 8, int(code) >= 8
-            elif code.isdigit() and int(code) < 24:
-                screen.bg = int(code) - 16
-            else:
-                screen.put(f"<{code.decode()}>")
-            at += 3
-            continue
-        if kind == "ctrl-a" and data[at] == 0x01:
-            letter = chr(data[at + 1]).upper() if at + 1 < len(data) else ""
-            if letter == "H":
-                screen.high = True
-            elif letter == "N":
-                screen.fg, screen.bg, screen.high = 7, 0, False
-            elif letter and letter in LETTERS:
-                screen.fg = LETTERS.index(letter)
-            elif letter == "A":
-                screen.put("\\x01")
-            else:
-                screen.put(f"<^A{letter}>")
-            at += 2
-            continue
-        if kind == "pcboard" and re.match(rb"@X[0-9A-Fa-f]{2}", data[at:]):
-            screen.bg, foreground = int(data[at + 2:at + 3], 16), int(data[at + 3:at + 4], 16)
-            screen.fg, screen.high = foreground % 8, foreground >= 8
-            at += 4
+        length = 0
+        for reader in readers:
+            length = reader(data, at, screen)
+            if length:
+                break
+        if length:
+            at += length
             continue
         screen.put(shown(data[at]))
         at += 1

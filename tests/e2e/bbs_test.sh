@@ -258,6 +258,11 @@ dialogue_with_the_options() {
 --format=ctrl-a --wrap=20|out.msg
 --format=pcboard --no-final-newline|out.pcb
 --format=html --title=Menu|out.html
+--bbs=mystic|out.asc
+--bbs=synchronet --keep-codes --clear --page=3|out.msg
+--bbs=pcboard --page=2|NEWS
+--format=avatar --clear|out.avt
+--format=wildcat --wrap=20 --page=4|out.bbs
 CASES
 }
 
