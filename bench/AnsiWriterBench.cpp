@@ -18,12 +18,13 @@ void writeRecord(benchmark::State& state) {
     bench::ScratchDirectory scratch;
     const std::string name = scratch.file("out.ans");
     const std::string text = bench::sourceText(static_cast<std::size_t>(state.range(0)));
-    // The copy loop's lines can be read lineSlack bytes from their start; so can these.
-    const std::string buffer = text + std::string(lineSlack, ' ');
-    std::vector<std::string_view> lines;
+    // The lines of one buffer, as the copy loop's lie in the line reader's.
+    SlackBuffer buffer;
+    const SlackText all = buffer.copy(text);
+    std::vector<SlackText> lines;
     for (std::size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos;
          start = end + 2) {
-        lines.emplace_back(buffer.data() + start, end - start);
+        lines.push_back(all.substr(start, end - start));
     }
     ConsoleDevices devices;
     TextSource closed(devices);
@@ -34,7 +35,7 @@ void writeRecord(benchmark::State& state) {
         AnsiWriter writer(ansi);
         writer.writeHeader();
         int colour = 0;
-        for (std::string_view line : lines) writer.writeRecord(colour++ % 7 + 1, line);
+        for (SlackText line : lines) writer.writeRecord(colour++ % 7 + 1, line);
         writer.writeTrailer();
         ansi.close();
     }

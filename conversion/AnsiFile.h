@@ -5,6 +5,7 @@
 
 #include "conversion/BlockWriter.h"
 #include "conversion/ConsoleDevices.h"
+#include "conversion/LineSlack.h"
 #include "platform/ByteChannel.h"
 
 namespace vantrel {
@@ -39,10 +40,10 @@ public:
         }
         writeThrough(bytes);
     }
-    // The three pieces of a record one after another, as a write() of each, the line readable
-    // lineSlack bytes from its start. Inline for the copy loop's sake: almost always the buffer
-    // keeps all three of a record's pieces, and one test of the room does for them.
-    void write(std::string_view start, std::string_view line, std::string_view end) {
+    // The three pieces of a record one after another, as a write() of each. Inline for the copy
+    // loop's sake: almost always the buffer keeps all three of a record's pieces, and one test
+    // of the room does for them.
+    void write(std::string_view start, SlackText line, std::string_view end) {
         if (writer_.keeps(start.size() + line.size() + end.size())) {
             writer_.keepRecord(start, line, end);
             if (writer_.overfull()) spill();

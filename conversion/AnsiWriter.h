@@ -27,10 +27,9 @@ public:
     explicit AnsiWriter(AnsiFile& ansi) : ansi_(ansi) {}
 
     void writeHeader();
-    // The line must be readable lineSlack bytes from its start, as the line reader's and the
-    // transcoder's lines are. Fails with IllegalFunctionCall, writing nothing, unless the index
-    // is 1 to 7. Inline for the copy loop's sake.
-    void writeRecord(int colourIndex, std::string_view line) {
+    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7. Inline for
+    // the copy loop's sake.
+    void writeRecord(int colourIndex, SlackText line) {
         if (colourIndex < 1 || colourIndex > colourCount) refuseColour();
         ansi_.write({colourStarts[colourIndex - 1].data(), colourStartLength}, line, recordEnd);
     }

@@ -30,10 +30,9 @@ public:
         std::copy_n(bytes.data(), bytes.size(), buffer_.data() + count_);
         count_ += bytes.size();
     }
-    // keep() of the three pieces of a record, the line readable lineSlack bytes from its start:
-    // one that short is copied by a move of that fixed size, which writes past it into the
-    // buffer's spare room.
-    void keepRecord(std::string_view start, std::string_view line, std::string_view end) {
+    // keep() of the three pieces of a record: a line no longer than the slack is copied by a
+    // move of that fixed size, which writes past it into the buffer's spare room.
+    void keepRecord(std::string_view start, SlackText line, std::string_view end) {
         char* to = copyCode(start, buffer_.data() + count_);
         if (line.size() <= lineSlack) {
             std::memcpy(to, line.data(), lineSlack);

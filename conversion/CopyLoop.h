@@ -53,16 +53,14 @@ std::uint64_t copyLines(TextSource& source, AnsiFile& ansi, OutputShaper& shaper
         writer.writeHeader();
         lines = copyRecords(
             source, colours,
-            [&writer](int colour, std::string_view line) { writer.writeRecord(colour, line); },
-            progress);
+            [&writer](int colour, SlackText line) { writer.writeRecord(colour, line); }, progress);
         shaper.endText(source.dropped(), lines);
         writer.writeTrailer();
     } else {
         shaper.writeHeader(ansi);
         lines = copyRecords(
             source, colours,
-            [&](int colour, std::string_view line) { shaper.writeRecords(ansi, colour, line); },
-            progress);
+            [&](int colour, SlackText line) { shaper.writeRecords(ansi, colour, line); }, progress);
         shaper.endText(source.dropped(), lines);
         shaper.writeTrailer(ansi);
     }

@@ -1,7 +1,5 @@
 #include "conversion/FormatWriter.h"
 
-#include <algorithm>
-
 #include "conversion/AnsiFile.h"
 #include "platform/Failure.h"
 
@@ -22,17 +20,12 @@ void FormatWriter::writeHeader(AnsiFile& ansi, std::string_view title) {
     write(ansi, codes_.afterTitle);
 }
 
-void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, std::string_view text, bool slack) {
+void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, SlackText text) {
     if (colourIndex < 1 || colourIndex > static_cast<int>(codes_.colourStarts.size())) {
         fail(IllegalFunctionCall);
     }
     const std::string_view start = codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)];
     if (page_ != 0 && records_ != 0 && records_ % page_ == 0) write(ansi, pause_);
-    if (!slack && text.size() <= lineSlack) {
-        // A short text that cannot be read on: one copy where it can, then one write of the record.
-        std::copy_n(text.data(), text.size(), readable_.data());
-        text = {readable_.data(), text.size()};
-    }
     ansi.write(start, text, codes_.recordEnd);
     size_ += start.size() + text.size() + codes_.recordEnd.size();
     ++records_;

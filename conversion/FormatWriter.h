@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -23,10 +22,8 @@ public:
 
     // `title` is written only by a page's header, as the page shows it.
     void writeHeader(AnsiFile& ansi, std::string_view title);
-    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7. `slack`: the
-    // text can be read lineSlack bytes from its start, which lets a short one be copied by a
-    // move of that fixed size.
-    void writeRecord(AnsiFile& ansi, int colourIndex, std::string_view text, bool slack);
+    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
+    void writeRecord(AnsiFile& ansi, int colourIndex, SlackText text);
     void writeTrailer(AnsiFile& ansi);
 
     std::uint64_t records() const { return records_; }
@@ -42,8 +39,6 @@ private:
     std::size_t page_;
     std::uint64_t records_ = 0;
     std::uint64_t size_ = 0;
-    // Where a short text that cannot be read lineSlack bytes on is copied to, so that it can.
-    std::array<char, lineSlack> readable_{};
 };
 
 }  // namespace vantrel

@@ -20,7 +20,7 @@ void LineReader::start(ByteChannel& channel, const std::function<void()>& before
         marks_.allocate(words);
         std::fill_n(marks_.data(), words, 0);
         try {
-            line_ = std::make_unique<char[]>(maxLineLength);
+            line_ = std::make_unique<char[]>(maxLineLength + lineSlack);
         } catch (const std::bad_alloc&) {
             fail(OutOfMemory);
         }

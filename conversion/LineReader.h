@@ -35,7 +35,6 @@ struct Dropped {
 class LineReader {
 public:
     static constexpr std::size_t maxLineLength = 32766;
-    static_assert(maxLineLength >= lineSlack);
 
     // blockSize: a multiple of 64 bytes.
     explicit LineReader(std::size_t blockSize = dialogueBlockSize);
@@ -58,11 +57,11 @@ public:
     bool atEnd() {
         return position_ < count_ && buffer_[position_] != endOfText ? false : atEndByLooking();
     }
-    // The next line without its line end; valid until the next call, and readable lineSlack
-    // bytes from its start. Inline for the copy loop's sake.
-    std::string_view readLine() {
+    // The next line without its line end; valid until the next call. Inline for the copy
+    // loop's sake.
+    SlackText readLine() {
         std::string_view line;
-        return lineInBuffer(line) ? line : readLineTheLongWay();
+        return SlackText(lineInBuffer(line) ? line : readLineTheLongWay());
     }
 
 private:
@@ -129,7 +128,7 @@ private:
     StopBytes stops_{false, true};
     // Two blocks and the slack: room for a block read behind the unused part of the one before,
     // so that a line that runs across them is still handed out from here when it is shorter
-    // than a block. The slack after them is for a line that starts near their end.
+    // than a block. The slack is for a line that ends near their end.
     BlockBuffer<char> buffer_;
     std::size_t count_ = 0;  // where the bytes read end
     // The stop bytes of the buffer, as StopBytes marks them; one word more than the buffer's
@@ -140,7 +139,7 @@ private:
     Dropped dropped_;
     // Whether the text has LFs and no CR; watched by the Dos rule only, until the first CR.
     enum class LineFeeds : std::uint8_t { Unwatched, None, Only } lineFeeds_ = LineFeeds::Unwatched;
-    // The line being collected, maxLineLength bytes: longer than the slack that every line has.
+    // The line being collected: maxLineLength bytes and the slack.
     std::unique_ptr<char[]> line_;
     std::size_t lineLength_ = 0;
 };

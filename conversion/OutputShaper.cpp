@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "conversion/AnsiFile.h"
-#include "conversion/LineSlack.h"
 #include "conversion/MessageLine.h"
 #include "conversion/Sauce.h"
 #include "platform/Failure.h"
@@ -78,9 +77,9 @@ void OutputShaper::writeHeader(AnsiFile& ansi) {
     writer_.writeHeader(ansi, recordText_.pageTitle(rules_.title.value_or(nameTitle_)));
 }
 
-void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, std::string_view line) {
+void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, SlackText line) {
     ++line_;
-    std::string_view text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
+    SlackText text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
     if (tabs_) text = tabs_->expand(text);
     if (rules_.strict) {
         const std::optional<Replacement>& replaced = transcoder_.firstReplacement();
@@ -91,17 +90,12 @@ void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, std::string_vie
         }
         if (replaced) fail(TextReplaced, describe(*replaced));
     }
-    // The text and the record text's own buffer can be read lineSlack bytes from their start; a
-    // piece from inside the text only as far as the text's end. One place writes every piece, so
-    // that it is inlined.
-    const char* readable = text.data() + std::max(text.size(), lineSlack);
+    // One place writes every piece, so that it is inlined.
     for (std::size_t start = 0;;) {
         const std::size_t end = wrap_ ? wrap_->pieceEnd(text, start) : text.size();
-        const std::string_view piece = text.substr(start, end - start);
+        const SlackText piece = text.substr(start, end - start);
         if (rules_.sauce) rows_ += rowsOf(piece);
-        const std::string_view written = recordText_.text(piece, text, line_);
-        writer_.writeRecord(ansi, colourIndex, written,
-                            written.data() != piece.data() || piece.data() + lineSlack <= readable);
+        writer_.writeRecord(ansi, colourIndex, recordText_.text(piece, text, line_));
         if (end == text.size()) return;
         start = end;
     }

@@ -49,7 +49,7 @@ public:
     void writeHeader(AnsiFile& ansi);
     // The line's records, each in the colour. Under the strict rule, the first character that
     // has to be replaced or written in a near form fails.
-    void writeRecords(AnsiFile& ansi, int colourIndex, std::string_view line);
+    void writeRecords(AnsiFile& ansi, int colourIndex, SlackText line);
     // After the last of the source's `lines` lines: what the line rules dropped from it, and a
     // count of records that the SAUCE record cannot hold. Under the strict rule, any of them fails.
     void endText(const Dropped& dropped, std::uint64_t lines);

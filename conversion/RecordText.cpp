@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "conversion/LineSlack.h"
 #include "text/CodePage437.h"
 #include "text/VectorBytes.h"
 
@@ -100,8 +99,7 @@ bool RecordText::holdsALead(std::string_view piece) const {
     });
 }
 
-std::string_view RecordText::text(std::string_view piece, std::string_view line,
-                                  std::uint64_t lineNumber) {
+SlackText RecordText::text(SlackText piece, std::string_view line, std::uint64_t lineNumber) {
     if (codes_.page) return page(piece, encoding_ == Encoding::Utf8);
     if (!holdsALead(piece)) return piece;
     return literal(piece, line, lineNumber);
@@ -111,15 +109,9 @@ std::string RecordText::pageTitle(std::string_view title) {
     return std::string(page(title, false));
 }
 
-char* RecordText::room(std::size_t bytes) {
-    bytes += lineSlack;  // what the writer may read past a short text
-    if (output_.size() < bytes) output_.resize(std::max(bytes, output_.size() * 2));
-    return output_.data();
-}
-
-std::string_view RecordText::literal(std::string_view piece, std::string_view line,
-                                     std::uint64_t lineNumber) {
-    char* const begin = room(piece.size() * mostLeadBytes_);
+SlackText RecordText::literal(std::string_view piece, std::string_view line,
+                              std::uint64_t lineNumber) {
+    char* const begin = output_.room(piece.size() * mostLeadBytes_);
     char* to = begin;
     for (std::size_t at = 0; at < piece.size(); ++at) {
         const CodeRule* const rule = ruleOf_[static_cast<unsigned char>(piece[at])];
@@ -138,11 +130,11 @@ std::string_view RecordText::literal(std::string_view piece, std::string_view li
                                 std::string(piece.substr(at, length)), lead};
         }
     }
-    return {begin, static_cast<std::size_t>(to - begin)};
+    return output_.text(static_cast<std::size_t>(to - begin));
 }
 
-std::string_view RecordText::page(std::string_view piece, bool utf8) {
-    char* const begin = room(piece.size() * mostPageBytes);
+SlackText RecordText::page(std::string_view piece, bool utf8) {
+    char* const begin = output_.room(piece.size() * mostPageBytes);
     char* to = begin;
     std::size_t column = 0;
     for (std::size_t at = 0; at < piece.size();) {
@@ -163,7 +155,7 @@ std::string_view RecordText::page(std::string_view piece, bool utf8) {
             ++column;
         } else if (byte == '\t') {
             const std::size_t blanks = tabWidth - column % tabWidth;
-            std::memcpy(to, "        ", tabWidth);  // one move, as room() leaves room for it
+            std::memcpy(to, "        ", tabWidth);  // one move, as the slack leaves room for it
             to += blanks;
             column += blanks;
         } else if (utf8 && static_cast<unsigned char>(byte) >= 0x80) {
@@ -176,7 +168,7 @@ std::string_view RecordText::page(std::string_view piece, bool utf8) {
             ++column;
         }
     }
-    return {begin, static_cast<std::size_t>(to - begin)};
+    return output_.text(static_cast<std::size_t>(to - begin));
 }
 
 }  // namespace vantrel

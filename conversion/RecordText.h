@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "conversion/LineSlack.h"
 #include "conversion/OutputFormat.h"
 #include "conversion/Transcoder.h"
 
@@ -35,10 +35,10 @@ public:
                bool keepCodes = false);
 
     void startSource();
-    // The piece's text for its record: the piece itself, or a text of its own that can be read
-    // lineSlack bytes from its start; valid until the next call. `line` is the source line the
-    // piece is part of, as text in the encoding; `lineNumber` counts from 1.
-    std::string_view text(std::string_view piece, std::string_view line, std::uint64_t lineNumber);
+    // The piece's text for its record: the piece itself, or a text of its own valid until the
+    // next call. `line` is the source line the piece is part of, as text in the encoding;
+    // `lineNumber` counts from 1.
+    SlackText text(SlackText piece, std::string_view line, std::uint64_t lineNumber);
 
     // The text of a page's title, given in code page 437.
     std::string pageTitle(std::string_view title);
@@ -47,10 +47,8 @@ public:
     std::uint64_t replaced() const { return replaced_; }
 
 private:
-    std::string_view literal(std::string_view piece, std::string_view line,
-                             std::uint64_t lineNumber);
-    std::string_view page(std::string_view piece, bool utf8);
-    char* room(std::size_t bytes);
+    SlackText literal(std::string_view piece, std::string_view line, std::uint64_t lineNumber);
+    SlackText page(std::string_view piece, bool utf8);
 
     bool holdsALead(std::string_view piece) const;
 
@@ -64,8 +62,7 @@ private:
     std::array<bool, 256> plain_{};  // printable ASCII that a page shows as it is
     std::optional<CodeReplacement> first_;
     std::uint64_t replaced_ = 0;
-    // Grown, never shrunk, so the lines after the longest cost no allocation.
-    std::vector<char> output_;
+    SlackBuffer output_;
 };
 
 }  // namespace vantrel

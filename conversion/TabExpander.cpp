@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "conversion/LineSlack.h"
 #include "text/CharacterWidth.h"
 
 namespace vantrel {
 
-std::string_view TabExpander::expand(std::string_view line) {
+SlackText TabExpander::expand(SlackText text) {
+    const std::string_view line = text;
     std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) return line;
+    if (tab == std::string_view::npos) return text;
     const std::size_t tabs = static_cast<std::size_t>(std::ranges::count(line, '\t'));
-    const std::size_t most = std::max(line.size() + tabs * (stops_ - 1), lineSlack);
-    if (output_.size() < most) output_.resize(std::max(most, output_.size() * 2));
-    char* const output = output_.data();
+    char* const output = output_.room(line.size() + tabs * (stops_ - 1));
     std::size_t size = 0;
     std::size_t column = 0;
     for (std::size_t start = 0;; start = tab + 1, tab = line.find('\t', start)) {
@@ -28,7 +26,7 @@ std::string_view TabExpander::expand(std::string_view line) {
         size += blanks;
         column += blanks;
     }
-    return {output, size};
+    return output_.text(size);
 }
 
 }  // namespace vantrel

@@ -2,8 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
-
+#include "conversion/LineSlack.h"
 #include "conversion/Transcoder.h"
 
 namespace vantrel {
@@ -17,14 +16,13 @@ public:
         : stops_(stops), utf8_(encoding == Encoding::Utf8) {}
 
     // The line itself when it holds no tab; else its text with the tabs expanded, valid until
-    // the next call and readable lineSlack bytes from its start.
-    std::string_view expand(std::string_view line);
+    // the next call.
+    SlackText expand(SlackText line);
 
 private:
     std::size_t stops_;
     bool utf8_;
-    // Grown, never shrunk: the lines after the longest cost no allocation.
-    std::vector<char> output_;
+    SlackBuffer output_;
 };
 
 }  // namespace vantrel

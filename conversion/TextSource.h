@@ -36,9 +36,8 @@ public:
 
     // True when no further line can be read. Fails with BadFileMode when closed.
     bool atEnd() { return reader_.atEnd(); }
-    // The next line without its line end; valid until the next call, and readable lineSlack
-    // bytes from its start.
-    std::string_view readLine() { return reader_.readLine(); }
+    // The next line without its line end; valid until the next call.
+    SlackText readLine() { return reader_.readLine(); }
 
     void close();
     bool isOpen() const { return channel_ != nullptr; }

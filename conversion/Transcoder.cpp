@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "conversion/LineSlack.h"
 #include "conversion/NearForms.h"
 #include "text/CodePage437.h"
 #include "text/Utf8.h"
@@ -165,12 +164,10 @@ void Transcoder::startSource() {
     firstWidening_.reset();
 }
 
-std::string_view Transcoder::convert(std::string_view line) {
+SlackText Transcoder::convert(std::string_view line) {
     ++line_;
     size_ = 0;
-    // No less than the slack that every line of the copy loop has.
-    const std::size_t most = std::max(line.size() * mostBytesPerByte, lineSlack);
-    if (output_.size() < most) output_.resize(std::max(most, output_.size() * 2));
+    out_ = output_.room(line.size() * mostBytesPerByte);
     if (from_ == Encoding::Cp437) {
         // To UTF-8: the control codes and ASCII stay as they are; the rest are their glyphs.
         for (char byte : line) {
@@ -189,13 +186,13 @@ std::string_view Transcoder::convert(std::string_view line) {
             firstWidening_ = Widening{line_, static_cast<std::uint64_t>(lineWider_)};
         }
     }
-    return {output_.data(), size_};
+    return output_.text(size_);
 }
 
 void Transcoder::fromUtf8(std::string_view text) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    char* const output = output_.data();
+    char* const output = out_;
     for (std::size_t at = 0; at < size;) {
         // A run of ASCII stands as it is in either target: moved a word at a time. The output has
         // room for three bytes a byte, so a whole word fits wherever a run stops in it.
@@ -248,7 +245,7 @@ void Transcoder::putCharacter(std::string_view text, std::size_t at, std::size_t
             static_cast<unsigned char>(text[at - 1]) < 0x80) {
             if (const std::optional<std::string_view> joined =
                     joinedLetter(text[at - 1], codePoint)) {
-                output_[size_ - 1] = joined->front();
+                out_[size_ - 1] = joined->front();
                 return noteNearForm(text, at, Replacement::Reason::JoinedMark, codePoint, *joined);
             }
         }
@@ -284,7 +281,7 @@ void Transcoder::replace(std::string_view text, std::size_t at, Replacement::Rea
 }
 
 void Transcoder::put(std::string_view bytes) {
-    std::copy(bytes.begin(), bytes.end(), output_.begin() + static_cast<std::ptrdiff_t>(size_));
+    std::copy(bytes.begin(), bytes.end(), out_ + size_);
     size_ += bytes.size();
 }
 

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "conversion/LineSlack.h"
 
 #include "conversion/NearForms.h"
 
@@ -79,9 +80,8 @@ public:
 
     // A new source: lines count from 1 again, its byte order mark is dropped, nothing replaced.
     void startSource();
-    // The next line's text in the target encoding; valid until the next call, and readable
-    // lineSlack bytes from its start.
-    std::string_view convert(std::string_view line);
+    // The next line's text in the target encoding; valid until the next call.
+    SlackText convert(std::string_view line);
 
     std::uint64_t replaced() const { return replaced_; }
     const std::optional<Replacement>& firstReplacement() const { return first_; }
@@ -101,7 +101,7 @@ private:
                  char32_t codePoint, unsigned char byte);
     void noteNearForm(std::string_view text, std::size_t at, Replacement::Reason reason,
                       char32_t codePoint, std::string_view form);
-    void put(char byte) { output_[size_++] = byte; }
+    void put(char byte) { out_[size_++] = byte; }
     void put(std::string_view bytes);
 
     Encoding from_;
@@ -118,7 +118,8 @@ private:
     std::optional<Widening> firstWidening_;
     // Grown, never shrunk: a line of the longest kind takes it to its full size once, so the
     // lines after it cost no allocation.
-    std::vector<char> output_;
+    SlackBuffer output_;
+    char* out_ = nullptr;  // the room of the line being converted
     std::size_t size_ = 0;
 };
 

@@ -65,10 +65,9 @@ TEST_F(AnsiWriterTest, RecordStartsWithTheColourOfItsIndex) {
     AnsiFile ansi(devices);
     ansi.openForWriting("out.ans", source);
     AnsiWriter writer(ansi);
-    // Lines with the slack that the copy loop's lines have.
-    const std::string buffer = "bad" + std::string(lineSlack, ' ');
-    const std::string_view a = std::string_view(buffer).substr(1, 1);
-    const std::string_view bad = std::string_view(buffer).substr(0, 3);
+    SlackBuffer buffer;
+    const SlackText bad = buffer.copy("bad");
+    const SlackText a = bad.substr(1, 1);
     for (int index = 1; index <= 7; ++index) writer.writeRecord(index, a);
     for (int index : {0, 8}) {
         EXPECT_EQ(failureCode([&] { writer.writeRecord(index, bad); }), IllegalFunctionCall)

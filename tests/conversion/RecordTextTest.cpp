@@ -13,6 +13,13 @@ namespace {
 
 using namespace std::string_literals;
 
+// The text in a buffer of its own with the slack that the copy loop's texts have; valid until
+// the next call.
+SlackText held(std::string_view text) {
+    static SlackBuffer buffer;
+    return buffer.copy(text);
+}
+
 // Text that a package would read as a code is written so that it shows as it stands: in the
 // package's own literal form where it has one (not told), else with a glyph like the code's
 // first character (counted); other text passes untouched. A package's rules hold beside the
@@ -107,10 +114,12 @@ TEST(RecordText, WritesCodeLikeTextLiterally) {
         const CodeRules board = c.board ? rowOf(*c.board).codes : CodeRules{};
         RecordText text(codesOf(c.format), c.encoding, board);
         text.startSource();
-        EXPECT_EQ(text.text(c.text, c.text, 1), c.written) << c.text;
+        const SlackText line = held(c.text);
+        EXPECT_EQ(text.text(line, line, 1), c.written) << c.text;
         EXPECT_EQ(text.replaced(), c.replaced) << c.text;
         RecordText kept(codesOf(c.format), c.encoding, board, true);
-        EXPECT_EQ(kept.text(c.text, c.text, 1), c.text) << c.text;
+        const SlackText same = held(c.text);
+        EXPECT_EQ(kept.text(same, same, 1), c.text) << c.text;
     }
 }
 
@@ -119,7 +128,8 @@ TEST(RecordText, WritesCodeLikeTextLiterally) {
 TEST(RecordText, NamesAControlCodeByItsGlyph) {
     RecordText text(codesOf(OutputFormat::Pipe), Encoding::Cp437);
     text.startSource();
-    text.text("ab \x1B[1;31m", "ab \x1B[1;31m", 2);
+    const SlackText line = held("ab \x1B[1;31m");
+    text.text(line, line, 2);
     EXPECT_EQ(
         describe(text.firstReplacement().value_or(CodeReplacement{}), Encoding::Cp437),
         "line 2, column 4: '\u2190[1;31m' would be read as a code, written as '\u00AB[1;31m'");
@@ -130,9 +140,9 @@ TEST(RecordText, NamesAControlCodeByItsGlyph) {
 TEST(RecordText, NamesTheFirstReplacementInItsSourceLine) {
     RecordText text(codesOf(OutputFormat::Pipe), Encoding::Utf8);
     text.startSource();
-    const std::string line = "\u00e9\u00e9 ab |07 |08";
-    text.text(std::string_view(line).substr(0, 4), line, 3);
-    text.text(std::string_view(line).substr(4), line, 3);
+    const SlackText line = held("\u00e9\u00e9 ab |07 |08");
+    text.text(line.substr(0, 4), line, 3);
+    text.text(line.substr(4), line, 3);
     EXPECT_EQ(describe(text.firstReplacement().value_or(CodeReplacement{}), Encoding::Utf8),
               "line 3, column 7: '|07' would be read as a code, written as '\u250207'");
     EXPECT_EQ(text.replaced(), 2u);
@@ -144,11 +154,11 @@ TEST(RecordText, NamesTheFirstReplacementInItsSourceLine) {
 // escapes what HTML would read as markup; UTF-8 text keeps its characters.
 TEST(RecordText, WritesThePageText) {
     RecordText cp437(codesOf(OutputFormat::Html), Encoding::Cp437);
-    EXPECT_EQ(cp437.text("<a href=\"x\">&\x82\xDB\x01\x1B\t|", "", 1),
+    EXPECT_EQ(cp437.text(held("<a href=\"x\">&\x82\xDB\x01\x1B\t|"), "", 1),
               "&lt;a href=\"x\"&gt;&amp;\u00e9\u2588\u263a\u2190       |");
-    EXPECT_EQ(cp437.text("ab\tc\td", "", 1), "ab      c       d");
+    EXPECT_EQ(cp437.text(held("ab\tc\td"), "", 1), "ab      c       d");
     RecordText utf8(codesOf(OutputFormat::Html), Encoding::Utf8);
-    EXPECT_EQ(utf8.text("\u00e9\u2603\tx<", "", 1), "\u00e9\u2603      x&lt;");
+    EXPECT_EQ(utf8.text(held("\u00e9\u2603\tx<"), "", 1), "\u00e9\u2603      x&lt;");
     EXPECT_EQ(cp437.pageTitle("News & <more> \x82"), "News &amp; &lt;more&gt; \u00e9");
 }
 
@@ -159,10 +169,10 @@ TEST(RecordText, ShowsEveryByteOfAPageWhereverItLies) {
     for (int code = 1; code < 256; ++code) {
         const char byte = static_cast<char>(code);
         if (byte == '\t') continue;
-        const std::string alone(page.text(std::string(1, byte), "", 1));
+        const std::string alone(page.text(held(std::string(1, byte)), "", 1));
         for (std::size_t at = 0; at < 24; ++at) {
             const std::string text = std::string(at, 'a') + byte + std::string(23 - at, 'b');
-            EXPECT_EQ(page.text(text, "", 1),
+            EXPECT_EQ(page.text(held(text), "", 1),
                       std::string(at, 'a') + alone + std::string(23 - at, 'b'))
                 << "byte " << code << " at " << at;
         }

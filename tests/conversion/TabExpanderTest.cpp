@@ -34,7 +34,9 @@ TEST(TabExpander, TabsBecomeTheBlanksToTheNextStop) {
          }) {
         // clang-format on
         TabExpander expander(stops, encoding);
-        EXPECT_EQ(std::string(expander.expand(line)), expanded) << line << " by " << stops;
+        SlackBuffer held;
+        EXPECT_EQ(std::string(expander.expand(held.copy(line))), expanded)
+            << line << " by " << stops;
     }
 }
 
@@ -42,14 +44,15 @@ TEST(TabExpander, TabsBecomeTheBlanksToTheNextStop) {
 // lines after it cost no allocation.
 TEST(TabExpander, ALineWithoutATabIsItselfAndTheBufferIsKept) {
     TabExpander expander(32, Encoding::Cp437);
-    const std::string plain = "text";
+    SlackBuffer held;
+    const SlackText plain = held.copy("text");
     EXPECT_EQ(expander.expand(plain).data(), plain.data());
     const std::string tabs(1000, '\t');
-    EXPECT_EQ(expander.expand(tabs).size(), 32000U);
+    EXPECT_EQ(expander.expand(held.copy(tabs)).size(), 32000U);
     const std::uint64_t before = test::allocationCount();
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(expander.expand("x\ty").size(), 33U);
-        EXPECT_EQ(expander.expand(tabs).size(), 32000U);
+        EXPECT_EQ(expander.expand(held.copy("x\ty")).size(), 33U);
+        EXPECT_EQ(expander.expand(held.copy(tabs)).size(), 32000U);
     }
     EXPECT_EQ(test::allocationCount(), before);
 }

@@ -11,11 +11,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vantrel {
@@ -260,7 +263,14 @@ TEST_F(TextSourceTest, LineLongerThanTheLimitFails) {
     EXPECT_TRUE(source.isOpen());
 }
 
-TEST_F(TextSourceTest, LinesAreReadWithoutAllocating) {
+// A text that may be read past its end is made by the buffers that keep the room, never from a
+// plain text.
+static_assert(!std::is_constructible_v<SlackText, std::string_view>);
+static_assert(!std::is_convertible_v<std::string, SlackText>);
+
+// Every line can be read lineSlack bytes past its end, as the writers of records do with a
+// short one (the sanitizer build sees a read past the buffer).
+TEST_F(TextSourceTest, LinesAreReadWithoutAllocatingAndWithTheSlackAfterThem) {
     // Lines inside a block, across blocks, with a NUL, with an LF and a kept CR, and the longest.
     const std::string across = bytes(700, 'a');
     const std::string longest = bytes(32766, 'z');
@@ -270,9 +280,12 @@ TEST_F(TextSourceTest, LinesAreReadWithoutAllocating) {
     source.openForReading("source.txt");
     const std::string_view expected[] = {"short", across, "NUL", "L\n\rF", longest, "last"};
     const long before = test::allocationCount();
+    std::array<char, lineSlack> past{};
     for (std::string_view line : expected) {
         ASSERT_FALSE(source.atEnd());
-        EXPECT_TRUE(source.readLine() == line);
+        const SlackText read = source.readLine();
+        EXPECT_TRUE(read == line);
+        std::memcpy(past.data(), read.data() + read.size(), lineSlack);
     }
     EXPECT_TRUE(source.atEnd());
     EXPECT_EQ(test::allocationCount(), before);
