@@ -6,8 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "conversion/BlamedName.h"
-#include "conversion/CopyLoop.h"
+#include "conversion/FileConversion.h"
 #include "conversion/MessageLine.h"
 #include "platform/CommandLineChannels.h"
 #include "platform/Failure.h"
@@ -47,6 +46,21 @@ void refuseDeviceName(const std::string& name) {
     }
 }
 
+// Puts the target in place; under -i, one that another program has made meanwhile is replaced
+// only when the user says so.
+void commit(FileReplacement& replacement, bool asking, const std::string& targetName,
+            ConversionReport& report) {
+    try {
+        replacement.commit();
+    } catch (const Failure& failure) {
+        if (failure.code() != FileAlreadyExists || !asking || !report.mayReplace(targetName)) {
+            throw;
+        }
+        replacement.replaceExisting();
+        replacement.commit();
+    }
+}
+
 // Tells that the source is skipped, its target kept.
 ConversionJob::Result skipped(const std::string& sourceName, const std::string& targetName,
                               ConversionReport& report) {
@@ -67,77 +81,65 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
     const ClosedAtEnd closedSource(source_);
     const ClosedAtEnd closedAnsi(ansi_);
     source_.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
-    ConversionStep step = ConversionStep::OpeningSource;
+    FileConversion conversion(source_, ansi_, shaper_);
     const bool asking = command_.existing == Command::Existing::Ask;
     try {
-        refuseDeviceName(sourceName);
-        auto channel =
-            sourceName == "-" ? SourceChannel::standardInput() : SourceChannel::open(sourceName);
-        const HostFile::Status sourceStatus = channel->status();
-        const bool sized = sourceStatus.kind == HostFile::Kind::Regular;
-        report.opened(sourceName, sized ? std::optional(sourceStatus.size) : std::nullopt);
-        channel->onRead([&report](std::uint64_t bytes) { report.read(bytes); });
-        source_.openForReading(std::move(channel), &flushAnsi_);
-        step = ConversionStep::OpeningTarget;
-        refuseDeviceName(targetName);
-
-        // A regular file that is the source is refused before anything is written to it; a
-        // terminal may well be both.
-        if (targetName == "-") {
-            const std::optional<HostFile::Status> output = HostFile::statusOf(STDOUT_FILENO);
-            if (!output) failForError(errno, DeviceIoError);
-            if (output->kind == HostFile::Kind::Regular &&
-                output->identity == sourceStatus.identity) {
-                fail(FileAlreadyOpen);
+        HostFile::Status sourceStatus{};
+        conversion.openSource([&](TextSource& source) {
+            refuseDeviceName(sourceName);
+            auto channel = sourceName == "-" ? SourceChannel::standardInput()
+                                             : SourceChannel::open(sourceName);
+            sourceStatus = channel->status();
+            const bool sized = sourceStatus.kind == HostFile::Kind::Regular;
+            report.opened(sourceName, sized ? std::optional(sourceStatus.size) : std::nullopt);
+            channel->onRead([&report](std::uint64_t bytes) { report.read(bytes); });
+            source.openForReading(std::move(channel), &flushAnsi_);
+        });
+        // False when the target is kept as it is, under -i.
+        const bool opened = conversion.openTarget([&](AnsiFile& ansi) {
+            refuseDeviceName(targetName);
+            // A regular file that is the source is refused before anything is written to it; a
+            // terminal may well be both.
+            if (targetName == "-") {
+                const std::optional<HostFile::Status> output = HostFile::statusOf(STDOUT_FILENO);
+                if (!output) failForError(errno, DeviceIoError);
+                if (output->kind == HostFile::Kind::Regular &&
+                    output->identity == sourceStatus.identity) {
+                    fail(FileAlreadyOpen);
+                }
+                setConsoleText(STDOUT_FILENO, command_.output.to == Encoding::Utf8
+                                                  ? ConsoleText::Utf8
+                                                  : ConsoleText::Cp437);
+                ansi.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
+                return true;
             }
-            setConsoleText(STDOUT_FILENO, command_.output.to == Encoding::Utf8
-                                              ? ConsoleText::Utf8
-                                              : ConsoleText::Cp437);
-            ansi_.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
-        } else {
             const bool exists = HostFile::statusOf(targetName).has_value();
-            if (asking && exists && !report.mayReplace(targetName)) {
-                return skipped(sourceName, targetName, report);
-            }
+            if (asking && exists && !report.mayReplace(targetName)) return false;
             // A target that another program makes meanwhile is kept, unless the user lets it go.
             replacement.emplace(
                 targetName, sourceStatus.identity,
                 ReplacementRules{.keepExisting = command_.existing == Command::Existing::Keep ||
                                                  (asking && !exists),
                                  .sync = command_.sync});
-            ansi_.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
-        }
-        step = ConversionStep::Copying;
-        if (sourceName == "-") {
-            shaper_.startSource("");
-        } else {
-            shaper_.startNamedSource(sourceName, Encoding::Utf8);
-        }
-        copyLines(source_, ansi_, shaper_, [] {});
+            ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
+            return true;
+        });
+        if (!opened) return skipped(sourceName, targetName, report);
+        conversion.copy(sourceName == "-" ? "" : sourceName, Encoding::Utf8, [] {});
         if (replacement) {
-            try {
-                replacement->commit();
-            } catch (const Failure& failure) {
-                if (failure.code() != FileAlreadyExists || !asking ||
-                    !report.mayReplace(targetName)) {
-                    throw;
-                }
-                replacement->replaceExisting();
-                replacement->commit();
-            }
+            conversion.finish([&] { commit(*replacement, asking, targetName, report); });
         }
         // Named once it is in place, as cp -v names a file it has copied.
         if (command_.verbose) {
             report.tell(shownName(sourceName).append(" -> ").append(shownName(targetName)) + "\n");
         }
-        if (const std::string text = shaper_.report(sourceName); !text.empty()) {
+        if (const std::string text = conversion.report(sourceName); !text.empty()) {
             report.tell(text);
         }
         return Result::Converted;
     } catch (const Failure& failure) {
         if (failure.code() == FileAlreadyExists) return skipped(sourceName, targetName, report);
-        report.tell(
-            messageLine(blamedName(step, ansi_, sourceName, targetName), reasonOf(failure)));
+        report.tell(messageLine(conversion.blamedName(sourceName, targetName), reasonOf(failure)));
         return Result::Failed;
     }
 }

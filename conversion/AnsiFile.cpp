@@ -27,6 +27,7 @@ void AnsiFile::openForWriting(std::unique_ptr<ByteChannel> channel) {
     if (isOpen()) fail(FileAlreadyOpen);
     writer_.start(*channel);
     channel_ = std::move(channel);
+    refused_ = false;
 }
 
 void AnsiFile::writeThrough(std::string_view bytes) {
@@ -46,6 +47,7 @@ void AnsiFile::writeReleasingOnFailure(Write&& write) {
         // Trying again at the end of the run would only fail again: the file is released now
         // and keeps what the host stored.
         reset();
+        refused_ = true;
         throw;
     }
 }
@@ -58,7 +60,13 @@ void AnsiFile::close() {
     flush();
     const std::unique_ptr<ByteChannel> channel = std::move(channel_);
     reset();
-    if (channel) channel->close();
+    if (!channel) return;
+    try {
+        channel->close();
+    } catch (...) {
+        refused_ = true;
+        throw;
+    }
 }
 
 void AnsiFile::reset() {

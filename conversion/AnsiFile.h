@@ -60,6 +60,9 @@ public:
     // file at once, keeping what the host stored, and then fails.
     void close();
     bool isOpen() const { return channel_ != nullptr; }
+    // True when the host refused a write-out or the closing of the file opened last: a failure
+    // that is this file's, not the source's.
+    bool refused() const { return refused_; }
 
 private:
     // write() of what the block does not simply keep, or of a piece for an unblocked channel.
@@ -74,6 +77,7 @@ private:
     const ConsoleDevices& devices_;
     std::unique_ptr<ByteChannel> channel_;
     BlockWriter writer_;
+    bool refused_ = false;
 };
 
 }  // namespace vantrel

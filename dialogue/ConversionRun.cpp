@@ -5,8 +5,6 @@
 
 #include "console/Screen.h"
 #include "console/TextConsole.h"
-#include "conversion/BlamedName.h"
-#include "conversion/CopyLoop.h"
 #include "conversion/FileName.h"
 #include "conversion/MessageLine.h"
 #include "dialogue/ErrorTrap.h"
@@ -26,7 +24,8 @@ ConversionRun::ConversionRun(const BuildTexts& texts, TextConsole& console, Open
       files_(files),
       trap_(trap),
       dots_(console),
-      shaper_(std::move(rules)) {}
+      shaper_(std::move(rules)),
+      conversion_(files.source(), files.ansi(), shaper_) {}
 
 Ending ConversionRun::run() {
     trap_.arm([this] { reportFailure(); });
@@ -51,19 +50,13 @@ void ConversionRun::converse() {
     const std::string& targetName = targetName_;
 
     console_.print(joined("Writing ", targetName));
-    step_ = ConversionStep::OpeningSource;
-    files_.source().openForReading(sourceName_);
-    step_ = ConversionStep::OpeningTarget;
-    files_.ansi().openForWriting(targetName, files_.source());
-    step_ = ConversionStep::Copying;
+    conversion_.openSource([this](TextSource& source) { source.openForReading(sourceName_); });
+    conversion_.openTarget(
+        [this](AnsiFile& ansi) { ansi.openForWriting(targetName_, files_.source()); });
     // The keyboard and the other devices have no name to give a title.
-    if (FileName(sourceName_).device() != FileName::Device::None) {
-        shaper_.startSource("");
-    } else {
-        shaper_.startNamedSource(sourceName_, Encoding::Cp437);
-    }
-    copyLines(files_.source(), files_.ansi(), shaper_, [this] { dots_.advance(); });
-    if (const std::string told = shaper_.report(hostText(sourceName_)) + lineEndsNotice();
+    const bool device = FileName(sourceName_).device() != FileName::Device::None;
+    conversion_.copy(device ? "" : sourceName_, Encoding::Cp437, [this] { dots_.advance(); });
+    if (const std::string told = conversion_.report(hostText(sourceName_)) + lineEndsNotice();
         log_ && !told.empty()) {
         log_(told);
     }
@@ -92,8 +85,11 @@ void ConversionRun::reportFailure() {
     console_.printLine(joined("Please Call Support BBS---->", texts_.supportContact));
     if (const std::optional<Failure>& failure = trap_.failure(); log_ && failure) {
         const std::string reason = reasonOf(*failure);
-        log_(step_ ? messageLine(hostText(blamedName()), reason) + lineEndsNotice()
-                   : messageLine(reason));
+        // While the names are asked for, a failure concerns no file.
+        log_(conversion_.started()
+                 ? messageLine(hostText(conversion_.blamedName(sourceName_, targetName_)), reason) +
+                       lineEndsNotice()
+                 : messageLine(reason));
     }
 }
 
@@ -102,11 +98,6 @@ std::string ConversionRun::lineEndsNotice() const {
     return messageLine(hostText(sourceName_),
                        "Unix line ends (LF) kept inside one line; --line-ends=any gives each line "
                        "its own colour");
-}
-
-std::string_view ConversionRun::blamedName() const {
-    if (!step_) return {};  // the names are being asked for
-    return vantrel::blamedName(*step_, files_.ansi(), sourceName_, targetName_);
 }
 
 }  // namespace vantrel

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/BlamedName.h"
 #include "conversion/Ending.h"
+#include "conversion/FileConversion.h"
 #include "conversion/OutputShaper.h"
 #include "dialogue/BuildTexts.h"
 #include "dialogue/ProgressDots.h"
@@ -37,9 +37,6 @@ private:
     // Asks for a file's name; a reply that the console refuses is a bad file name.
     std::string askName(std::string_view question);
     void reportFailure();
-    // The name a failure is told with, as typed: none while the names are asked for, then as
-    // blamedName() of BlamedName.h has it.
-    std::string_view blamedName() const;
     // The line that tells a source of Unix text, which the Dos rule reads as one line; empty for
     // any other.
     std::string lineEndsNotice() const;
@@ -52,8 +49,8 @@ private:
     std::function<void(std::string_view)> log_;
     std::string sourceName_;
     std::string targetName_;
-    std::optional<ConversionStep> step_;  // none while the names are asked for
     OutputShaper shaper_;
+    FileConversion conversion_;
 };
 
 }  // namespace vantrel

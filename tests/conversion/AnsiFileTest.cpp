@@ -231,8 +231,11 @@ TEST_F(AnsiFileTest, FullDiskReleasesTheFileKeepingWhatWasStored) {
         int code = failureCode([&] {
             for (char c : output) ansi.write(std::string_view(&c, 1));
         });
-        if (ansi.isOpen()) std::_Exit(101);
-        ansi.close();  // nothing left to write out
+        if (ansi.isOpen() || !ansi.refused()) std::_Exit(101);
+        ansi.close();                          // nothing left to write out
+        if (!ansi.refused()) std::_Exit(102);  // until the file is opened again
+        ansi.openForWriting("other.ans", closed);
+        if (ansi.refused()) std::_Exit(103);
         std::_Exit(code);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(DiskFull), "");

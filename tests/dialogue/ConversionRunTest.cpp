@@ -162,6 +162,9 @@ TEST_F(ConversionRunTest, FailureIsToldWithTheNameOfTheFileItConcerns) {
         {"in.txt", "./in.txt", "vantrel: ./in.txt: is the same file as the source\n"},
         {"long.txt", "out.ans", "vantrel: long.txt: line 3 is longer than 32766 bytes\n"},
         {"in.txt", "folder", "vantrel: folder: Is a directory\n"},
+        // A failed read or write says so, naming the file that the host refused.
+        {"/proc/self/mem", "out.ans", "vantrel: /proc/self/mem: read error: Input/output error\n"},
+        {"in.txt", "/dev/full", "vantrel: /dev/full: write error: No space left on device\n"},
     };
     for (const auto& c : cases) {
         logged_.clear();
