@@ -108,7 +108,9 @@ row() {
     elif [ -s "$E2E_DIR/out" ]; then
         e2e_fail "$CASE: wrote to standard output: $(head -c 200 "$E2E_DIR/out")"
     fi
-    (cd "$WORK" && eval "$after")
+    # In this shell, so that the checks' failures count.
+    cd "$WORK" && eval "$after"
+    cd "$E2E_DIR" || return
 }
 
 NL=$'\n'
@@ -205,6 +207,15 @@ row "lines past the SAUCE record's count are told, and fail under --strict" "seq
     "(vantrel: in.txt: 70000 lines; the SAUCE record says 65535$NL){2}" "" \
     "[ \$(tail -c 128 in.ans | head -c 7) = SAUCE00 ] || e2e_fail \"\$CASE: no record\"
      only in.txt in.ans"
+# Each record counts the rows of its own file (TInfo2, 98 bytes into the record), however many
+# files the same job converted before it.
+for jobs in 1 2; do
+    row "each SAUCE record counts its own file's lines, -j $jobs" \
+        "mkdir out; crlf a.txt 1 2 3; crlf b.txt 1 2; crlf c.txt 1 2 3 4 5; crlf d.txt 1" \
+        "--sauce -j $jobs -t out a.txt b.txt c.txt d.txt" 0 "" "" \
+        "expect_eq \"\$CASE: lines\" '3 2 5 1' \"\$(for f in a b c d; do
+             tail -c 30 out/\$f.ans | od -An -tu2 -N 2 | tr -d ' '; done | paste -sd ' ')\""
+done
 # Lines of 30,000 bytes, 4.3 GB of them, so that the file's size, and not only its lines, passes
 # what the record holds (each line counts the 375 rows of 80 columns a viewer draws it in); the
 # record's FileSize is read from standard output's last 128 bytes.
@@ -756,6 +767,28 @@ interactive() {
     fi
 }
 
+# -i with several sources asks of one target at a time, in the order of the sources, each
+# question on a line of its own with its answer, and each answer counts for its own target.
+interactive_in_turn() {
+    CASE="-i with several sources"
+    e2e_start "mkdir out; for s in a b c d; do printf 'line of %s\\r\\n' \$s > \$s.txt; echo old > out/\$s.ans; done" \
+        "sh -c '\"\$0\" -i -j 4 -t out a.txt b.txt c.txt d.txt < /dev/null 2> errors'"
+    local source answers=(y n y n) i=0
+    for source in a b c d; do
+        wait_for "vantrel: replace 'out/$source.ans'?" || return
+        tm send-keys -t 0 -l "${answers[i++]}"
+        tm send-keys -t 0 Enter
+    done
+    expect_eq "$CASE: status" 0 "$(wait_exit)"
+    expect_once_in_order "$CASE" "vantrel: replace 'out/a.ans'? y" "vantrel: replace 'out/b.ans'? n" \
+        "vantrel: replace 'out/c.ans'? y" "vantrel: replace 'out/d.ans'? n"
+    expect_file "$CASE: a" "$E2E_DIR/out/a.ans" <(expected_ansi "line of a")
+    expect_file "$CASE: c" "$E2E_DIR/out/c.ans" <(expected_ansi "line of c")
+    expect_eq "$CASE: b and d" "old old" "$(cat "$E2E_DIR/out/b.ans" "$E2E_DIR/out/d.ans" | paste -sd ' ')"
+    expect_eq "$CASE: standard error" "vantrel: b.txt: not replacing 'out/b.ans'
+vantrel: d.txt: not replacing 'out/d.ans'" "$(cat "$E2E_DIR/errors")"
+}
+
 # -i when the target appears while its source is converted, from a pipe that gives one line and
 # then waits: the user is asked before it is replaced, as when it was there at the start; without
 # a terminal to ask on (TERMINAL no: a session of its own), it is kept as -n keeps it.
@@ -876,6 +909,7 @@ e2e_case "-i answered y" && interactive y yes
 e2e_case "-i answered Yes after blanks" && interactive "  Yes" yes
 e2e_case "-i answered n" && interactive n no
 e2e_case "-i answered nothing" && interactive "" no
+e2e_cases interactive_in_turn
 interactive_race yes y yes
 interactive_race yes n no
 interactive_race no "" no

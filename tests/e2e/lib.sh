@@ -23,12 +23,14 @@ case ${1-} in
     ;;
 esac
 set -u
-E2E_FAILURES=0
 E2E_SERVER_BASE="vantrel-e2e-$$-${RANDOM}"
 E2E_SERVER="$E2E_SERVER_BASE-0"
 E2E_RUNS=0
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e.XXXXXX")
-trap 'tmux -L "$E2E_SERVER" kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+# A line for each failed check, in a file, so that a check run in a subshell counts too.
+E2E_FAILED="$E2E_DIR.failed"
+: > "$E2E_FAILED"
+trap 'tmux -L "$E2E_SERVER" kill-server 2>/dev/null; rm -rf "$E2E_DIR" "$E2E_FAILED"' EXIT
 
 tm() { tmux -L "$E2E_SERVER" "$@"; }
 
@@ -83,7 +85,7 @@ terminal_given_back() {
 
 e2e_fail() {
     printf 'FAIL: %s\n' "$*" >&2
-    E2E_FAILURES=$((E2E_FAILURES + 1))
+    echo >> "$E2E_FAILED"
 }
 
 screen_text() { tm capture-pane -p -t 0 | sed 's/ *$//'; }
@@ -313,8 +315,10 @@ e2e_skip() {
 e2e_finish() {
     [ -z "$E2E_LIST" ] || ((${#E2E_NAMES[@]})) || e2e_fail "no case to list"
     [ -z "$E2E_ONLY" ] || [ "$E2E_RAN" -ne 0 ] || e2e_fail "no case named '$E2E_ONLY'"
-    if [ "$E2E_FAILURES" -ne 0 ]; then
-        echo "$E2E_FAILURES check(s) failed" >&2
+    local failures
+    failures=$(wc -l < "$E2E_FAILED")
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed" >&2
         exit 1
     fi
     [ -z "$E2E_ONLY" ] || [ "$E2E_SKIPS" -eq 0 ] || exit 77
