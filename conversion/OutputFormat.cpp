@@ -117,7 +117,7 @@ const FormatCodes html{
         "</title>\n"
         "<style>\n"
         "html, body { margin: 0; background: #000000; }\n"
-        "pre { margin: 0; padding: 8px; color: #AAAAAA; font-family: monospace; }\n"
+        "pre { margin: 0; padding: 8px; color: #AAAAAA; font-family: monospace; line-height: 1; }\n"
         ".c15 { color: #FFFFFF; } .c12 { color: #FF5555; } .c10 { color: #55FF55; }\n"
         ".c14 { color: #FFFF55; } .c9 { color: #5555FF; } .c13 { color: #FF55FF; }\n"
         ".c11 { color: #55FFFF; }\n"

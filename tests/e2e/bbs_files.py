@@ -8,6 +8,7 @@ Usage:
                                   wildcat-package, avatar-package, generic)
   bbs_files.py page FILE          an HTML page
   bbs_files.py bands IMAGE        a screenshot
+  bbs_files.py gaps IMAGE         a screenshot of vertical strokes
 
 rows: one line per displayed row (each ended by CR LF, and what follows the last), the PC colour
 number (0 to 15) in force at its end, "mixed" when its characters were not all in that colour,
@@ -18,6 +19,9 @@ style, a tab and its text.
 bands: the colours of the screenshot's bands of text from the top, one a line: each pixel row's
 most frequent colour of the VGA palette other than black, where it covers 10 pixels or more
 (the glyphs' smoothed edges take colours of their own).
+gaps: the most pixel rows that any vertical stroke of the screenshot leaves dark between its
+first and its last lit pixel (0: every stroke is unbroken), a stroke being a pixel column lit
+for at least half as many rows as the most lit one.
 """
 import html.parser
 import os
@@ -302,6 +306,18 @@ def read_bands(path):
     return [name for name, _ in bands]
 
 
+def read_gaps(path):
+    width, height, pixel = read_png(path)
+    lit = {}
+    for x in range(width):
+        rows = [y for y in range(height) if max(pixel(x, y)) > 0x40]
+        if rows:
+            lit[x] = rows
+    most = max(len(rows) for rows in lit.values())
+    strokes = [rows for rows in lit.values() if 2 * len(rows) >= most]
+    return [str(max(rows[-1] - rows[0] + 1 - len(rows) for rows in strokes))]
+
+
 def main():
     if sys.argv[1] == "rows":
         with open(sys.argv[3], "rb") as f:
@@ -309,6 +325,8 @@ def main():
     elif sys.argv[1] == "page":
         with open(sys.argv[2], encoding="utf-8") as f:
             lines = read_page(f.read())
+    elif sys.argv[1] == "gaps":
+        lines = read_gaps(sys.argv[2])
     else:
         lines = read_bands(sys.argv[2])
     sys.stdout.write("".join(line + "\n" for line in lines))

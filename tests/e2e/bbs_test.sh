@@ -181,6 +181,20 @@ Try 'vantrel --help' for more information." "$(cat "$E2E_DIR/errors")"
     run "page with an author" 2 --author=Ann --format=html menu.txt
 }
 
+# screenshot PAGE IMAGE [SCALE]: headless Chromium's picture of the page, in a window of
+# 640x900 at the device scale SCALE (default 1).
+screenshot() {
+    local sandbox=()
+    [ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)
+    rm -rf "$E2E_DIR/profile"
+    timeout 60 chromium --headless --disable-gpu --disable-quic --no-first-run \
+        --disable-background-networking --disable-component-update --disable-sync \
+        "${sandbox[@]}" --user-data-dir="$E2E_DIR/profile" --window-size=640,900 \
+        --force-device-scale-factor="${3:-1}" --screenshot="$E2E_DIR/$2" "file://$E2E_DIR/$1" \
+        > /dev/null 2>&1
+    [ -s "$E2E_DIR/$2" ] || e2e_fail "chromium wrote no screenshot of $1"
+}
+
 # Headless Chromium draws the page: from the top, a band of each line's colour, in the lines'
 # order, on black.
 page_in_a_browser() {
@@ -189,21 +203,27 @@ page_in_a_browser() {
     for i in 1 2 3 4 5 6 7 8; do lines+=("$(printf '\xdb%.0s' {1..30})"); done
     source_file blocks.txt "${lines[@]}"
     run "blocks" 0 --format=html blocks.txt
-    local sandbox=()
-    [ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)
-    timeout 60 chromium --headless --disable-gpu --disable-quic --no-first-run \
-        --disable-background-networking --disable-component-update --disable-sync \
-        "${sandbox[@]}" --user-data-dir="$E2E_DIR/profile" --window-size=640,400 \
-        --screenshot="$E2E_DIR/blocks.png" "file://$E2E_DIR/blocks.html" > /dev/null 2>&1
-    [ -s "$E2E_DIR/blocks.png" ] || {
-        e2e_fail "chromium wrote no screenshot"
-        return
-    }
+    screenshot blocks.html blocks.png || return
     local -A vga=([15]=FFFFFF [12]=FF5555 [10]=55FF55 [14]=FFFF55 [9]=5555FF [13]=FF55FF [11]=55FFFF)
     local expected=""
     pc_colours 8
     for i in "${PC[@]}"; do expected+="#${vga[$i]}"$'\n'; done
     expect_eq "browser: bands" "${expected%$'\n'}" "$($READ bands "$E2E_DIR/blocks.png")"
+}
+
+# The page's rows touch: the double and single bars of 30 rows are drawn as unbroken strokes,
+# at the device scales of common screens.
+page_rows_touch() {
+    fresh
+    local lines=() i
+    for i in $(seq 1 30); do lines+=("$(printf '\xba \xb3  \xba')"); done
+    source_file frame.txt "${lines[@]}"
+    run "frame" 0 --format=html frame.txt
+    local scale
+    for scale in 1 1.25 1.5 2; do
+        screenshot frame.html "frame-$scale.png" "$scale" || return
+        expect_eq "frame at $scale: gaps" 0 "$($READ gaps "$E2E_DIR/frame-$scale.png")"
+    done
 }
 
 # 24 lines fill an 80x25 screen shown with cat: without the final line end, the first line is
@@ -308,6 +328,7 @@ CASES
 }
 
 e2e_cases wrap_as_fold_does formats_read_back every_colour_in_every_format sauce_of_bbs_formats \
-    page_parsed page_in_a_browser screen_filled_without_scrolling dialogue_with_the_options \
+    page_parsed page_in_a_browser page_rows_touch screen_filled_without_scrolling \
+    dialogue_with_the_options \
     dialogue_on_a_terminal usage_errors
 e2e_finish
