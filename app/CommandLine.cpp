@@ -54,7 +54,8 @@ std::string quotedList(const Names& names) {
 
 Encoding encodingFor(std::string_view option, std::string_view value) {
     if (const std::optional<Encoding> encoding = encodingNamed(value)) return *encoding;
-    throw invalidArgument(option, value, "'cp437', 'utf-8'");
+    throw invalidArgument(option, value,
+                          option == "--from" ? "'auto', 'cp437', 'utf-8'" : "'cp437', 'utf-8'");
 }
 
 // One of a fixed set of values, spelled as the choices are.
@@ -179,16 +180,25 @@ const std::array options = {
                        numberFor("--seed", value, 0, ColourPicker::largestState));
                }},
     OptionSpec{'\0', "from", "ENCODING",
-               "the encoding of the source text: 'cp437' (the\n"
-               "default: every byte as it is) or 'utf-8'",
+               "the encoding of the source text: 'auto' (the\n"
+               "default with a SOURCE: UTF-8 when it starts with\n"
+               "a byte order mark or is valid UTF-8 with a\n"
+               "character above ASCII, else code page 437),\n"
+               "'cp437' (every byte as it is; the dialogue's\n"
+               "default) or 'utf-8'",
                [](Command& command, std::string_view value) {
-                   command.output.from = encodingFor("--from", value);
+                   command.fromGiven = true;
+                   command.guessEncoding = value == "auto";
+                   if (!command.guessEncoding) command.output.from = encodingFor("--from", value);
                }},
     OptionSpec{'\0', "to", "ENCODING",
                "the encoding of the ANSI file's text: 'cp437'\n"
-               "(the default) or 'utf-8'; what has no form in it\n"
-               "is written as '?' or U+FFFD, and told",
+               "or 'utf-8' (default: code page 437, but UTF-8\n"
+               "for a plain ANSI file of a UTF-8 source);\n"
+               "what has no form in it is written as '?' or\n"
+               "U+FFFD, and told",
                [](Command& command, std::string_view value) {
+                   command.toGiven = true;
                    command.output.to = encodingFor("--to", value);
                }},
     OptionSpec{'\0', "near-forms", "WHEN",
@@ -537,7 +547,15 @@ Command parseCommandLine(std::span<const char* const> arguments) {
     checkNames(command);
     applyBoard(command.output, given);
     checkOutputRules(command.output);
-    if (!command.names.empty()) command.action = Command::Action::Convert;
+    if (!command.names.empty()) {
+        command.action = Command::Action::Convert;
+    } else if (command.guessEncoding) {
+        // The dialogue takes the bytes as they are unless told otherwise.
+        if (command.fromGiven) {
+            throw UsageError{"--from=auto needs a SOURCE; the dialogue takes 'cp437' or 'utf-8'"};
+        }
+        command.guessEncoding = false;
+    }
     return command;
 }
 

@@ -23,6 +23,12 @@ struct Command {
     // Unset: the rule of the mode (any on the command line, dos in the dialogue).
     std::optional<LineEnds> lineEnds;
     OutputRules output;
+    // Whether the source's encoding is guessed from its bytes (--from=auto, the default with a
+    // SOURCE; the dialogue takes its bytes as they are unless --from names one), and whether
+    // --from and --to were given, which then hold whatever the guess.
+    bool guessEncoding = true;
+    bool fromGiven = false;
+    bool toGiven = false;
     std::optional<std::string> targetDirectory;
     // How many sources are converted at once; unset: two, or one on a single processor.
     std::optional<unsigned> jobs;

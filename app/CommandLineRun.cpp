@@ -563,6 +563,11 @@ int CommandLineRun::run() {
     }
     try {
         const int status = convertAll();
+        if (!firstUtf8Target_.empty() && terminal::takesEscapes(STDERR_FILENO)) {
+            tellNow(progress_, messageLine(firstUtf8Target_,
+                                           "written in UTF-8; BBS packages and ANSI viewers read "
+                                           "code page 437, which --to=cp437 writes"));
+        }
         if (progress_) progress_->erase();
         return status;
     } catch (...) {
@@ -622,6 +627,13 @@ CommandLineRun::Outcome CommandLineRun::convertSource(ConversionJob& job, std::s
         }
     }
     const ConversionJob::Result result = job.convert(source, target, report);
+    if (job.wroteUtf8Unasked()) {
+        const std::scoped_lock lock(writtenMutex_);
+        if (firstUtf8Target_.empty() || i < firstUtf8Source_) {
+            firstUtf8Source_ = i;
+            firstUtf8Target_ = target;
+        }
+    }
     if (result == ConversionJob::Result::Failed) return Outcome::Failed;
     if (result == ConversionJob::Result::Skipped) return Outcome::Skipped;
     // Only a file the run made is kept from being written again: a device, a pipe or

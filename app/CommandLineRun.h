@@ -65,6 +65,9 @@ private:
     std::vector<std::uint32_t> previous_;
     std::mutex writtenMutex_;
     std::unordered_set<HostFile::Identity, IdentityHash> written_;
+    // A named target was written in UTF-8 that no --to asked for: the first one, told of once.
+    std::size_t firstUtf8Source_ = 0;
+    std::string firstUtf8Target_;
 };
 
 }  // namespace vantrel

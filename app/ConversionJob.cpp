@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "conversion/EncodingGuess.h"
 #include "conversion/FileConversion.h"
 #include "conversion/MessageLine.h"
 #include "platform/CommandLineChannels.h"
@@ -68,9 +69,65 @@ ConversionJob::Result skipped(const std::string& sourceName, const std::string& 
     return ConversionJob::Result::Skipped;
 }
 
+std::string_view nameOf(Encoding encoding) {
+    return encoding == Encoding::Utf8 ? "UTF-8" : "code page 437";
+}
+
+// " (UTF-8)", " (UTF-8 to code page 437)": what -v says of the encodings.
+std::string encodingsTold(Encoding from, Encoding to) {
+    std::string told = " (" + std::string(nameOf(from));
+    if (to != from) told.append(" to ").append(nameOf(to));
+    return told + ")";
+}
+
+// What a UTF-8 source is written in when --to does not say: what reads the file reads. A BBS
+// package and a SAUCE reader take code page 437; a page and a terminal (cat, less -R) show
+// the text's own characters.
+Encoding targetEncodingOfUtf8(const OutputRules& rules) {
+    if (rules.format == OutputFormat::Html) return Encoding::Utf8;
+    return rules.format == OutputFormat::Ansi && !rules.sauce ? Encoding::Utf8 : Encoding::Cp437;
+}
+
+constexpr std::string_view guessedNotice =
+    "the encoding was guessed as UTF-8 from the start of the stream; --from=cp437 keeps the bytes";
+
 }  // namespace
 
-ConversionJob::ConversionJob(const Command& command) : command_(command), shaper_(command.output) {}
+ConversionJob::ConversionJob(const Command& command) : command_(command) {}
+
+ConversionJob::Encodings ConversionJob::encodingsOf(SourceChannel& channel, bool& fromTheStart) {
+    Encodings encodings{command_.output.from, command_.output.to};
+    fromTheStart = false;
+    if (!command_.guessEncoding) return encodings;
+    EncodingGuess guess;
+    if (channel.status().kind == HostFile::Kind::Regular) {
+        if (lookAhead_.empty()) lookAhead_.resize(largeBlockSize);
+        channel.lookAhead(lookAhead_,
+                          [&guess](std::string_view bytes) { return guess.feed(bytes); });
+        encodings.from = guess.encoding(true);
+    } else {
+        guess.feed(channel.readFirst(largeBlockSize));
+        encodings.from = guess.encoding(false);
+        fromTheStart = encodings.from == Encoding::Utf8;
+    }
+    if (!command_.toGiven) {
+        encodings.to = encodings.from == Encoding::Utf8 ? targetEncodingOfUtf8(command_.output)
+                                                        : Encoding::Cp437;
+    }
+    return encodings;
+}
+
+OutputShaper& ConversionJob::shaperFor(Encodings encodings) {
+    std::optional<OutputShaper>& shaper = shapers_[static_cast<std::size_t>(encodings.from) * 2 +
+                                                   static_cast<std::size_t>(encodings.to)];
+    if (!shaper) {
+        OutputRules rules = command_.output;
+        rules.from = encodings.from;
+        rules.to = encodings.to;
+        shaper.emplace(std::move(rules));
+    }
+    return *shaper;
+}
 
 ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
                                              const std::string& targetName,
@@ -81,8 +138,12 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
     const ClosedAtEnd closedSource(source_);
     const ClosedAtEnd closedAnsi(ansi_);
     source_.setLineEnds(command_.lineEnds.value_or(LineEnds::Any));
-    FileConversion conversion(source_, ansi_, shaper_);
+    OutputShaper* shaper = &shaperFor({command_.output.from, command_.output.to});
+    FileConversion conversion(source_, ansi_, *shaper);
     const bool asking = command_.existing == Command::Existing::Ask;
+    wroteUtf8Unasked_ = false;
+    bool guessedFromTheStart = false;
+    std::string encodings;  // as -v tells them
     try {
         HostFile::Status sourceStatus{};
         conversion.openSource([&](TextSource& source) {
@@ -93,6 +154,10 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
             const bool sized = sourceStatus.kind == HostFile::Kind::Regular;
             report.opened(sourceName, sized ? std::optional(sourceStatus.size) : std::nullopt);
             channel->onRead([&report](std::uint64_t bytes) { report.read(bytes); });
+            const Encodings taken = encodingsOf(*channel, guessedFromTheStart);
+            encodings = encodingsTold(taken.from, taken.to);
+            shaper = &shaperFor(taken);
+            conversion.shapeWith(*shaper);
             source.openForReading(std::move(channel), &flushAnsi_);
         });
         // False when the target is kept as it is, under -i.
@@ -107,7 +172,7 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
                     output->identity == sourceStatus.identity) {
                     fail(FileAlreadyOpen);
                 }
-                setConsoleText(STDOUT_FILENO, command_.output.to == Encoding::Utf8
+                setConsoleText(STDOUT_FILENO, shaper->targetEncoding() == Encoding::Utf8
                                                   ? ConsoleText::Utf8
                                                   : ConsoleText::Cp437);
                 ansi.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
@@ -131,15 +196,25 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
         }
         // Named once it is in place, as cp -v names a file it has copied.
         if (command_.verbose) {
-            report.tell(shownName(sourceName).append(" -> ").append(shownName(targetName)) + "\n");
+            report.tell(shownName(sourceName).append(" -> ").append(shownName(targetName)) +
+                        encodings + "\n");
         }
-        if (const std::string text = conversion.report(sourceName); !text.empty()) {
-            report.tell(text);
+        std::string text = conversion.report(sourceName);
+        if (guessedFromTheStart && shaper->invalidBytes() > 0) {
+            text += messageLine(sourceName, guessedNotice);
         }
+        if (!text.empty()) report.tell(text);
+        wroteUtf8Unasked_ =
+            targetName != "-" && shaper->targetEncoding() == Encoding::Utf8 && !command_.toGiven;
         return Result::Converted;
     } catch (const Failure& failure) {
         if (failure.code() == FileAlreadyExists) return skipped(sourceName, targetName, report);
-        report.tell(messageLine(conversion.blamedName(sourceName, targetName), reasonOf(failure)));
+        std::string text =
+            messageLine(conversion.blamedName(sourceName, targetName), reasonOf(failure));
+        if (guessedFromTheStart && shaper->invalidBytes() > 0) {
+            text += messageLine(sourceName, guessedNotice);
+        }
+        report.tell(text);
         return Result::Failed;
     }
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "conversion/AnsiFile.h"
 #include "conversion/ConsoleDevices.h"
 #include "conversion/OutputShaper.h"
 #include "conversion/TextSource.h"
+#include "platform/CommandLineChannels.h"
 
 namespace vantrel {
 
@@ -40,16 +43,34 @@ public:
 
     enum class Result { Converted, Skipped, Failed };
     // A failure, or a source skipped because its target exists and is kept (-n, or -i answered
-    // no), has been told. A terminating signal unwinds as Terminated, the files cleaned up.
+    // no), has been told. With -v, "SOURCE -> TARGET (ENCODINGS)" is told first, once the
+    // encodings are known. A terminating signal unwinds as Terminated, the files cleaned up.
     Result convert(const std::string& sourceName, const std::string& targetName,
                    ConversionReport& report);
 
+    // The last conversion wrote a named target in UTF-8 that no --to asked for.
+    bool wroteUtf8Unasked() const { return wroteUtf8Unasked_; }
+
 private:
+    struct Encodings {
+        Encoding from;
+        Encoding to;
+    };
+    // The encodings of the source, whose channel is open and not yet read from: given, or
+    // guessed from its bytes (all of a file's, a stream's first block). `fromTheStart` is set
+    // when a stream's start made the guess UTF-8, which a later byte may prove wrong.
+    Encodings encodingsOf(SourceChannel& channel, bool& fromTheStart);
+    // The shaper of the encodings, made the first time they are asked for.
+    OutputShaper& shaperFor(Encodings encodings);
+
     const Command& command_;
     const ConsoleDevices devices_{};  // no console
     TextSource source_{devices_, largeBlockSize};
     AnsiFile ansi_{devices_, largeBlockSize};
-    OutputShaper shaper_;
+    // By source encoding and then target encoding.
+    std::array<std::optional<OutputShaper>, 4> shapers_;
+    std::vector<char> lookAhead_;  // what a file's guess reads it in
+    bool wroteUtf8Unasked_ = false;
     // Before a read that may wait, what is converted so far goes out: a slow source streams.
     const std::function<void()> flushAnsi_ = [this] { ansi_.flush(); };
 };

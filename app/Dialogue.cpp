@@ -61,6 +61,7 @@ Ending runDialogue(const Command& command) {
         run.logFailuresTo([&screenFailure](std::string_view line) {
             if (!screenFailure) logError(line);
         });
+        if (!command.fromGiven) run.tellUtf8Sources();
     }
     Ending ending = run.run();
     if (screenFailure) {

@@ -21,7 +21,11 @@ namespace vantrel {
 class FileConversion {
 public:
     FileConversion(TextSource& source, AnsiFile& ansi, OutputShaper& shaper)
-        : source_(source), ansi_(ansi), shaper_(shaper) {}
+        : source_(source), ansi_(ansi), shaper_(&shaper) {}
+
+    // The shaper that the copy is to use in place of the one given, as a driver that chooses it
+    // by what the open source holds (its encoding) does.
+    void shapeWith(OutputShaper& shaper) { shaper_ = &shaper; }
 
     // Each step runs `open` on its file's slot, and returns what `open` returns.
     template <typename Open>
@@ -42,11 +46,11 @@ public:
     std::uint64_t copy(std::string_view title, Encoding encoding, Progress&& progress) {
         step_ = Step::Copying;
         if (title.empty()) {
-            shaper_.startSource("");
+            shaper_->startSource("");
         } else {
-            shaper_.startNamedSource(title, encoding);
+            shaper_->startNamedSource(title, encoding);
         }
-        return copyLines(source_, ansi_, shaper_, progress);
+        return copyLines(source_, ansi_, *shaper_, progress);
     }
 
     // Once both files are closed, the step that puts the written target in place.
@@ -58,7 +62,7 @@ public:
 
     // What the shaper has to tell of the source copied, as message lines that name it
     // `sourceName`; empty when it changed nothing.
-    std::string report(std::string_view sourceName) const { return shaper_.report(sourceName); }
+    std::string report(std::string_view sourceName) const { return shaper_->report(sourceName); }
 
     // Whether a failure concerns a file: not before the source is opened.
     bool started() const { return step_ != Step::None; }
@@ -73,7 +77,7 @@ private:
 
     TextSource& source_;
     AnsiFile& ansi_;
-    OutputShaper& shaper_;
+    OutputShaper* shaper_;
     Step step_ = Step::None;
 };
 

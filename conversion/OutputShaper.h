@@ -40,6 +40,10 @@ public:
                rules_.page == 0;
     }
     std::uint32_t colourSeed() const { return rules_.seed; }
+    Encoding sourceEncoding() const { return rules_.from; }
+    Encoding targetEncoding() const { return rules_.to; }
+    // Of the last source's replacements, the bytes that were not valid UTF-8.
+    std::uint64_t invalidBytes() const { return transcoder_.invalidBytes(); }
 
     // A new source; nameTitle is the record's or the page's title unless the rules give one.
     void startSource(std::string nameTitle, TitleLosses titleLosses = {});

@@ -157,6 +157,7 @@ std::string describeWidenedCount(std::uint64_t lines) {
 void Transcoder::startSource() {
     line_ = 0;
     replaced_ = 0;
+    invalidBytes_ = 0;
     first_.reset();
     nearFormsWritten_ = 0;
     firstNearForm_.reset();
@@ -226,7 +227,9 @@ void Transcoder::fromUtf8(std::string_view text) {
         }
         // Each byte of a character cut short or malformed is replaced on its own; a malformed
         // one ends before the byte that showed it, which may begin a character.
-        for (std::size_t i = 0; i < std::max<std::size_t>(decoded.length, 1); ++i, ++at) {
+        const std::size_t invalid = std::max<std::size_t>(decoded.length, 1);
+        invalidBytes_ += invalid;
+        for (std::size_t i = 0; i < invalid; ++i, ++at) {
             replace(text, at, Replacement::Reason::InvalidByte, 0, bytes[at]);
         }
     }

@@ -84,6 +84,7 @@ public:
     SlackText convert(std::string_view line);
 
     std::uint64_t replaced() const { return replaced_; }
+    std::uint64_t invalidBytes() const { return invalidBytes_; }
     const std::optional<Replacement>& firstReplacement() const { return first_; }
     std::uint64_t nearForms() const { return nearFormsWritten_; }
     const std::optional<Replacement>& firstNearForm() const { return firstNearForm_; }
@@ -110,6 +111,7 @@ private:
     const PageForms* forms_;  // of a UTF-8 source into code page 437
     std::uint64_t line_ = 0;
     std::uint64_t replaced_ = 0;
+    std::uint64_t invalidBytes_ = 0;
     std::optional<Replacement> first_;
     std::uint64_t nearFormsWritten_ = 0;
     std::optional<Replacement> firstNearForm_;

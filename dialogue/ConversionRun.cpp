@@ -1,12 +1,16 @@
 #include "dialogue/ConversionRun.h"
 
+#include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "console/Screen.h"
 #include "console/TextConsole.h"
+#include "conversion/EncodingGuess.h"
 #include "conversion/FileName.h"
 #include "conversion/MessageLine.h"
+#include "conversion/NamedChannel.h"
 #include "dialogue/ErrorTrap.h"
 #include "dialogue/OpenFiles.h"
 
@@ -56,7 +60,8 @@ void ConversionRun::converse() {
     // The keyboard and the other devices have no name to give a title.
     const bool device = FileName(sourceName_).device() != FileName::Device::None;
     conversion_.copy(device ? "" : sourceName_, Encoding::Cp437, [this] { dots_.advance(); });
-    if (const std::string told = conversion_.report(hostText(sourceName_)) + lineEndsNotice();
+    if (const std::string told =
+            conversion_.report(hostText(sourceName_)) + lineEndsNotice() + utf8Notice();
         log_ && !told.empty()) {
         log_(told);
     }
@@ -98,6 +103,32 @@ std::string ConversionRun::lineEndsNotice() const {
     return messageLine(hostText(sourceName_),
                        "Unix line ends (LF) kept inside one line; --line-ends=any gives each line "
                        "its own colour");
+}
+
+std::string ConversionRun::utf8Notice() const {
+    const FileName name(sourceName_);
+    if (!tellUtf8_ || !log_ || shaper_.sourceEncoding() != Encoding::Cp437 ||
+        name.device() != FileName::Device::None) {
+        return {};
+    }
+    // A file on a disk only: a pipe's bytes are gone, and opening it again would wait.
+    const std::optional<HostFile::Status> status = HostFile::statusOf(name.hostPath());
+    if (!status || status->kind != HostFile::Kind::Regular) return {};
+    EncodingGuess guess;
+    try {
+        const ConsoleDevices noConsole{};
+        const std::unique_ptr<ByteChannel> channel =
+            openNamedChannel(name, HostFile::Access::Read, noConsole);
+        std::array<char, 4096> block{};
+        for (std::size_t got = 0; (got = channel->read(block.data(), block.size())) != 0;) {
+            if (got != ByteChannel::terminalChanged && !guess.feed({block.data(), got})) break;
+        }
+    } catch (const Failure&) {
+        return {};  // it went meanwhile: nothing to tell of it
+    }
+    if (guess.encoding(true) != Encoding::Utf8) return {};
+    return messageLine(hostText(sourceName_),
+                       "looks like UTF-8 and was written byte for byte; --from=utf-8 converts it");
 }
 
 }  // namespace vantrel

@@ -28,6 +28,8 @@ public:
     // conversion had to replace: standard error, when it is not the terminal that shows the
     // screen. The screen stays as it is.
     void logFailuresTo(std::function<void(std::string_view)> log) { log_ = std::move(log); }
+    // Tells there, too, of a source converted byte for byte that looks like UTF-8.
+    void tellUtf8Sources() { tellUtf8_ = true; }
 
     // Runs to the end of the run, by whichever way out it takes, and tells how it ended.
     Ending run();
@@ -40,6 +42,9 @@ private:
     // The line that tells a source of Unix text, which the Dos rule reads as one line; empty for
     // any other.
     std::string lineEndsNotice() const;
+    // The line that tells a source file that looks like UTF-8, read again for it, when the
+    // rules took its bytes as code page 437; empty for any other.
+    std::string utf8Notice() const;
 
     const BuildTexts& texts_;
     TextConsole& console_;
@@ -47,6 +52,7 @@ private:
     ErrorTrap& trap_;
     ProgressDots dots_;
     std::function<void(std::string_view)> log_;
+    bool tellUtf8_ = false;
     std::string sourceName_;
     std::string targetName_;
     OutputShaper shaper_;

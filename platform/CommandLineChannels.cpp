@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/Failure.h"
@@ -32,7 +34,34 @@ SourceChannel::SourceChannel(HostFile file, const HostFile::Status& status)
       file_(std::move(file)),
       status_(status) {}
 
+void SourceChannel::lookAhead(std::span<char> buffer,
+                              const std::function<bool(std::string_view)>& each) {
+    const std::uint64_t start = file_.position();
+    for (std::size_t got = 0; (got = file_.read(buffer.data(), buffer.size())) != 0;) {
+        if (got != terminalChanged && !each({buffer.data(), got})) break;
+    }
+    file_.seekTo(start);
+}
+
+std::string_view SourceChannel::readFirst(std::size_t size) {
+    std::vector<char> first(size);
+    std::size_t got = terminalChanged;
+    while (got == terminalChanged) got = readFile(first.data(), size);
+    first.resize(got);
+    first_ = std::move(first);
+    firstTaken_ = 0;
+    return {first_.data(), first_.size()};
+}
+
 std::size_t SourceChannel::read(char* into, std::size_t size) {
+    if (firstTaken_ == first_.size()) return readFile(into, size);
+    const std::size_t taken = std::min(size, first_.size() - firstTaken_);
+    std::memcpy(into, first_.data() + firstTaken_, taken);
+    firstTaken_ += taken;
+    return taken;
+}
+
+std::size_t SourceChannel::readFile(char* into, std::size_t size) {
     if (atEnd_) return 0;
     const std::size_t got = file_.read(into, size);
     if (got == terminalChanged) return got;

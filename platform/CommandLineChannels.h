@@ -5,7 +5,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ByteChannel.h"
 #include "platform/FileReplacement.h"
@@ -27,17 +30,26 @@ public:
     void close() override { file_.close(); }
 
     const HostFile::Status& status() const { return status_; }
+    // A regular file's bytes from where the reading stands to its end, given to `each` a
+    // buffer's worth at a time until it returns false; the reading then stands where it stood.
+    void lookAhead(std::span<char> buffer, const std::function<bool(std::string_view)>& each);
+    // A stream's first bytes, of one read of up to `size`, which the reads then hand out
+    // again first.
+    std::string_view readFirst(std::size_t size);
     std::uint64_t bytesRead() const { return bytesRead_; }
     // Called after every read, with the bytes read so far.
     void onRead(std::function<void(std::uint64_t)> hook) { onRead_ = std::move(hook); }
 
 private:
     SourceChannel(HostFile file, const HostFile::Status& status);
+    std::size_t readFile(char* into, std::size_t size);
 
     HostFile file_;
     HostFile::Status status_;
     std::uint64_t bytesRead_ = 0;
-    bool atEnd_ = false;  // the end of the data has been reached; nothing more is read
+    bool atEnd_ = false;          // the end of the data has been reached; nothing more is read
+    std::vector<char> first_;     // the bytes of readFirst
+    std::size_t firstTaken_ = 0;  // of them, those the reads have handed out
     std::function<void(std::uint64_t)> onRead_;
 };
 

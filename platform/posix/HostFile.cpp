@@ -160,6 +160,16 @@ std::size_t HostFile::read(char* into, std::size_t size) {
     return static_cast<std::size_t>(got);
 }
 
+std::uint64_t HostFile::position() const {
+    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+    if (offset < 0) failForErrno(DeviceIoError);
+    return static_cast<std::uint64_t>(offset);
+}
+
+void HostFile::seekTo(std::uint64_t offset) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) failForErrno(DeviceIoError);
+}
+
 void HostFile::truncate() {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) failForErrno(DeviceIoError);

@@ -254,6 +254,20 @@ std::size_t HostFile::read(char* into, std::size_t size) {
     return got;
 }
 
+std::uint64_t HostFile::position() const {
+    LARGE_INTEGER offset{};
+    if (!SetFilePointerEx(handleOf(fd_), LARGE_INTEGER{}, &offset, FILE_CURRENT)) {
+        failForLastError(DeviceIoError);
+    }
+    return static_cast<std::uint64_t>(offset.QuadPart);
+}
+
+void HostFile::seekTo(std::uint64_t offset) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handleOf(fd_), to, nullptr, FILE_BEGIN)) failForLastError(DeviceIoError);
+}
+
 void HostFile::truncate() {
     HANDLE handle = handleOf(fd_);
     LARGE_INTEGER size{};

@@ -161,10 +161,10 @@ row "names are host paths: blanks, quotes, commas and device forms" \
     "same ' my \"file\", v1.ans' ansi x; same CONS:.ans ansi y
      only ' my \"file\", v1.txt' ' my \"file\", v1.ans' CONS:.txt CONS:.ans"
 row "options among the names, and -- before a name like an option" "crlf -q.txt x" \
-    "-v -- -q.txt out.ans" 0 "-q.txt -> out.ans$NL" "" \
+    "-v -- -q.txt out.ans" 0 "-q.txt -> out.ans \(code page 437\)$NL" "" \
     "same out.ans ansi x; only -q.txt out.ans"
 row "verbose with a default target and standard output" "crlf a.txt x" \
-    "--verbose a.txt && \"\$VANTREL\" -v a.txt -" 0 "a.txt -> a.ans${NL}a.txt -> -$NL" "ansi x" \
+    "--verbose a.txt && \"\$VANTREL\" -v a.txt -" 0 "a.txt -> a.ans \(code page 437\)${NL}a.txt -> - \(code page 437\)$NL" "ansi x" \
     "same a.ans ansi x"
 
 # Line ends.
@@ -242,7 +242,7 @@ row "-t: a source that failed holds no target, so the next one with it is writte
 row "-t: a target reached through a symbolic link is the file it names" \
     "mkdir out; crlf a2.txt one; crlf b.txt two; crlf out/b.ans old; ln -s b.ans out/a2.ans" \
     "-v -t out a2.txt b.txt" 1 \
-    "a2.txt -> out/a2.ans${NL}vantrel: b.txt: will not overwrite just-created 'out/b.ans'$NL" "" \
+    "a2.txt -> out/a2.ans \(code page 437\)${NL}vantrel: b.txt: will not overwrite just-created 'out/b.ans'$NL" "" \
     "same out/b.ans ansi one; [ -L out/a2.ans ] || e2e_fail \"\$CASE: the link went\"
      only a2.txt b.txt out out/a2.ans out/b.ans"
 row "-t: a hard link is split by the first target, so the second is a file of its own" \
@@ -352,7 +352,7 @@ done
 row "-v and a second source for the same target quote the names" \
     "mkdir out sub; crlf \$'a\\n.txt' one; crlf \$'sub/a\\n.txt' two" \
     "-v -t out \$'a\\n.txt' \$'sub/a\\n.txt'" 1 \
-    "$(literally "'a'\$'\\n''.txt' -> 'out/a'\$'\\n''.ans'
+    "$(literally "'a'\$'\\n''.txt' -> 'out/a'\$'\\n''.ans' (code page 437)
 vantrel: 'sub/a'\$'\\n''.txt': will not overwrite just-created 'out/a'\$'\\n''.ans'")$NL" "" \
     "same out/a\$'\\n'.ans ansi one"
 usage_error "in.txt a.ans \$'b\\e[31m'" "$(literally "extra operand 'b'\$'\\033''[31m'")"

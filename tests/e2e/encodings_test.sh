@@ -110,7 +110,7 @@ Try 'vantrel --help' for more information."
 --group=$title40|--group: 40 characters, the field holds 20
 --sauce --to=utf-8|--sauce with --to=utf-8: a SAUCE record describes a code page 437 file
 --title=x --to=utf-8|--sauce with --to=utf-8: a SAUCE record describes a code page 437 file
---from=latin1|invalid argument 'latin1' for '--from' (valid: 'cp437', 'utf-8')
+--from=latin1|invalid argument 'latin1' for '--from' (valid: 'auto', 'cp437', 'utf-8')
 --to=|invalid argument '' for '--to' (valid: 'cp437', 'utf-8')
 --title=snow☃man|--title: column 5: U+2603 has no code page 437 form
 --author=☺|--author: column 1: U+263A would be the control code 01h in code page 437

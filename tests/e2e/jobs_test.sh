@@ -49,15 +49,15 @@ sources() {
 cases=(
     "a source that is a link to an earlier source's target reads it once written"
     "mkdir out; large a.txt; crlf out/a.ans old; ln -s out/a.ans b.txt" ""
-    "-v -t out a.txt b.txt" 8 0 "a.txt -> out/a.ans${NL}b.txt -> out/b.ans$NL"
+    "-v -t out a.txt b.txt" 8 0 "a.txt -> out/a.ans \(code page 437\)${NL}b.txt -> out/b.ans \(code page 437\)$NL"
 
     "a source that is a link to a target not yet written waits for it"
     "mkdir out; large a.txt; ln -s out/a.ans b.txt" ""
-    "-v -t out a.txt b.txt" 8 0 "a.txt -> out/a.ans${NL}b.txt -> out/b.ans$NL"
+    "-v -t out a.txt b.txt" 8 0 "a.txt -> out/a.ans \(code page 437\)${NL}b.txt -> out/b.ans \(code page 437\)$NL"
 
     "a target that is an earlier source through a link is replaced once that one is read"
     "mkdir out; large out/b.ans; ln -s out/b.ans a.txt; crlf b.txt new" ""
-    "-v -t out a.txt b.txt" 8 0 "a.txt -> out/a.ans${NL}b.txt -> out/b.ans$NL"
+    "-v -t out a.txt b.txt" 8 0 "a.txt -> out/a.ans \(code page 437\)${NL}b.txt -> out/b.ans \(code page 437\)$NL"
 
     "a target that is a link to an earlier target is refused after it"
     "mkdir out; large a.txt; crlf b.txt two; ln -s a.ans out/b.ans" ""
@@ -65,7 +65,7 @@ cases=(
 
     "two targets that are links to /dev/null are both written"
     "mkdir out; sources 2; ln -s /dev/null out/s1.ans; ln -s /dev/null out/s2.ans" ""
-    "-v -t out s1.txt s2.txt" 8 0 "s1.txt -> out/s1.ans${NL}s2.txt -> out/s2.ans$NL"
+    "-v -t out s1.txt s2.txt" 8 0 "s1.txt -> out/s1.ans \(code page 437\)${NL}s2.txt -> out/s2.ans \(code page 437\)$NL"
 
     "256 jobs within 64 open files convert as one job"
     "mkdir out; sources 300" "ulimit -n 64"
@@ -93,7 +93,7 @@ signal_names_every_written_target() {
     kill -TERM "$pid"
     wait "$pid"
     expect_eq "$CASE: status" 143 "$?"
-    written=$(for i in {1..40}; do [ -f "out/s$i.ans" ] && echo "s$i.txt -> out/s$i.ans"; done)
+    written=$(for i in {1..40}; do [ -f "out/s$i.ans" ] && echo "s$i.txt -> out/s$i.ans (code page 437)"; done)
     named=$(cat errors)
     [ -n "$written" ] || e2e_fail "$CASE: no target written before the signal"
     expect_eq "$CASE: standard error" "$written" "$named"
