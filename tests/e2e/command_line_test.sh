@@ -802,6 +802,11 @@ interactive_race() {
         find "$E2E_DIR" -mindepth 1 -delete && mkfifo "$E2E_DIR/in.txt"
         (cd "$E2E_DIR" && exec setsid -w "$VANTREL" -i in.txt out.ans < /dev/null 2> errors) &
     fi
+    # The pane makes the FIFO: opened before it is there, a plain file would take its name.
+    for ((i = 0; i < 200; i++)); do
+        [ -p "$E2E_DIR/in.txt" ] && break
+        sleep 0.05
+    done
     exec 3<> "$E2E_DIR/in.txt"
     printf 'x\r\n' >&3
     for ((i = 0; i < 200; i++)); do
