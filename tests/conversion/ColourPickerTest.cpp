@@ -64,5 +64,15 @@ TEST(ColourPicker, ASeedStartsTheSeriesAtThatState) {
     }
 }
 
+// No colour comes before the first line's, so the first draw stands whatever it is: over a
+// thousand starts, each of the seven colours opens a file.
+TEST(ColourPicker, TheFirstLineMayTakeAnyColour) {
+    std::vector<bool> opened(8, false);
+    for (std::uint32_t seed = 0; seed < 1000; ++seed) {
+        opened[static_cast<std::size_t>(ColourPicker(seed).nextColour())] = true;
+    }
+    for (int colour = 1; colour <= 7; ++colour) EXPECT_TRUE(opened[colour]) << colour;
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -34,6 +34,7 @@ TEST(MessageLine, ShowsANameAsItIsOrQuotedAsAShellReadsItBack) {
          "2J",
          "'c1'$'\\302\\233''2J'", "'c1'$'\\302\\233''2J'"},  // CSI, U+009B
         {"ls\xE2\x80\xA8ps", "'ls'$'\\342\\200\\250''ps'", "'ls'$'\\342\\200\\250''ps'"},  // U+2028
+        {"ps\xE2\x80\xA9ls", "'ps'$'\\342\\200\\251''ls'", "'ps'$'\\342\\200\\251''ls'"},  // U+2029
         {"bad\xFF.txt", "'bad'$'\\377''.txt'", "'bad'$'\\377''.txt'"},
         {"cut\xE2\x98", "'cut'$'\\342\\230'", "'cut'$'\\342\\230'"},  // a character cut short
         {"it's\n", "'it'\\''s'$'\\n'", "'it'\\''s'$'\\n'"},

@@ -839,29 +839,29 @@ interactive_race() {
 }
 
 # --sync, as strace sees it: the new file is written to the disk before it takes the target's
-# name, and the folder after; without it, neither.
+# name, and the folder after, for a new target as for a replaced one; without it, neither.
 synced() {
-    local options=$1 expected=$2 calls
-    CASE="the calls of '$options'"
+    local options=$1 target=$2 expected=$3 calls
+    CASE="the calls of '$options' to $target"
     rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
     crlf in.txt x
     crlf old.ans old
     if ! command -v strace > /dev/null; then
-        echo "SKIP: $CASE: strace is not installed (Debian package strace)" >&2
+        e2e_skip "$CASE: strace is not installed (Debian package strace)"
         cd "$E2E_DIR" || return
         return
     fi
     if ! strace -o /dev/null true 2> /dev/null; then
-        echo "SKIP: $CASE: strace may not trace here (ptrace is refused)" >&2
+        e2e_skip "$CASE: strace may not trace here (ptrace is refused)"
         cd "$E2E_DIR" || return
         return
     fi
     strace -f -qq -o "$E2E_DIR/calls" -e trace=fsync,fdatasync,linkat,rename,renameat,renameat2 \
-        "$VANTREL" $options in.txt old.ans || e2e_fail "$CASE: status $?"
+        "$VANTREL" $options in.txt "$target" || e2e_fail "$CASE: status $?"
     calls=$(sed -E 's/^[0-9]+ +//; s/\(.*//' "$E2E_DIR/calls" | grep -v '^+++' | tr '\n' ' ')
     expect_eq "$CASE" "$expected" "$calls"
-    same old.ans ansi x
-    only in.txt old.ans
+    same "$target" ansi x
+    only $(printf '%s\n' in.txt old.ans "$target" | sort -u)
     cd "$E2E_DIR" || return
 }
 
@@ -918,8 +918,10 @@ e2e_cases interactive_in_turn
 interactive_race yes y yes
 interactive_race yes n no
 interactive_race no "" no
-e2e_case "calls without --sync" && synced "" "linkat linkat renameat "
-e2e_case "calls with --sync" && synced "--sync" "fsync linkat linkat renameat fsync "
+e2e_case "calls without --sync" && synced "" old.ans "linkat linkat renameat "
+e2e_case "calls with --sync" && synced "--sync" old.ans "fsync linkat linkat renameat fsync "
+e2e_case "calls without --sync, a new target" && synced "" new.ans "linkat "
+e2e_case "calls with --sync, a new target" && synced "--sync" new.ans "fsync linkat fsync "
 e2e_cases dialogue_tells_unix_line_ends
 
 e2e_finish
