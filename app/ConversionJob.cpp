@@ -146,7 +146,7 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
     std::string encodings;  // as -v tells them
     try {
         HostFile::Status sourceStatus{};
-        conversion.openSource([&](TextSource& source) {
+        conversion.openSource([&] {
             refuseDeviceName(sourceName);
             auto channel = sourceName == "-" ? SourceChannel::standardInput()
                                              : SourceChannel::open(sourceName);
@@ -158,10 +158,10 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
             encodings = encodingsTold(taken.from, taken.to);
             shaper = &shaperFor(taken);
             conversion.shapeWith(*shaper);
-            source.openForReading(std::move(channel), &flushAnsi_);
+            source_.openForReading(std::move(channel), &flushAnsi_);
         });
         // False when the target is kept as it is, under -i.
-        const bool opened = conversion.openTarget([&](AnsiFile& ansi) {
+        const bool opened = conversion.openTarget([&] {
             refuseDeviceName(targetName);
             // A regular file that is the source is refused before anything is written to it; a
             // terminal may well be both.
@@ -175,7 +175,7 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
                 setConsoleText(STDOUT_FILENO, shaper->targetEncoding() == Encoding::Utf8
                                                   ? ConsoleText::Utf8
                                                   : ConsoleText::Cp437);
-                ansi.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
+                ansi_.openForWriting(std::make_unique<DescriptorChannel>(STDOUT_FILENO, true));
                 return true;
             }
             const bool exists = HostFile::statusOf(targetName).has_value();
@@ -186,7 +186,7 @@ ConversionJob::Result ConversionJob::convert(const std::string& sourceName,
                 ReplacementRules{.keepExisting = command_.existing == Command::Existing::Keep ||
                                                  (asking && !exists),
                                  .sync = command_.sync});
-            ansi.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
+            ansi_.openForWriting(std::make_unique<ReplacementChannel>(*replacement));
             return true;
         });
         if (!opened) return skipped(sourceName, targetName, report);

@@ -10,7 +10,6 @@
 
 #include "app/CommandLine.h"
 #include "conversion/AnsiFile.h"
-#include "conversion/ConsoleDevices.h"
 #include "conversion/OutputShaper.h"
 #include "conversion/TextSource.h"
 #include "platform/CommandLineChannels.h"
@@ -64,9 +63,8 @@ private:
     OutputShaper& shaperFor(Encodings encodings);
 
     const Command& command_;
-    const ConsoleDevices devices_{};  // no console
-    TextSource source_{devices_, largeBlockSize};
-    AnsiFile ansi_{devices_, largeBlockSize};
+    TextSource source_{largeBlockSize};
+    AnsiFile ansi_{largeBlockSize};
     // By source encoding and then target encoding.
     std::array<std::optional<OutputShaper>, 4> shapers_;
     std::vector<char> lookAhead_;  // what a file's guess reads it in

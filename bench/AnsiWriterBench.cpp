@@ -3,6 +3,7 @@
 #include "bench/BenchFiles.h"
 #include "conversion/LineSlack.h"
 #include "conversion/TextSource.h"
+#include "platform/HostChannel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,12 +27,11 @@ void writeRecord(benchmark::State& state) {
          start = end + 2) {
         lines.push_back(all.substr(start, end - start));
     }
-    ConsoleDevices devices;
-    TextSource closed(devices);
-    AnsiFile ansi(devices);
+    HostFile::create(name);
+    AnsiFile ansi;
     for (auto _ : state) {
         // Each opening cuts away what the round before wrote, at the first write-out.
-        ansi.openForWriting(name, closed);
+        ansi.openForWriting(HostChannel::open(name, HostFile::Access::Write));
         AnsiWriter writer(ansi);
         writer.writeHeader();
         int colour = 0;

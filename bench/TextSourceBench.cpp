@@ -1,4 +1,5 @@
 #include "conversion/TextSource.h"
+#include "platform/HostChannel.h"
 
 #include "bench/BenchFiles.h"
 
@@ -16,11 +17,10 @@ void readLine(benchmark::State& state) {
     const std::string name = scratch.file("source.txt");
     const std::string text = bench::sourceText(static_cast<std::size_t>(state.range(0)));
     std::ofstream(name, std::ios::binary) << text;
-    ConsoleDevices devices;
-    TextSource source(devices);
+    TextSource source;
     std::int64_t lines = 0;
     for (auto _ : state) {
-        source.openForReading(name);
+        source.openForReading(HostChannel::open(name, HostFile::Access::Read));
         while (!source.atEnd()) {
             benchmark::DoNotOptimize(source.readLine().data());
             ++lines;

@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "conversion/FileName.h"
-#include "conversion/NamedChannel.h"
-#include "conversion/TextSource.h"
 #include "platform/Failure.h"
 
 namespace vantrel {
@@ -14,13 +11,6 @@ AnsiFile::~AnsiFile() {
         close();
     } catch (...) {
     }
-}
-
-void AnsiFile::openForWriting(std::string_view name, const TextSource& source) {
-    if (isOpen()) fail(FileAlreadyOpen);
-    const FileName file(name);
-    if (source.denotes(file.hostPath())) fail(FileAlreadyOpen);
-    openForWriting(openNamedChannel(file, HostFile::Access::Write, devices_));
 }
 
 void AnsiFile::openForWriting(std::unique_ptr<ByteChannel> channel) {

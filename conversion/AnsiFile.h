@@ -4,31 +4,24 @@
 #include <string_view>
 
 #include "conversion/BlockWriter.h"
-#include "conversion/ConsoleDevices.h"
 #include "conversion/LineSlack.h"
 #include "platform/ByteChannel.h"
 
 namespace vantrel {
 
-class TextSource;
-
-// The ANSI file's slot: the file that its name opens, written through a block buffer. Closed
+// The ANSI file's slot: the file that its driver opens, written through a block buffer. Closed
 // until opened; closing it again does nothing.
 class AnsiFile {
 public:
     // blockSize: what the file is written in.
-    explicit AnsiFile(const ConsoleDevices& devices, std::size_t blockSize = dialogueBlockSize)
-        : devices_(devices), writer_(blockSize) {}
+    explicit AnsiFile(std::size_t blockSize = dialogueBlockSize) : writer_(blockSize) {}
     AnsiFile(const AnsiFile&) = delete;
     AnsiFile& operator=(const AnsiFile&) = delete;
     // Closes quietly: what is still buffered is written out if the host takes it.
     ~AnsiFile();
 
-    // Fails with FileAlreadyOpen, creating and changing nothing, when the name denotes the
-    // open `source`. A missing file is created empty; an existing one keeps its contents until
-    // the first block is written out.
-    void openForWriting(std::string_view name, const TextSource& source);
-    // Over a channel that the caller has opened: a host path taken as it is, a standard stream.
+    // Over a channel that the caller has opened: a file, a device of the console, a standard
+    // stream. Fails with FileAlreadyOpen when open.
     void openForWriting(std::unique_ptr<ByteChannel> channel);
 
     // Fails with BadFileMode when closed.
@@ -74,7 +67,6 @@ private:
     void writeReleasingOnFailure(Write&& write);
     void reset();
 
-    const ConsoleDevices& devices_;
     std::unique_ptr<ByteChannel> channel_;
     BlockWriter writer_;
     bool refused_ = false;

@@ -27,16 +27,16 @@ public:
     // by what the open source holds (its encoding) does.
     void shapeWith(OutputShaper& shaper) { shaper_ = &shaper; }
 
-    // Each step runs `open` on its file's slot, and returns what `open` returns.
+    // Each step runs `open`, which opens its file, and returns what `open` returns.
     template <typename Open>
     decltype(auto) openSource(Open&& open) {
         step_ = Step::OpeningSource;
-        return open(source_);
+        return open();
     }
     template <typename Open>
     decltype(auto) openTarget(Open&& open) {
         step_ = Step::OpeningTarget;
-        return open(ansi_);
+        return open();
     }
 
     // The copy of the open source into the open ANSI file, which closes both. `title` is the

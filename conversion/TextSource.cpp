@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "conversion/FileName.h"
-#include "conversion/NamedChannel.h"
 #include "platform/Failure.h"
 
 namespace vantrel {
@@ -15,15 +13,11 @@ TextSource::~TextSource() {
     }
 }
 
-void TextSource::openForReading(std::string_view name) {
-    if (isOpen()) fail(FileAlreadyOpen);
-    openForReading(openNamedChannel(FileName(name), HostFile::Access::Read, devices_));
-}
-
 void TextSource::openForReading(std::unique_ptr<ByteChannel> channel,
                                 const std::function<void()>* beforeWait) {
     if (isOpen()) fail(FileAlreadyOpen);
-    reader_.start(*channel, beforeWait ? *beforeWait : devices_.showScreen, lineEnds_);
+    static const std::function<void()> nothing;
+    reader_.start(*channel, beforeWait ? *beforeWait : nothing, lineEnds_);
     channel_ = std::move(channel);
 }
 

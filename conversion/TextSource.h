@@ -5,21 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/ConsoleDevices.h"
 #include "conversion/LineReader.h"
 #include "platform/ByteChannel.h"
 
 namespace vantrel {
 
-// The source slot: the file that its name opens, read line by line. Closed until opened;
+// The source slot: the file that its driver opens, read line by line. Closed until opened;
 // closing it again does nothing.
 class TextSource {
 public:
     static constexpr std::size_t maxLineLength = LineReader::maxLineLength;
 
     // blockSize: what the source is read in, a multiple of 64 bytes.
-    explicit TextSource(const ConsoleDevices& devices, std::size_t blockSize = dialogueBlockSize)
-        : devices_(devices), reader_(blockSize) {}
+    explicit TextSource(std::size_t blockSize = dialogueBlockSize) : reader_(blockSize) {}
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;
     ~TextSource();
@@ -27,10 +25,10 @@ public:
     // The rule for the line ends of what is read from the next opening on.
     void setLineEnds(LineEnds lineEnds) { lineEnds_ = lineEnds; }
 
-    void openForReading(std::string_view name);
-    // Over a channel that the caller has opened: a host path taken as it is, a standard stream.
-    // `beforeWait`, when given, runs before every read that may have to wait for its bytes in
-    // place of the screen's showing, and outlives the reading.
+    // Over a channel that the caller has opened: a file, a device of the console, a standard
+    // stream. Fails with FileAlreadyOpen when open. `beforeWait`, when given, runs before every
+    // read that may have to wait for its bytes (the dialogue shows its screen, the command line
+    // writes out what it has converted), and outlives the reading.
     void openForReading(std::unique_ptr<ByteChannel> channel,
                         const std::function<void()>* beforeWait = nullptr);
 
@@ -51,7 +49,6 @@ public:
     }
 
 private:
-    const ConsoleDevices& devices_;
     std::unique_ptr<ByteChannel> channel_;
     LineEnds lineEnds_ = LineEnds::Dos;
     LineReader reader_;

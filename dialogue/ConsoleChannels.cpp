@@ -1,4 +1,4 @@
-#include "conversion/ConsoleChannels.h"
+#include "dialogue/ConsoleChannels.h"
 
 #include <optional>
 

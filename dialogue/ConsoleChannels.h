@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/ConsoleDevices.h"
+#include "dialogue/ConsoleDevices.h"
 #include "platform/ByteChannel.h"
 
 namespace vantrel {

@@ -10,8 +10,8 @@
 #include "conversion/EncodingGuess.h"
 #include "conversion/FileName.h"
 #include "conversion/MessageLine.h"
-#include "conversion/NamedChannel.h"
 #include "dialogue/ErrorTrap.h"
+#include "dialogue/NamedChannel.h"
 #include "dialogue/OpenFiles.h"
 
 namespace vantrel {
@@ -54,9 +54,8 @@ void ConversionRun::converse() {
     const std::string& targetName = targetName_;
 
     console_.print(joined("Writing ", targetName));
-    conversion_.openSource([this](TextSource& source) { source.openForReading(sourceName_); });
-    conversion_.openTarget(
-        [this](AnsiFile& ansi) { ansi.openForWriting(targetName_, files_.source()); });
+    conversion_.openSource([this] { files_.openSource(sourceName_); });
+    conversion_.openTarget([this] { files_.openTarget(targetName_); });
     // The keyboard and the other devices have no name to give a title.
     const bool device = FileName(sourceName_).device() != FileName::Device::None;
     conversion_.copy(device ? "" : sourceName_, Encoding::Cp437, [this] { dots_.advance(); });

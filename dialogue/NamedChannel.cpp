@@ -1,7 +1,7 @@
-#include "conversion/NamedChannel.h"
+#include "dialogue/NamedChannel.h"
 
-#include "conversion/ConsoleChannels.h"
 #include "conversion/FileName.h"
+#include "dialogue/ConsoleChannels.h"
 #include "platform/Failure.h"
 #include "platform/HostChannel.h"
 

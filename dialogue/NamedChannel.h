@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "conversion/ConsoleDevices.h"
+#include "dialogue/ConsoleDevices.h"
 #include "platform/ByteChannel.h"
 #include "platform/HostFile.h"
 

@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/ConsoleDevices.h"
+#include "conversion/FileName.h"
 #include "conversion/TextSource.h"
+#include "dialogue/NamedChannel.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/Failure.h"
 
@@ -57,9 +58,9 @@ Reading plainReading(std::string_view bytes, LineEnds lineEnds) {
 
 Reading readThrough(const ConsoleDevices& devices, const std::string& name,
                     LineEnds lineEnds = LineEnds::Dos, std::size_t blockSize = dialogueBlockSize) {
-    TextSource source(devices, blockSize);
+    TextSource source(blockSize);
     source.setLineEnds(lineEnds);
-    source.openForReading(name);
+    source.openForReading(openNamedChannel(FileName(name), HostFile::Access::Read, devices));
     Reading reading;
     try {
         while (!source.atEnd()) {

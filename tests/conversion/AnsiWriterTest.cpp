@@ -1,6 +1,7 @@
 #include "conversion/AnsiWriter.h"
 
 #include "conversion/CopyLoop.h"
+#include "tests/conversion/HostFiles.h"
 #include "tests/conversion/ScratchDirectory.h"
 #include "tests/platform/TestSupport.h"
 
@@ -23,10 +24,10 @@ protected:
     // before the trailer and the close, goes to sizeBeforeClose.
     std::string convert(const std::string& sourceBytes) {
         writeBytes("in.txt", sourceBytes);
-        TextSource source(devices);
-        AnsiFile ansi(devices);
-        source.openForReading("in.txt");
-        ansi.openForWriting("out.ans", source);
+        TextSource source;
+        AnsiFile ansi;
+        source.openForReading(test::readChannel("in.txt"));
+        ansi.openForWriting(test::writeChannel("out.ans"));
         OutputShaper plain({});
         copyLines(source, ansi, plain,
                   [this] { sizeBeforeClose = std::filesystem::file_size("out.ans"); });
@@ -34,7 +35,6 @@ protected:
     }
 
     test::ScratchDirectory scratch;
-    ConsoleDevices devices;
     std::uintmax_t sizeBeforeClose = 0;
 };
 
@@ -61,9 +61,9 @@ TEST_F(AnsiWriterTest, LongLineIsOneRecordWithNoLineEndInside) {
 }
 
 TEST_F(AnsiWriterTest, RecordStartsWithTheColourOfItsIndex) {
-    const TextSource source(devices);
-    AnsiFile ansi(devices);
-    ansi.openForWriting("out.ans", source);
+    const TextSource source;
+    AnsiFile ansi;
+    ansi.openForWriting(test::writeChannel("out.ans"));
     AnsiWriter writer(ansi);
     SlackBuffer buffer;
     const SlackText bad = buffer.copy("bad");

@@ -9,6 +9,7 @@
 #include "conversion/CopyLoop.h"
 #include "conversion/Sauce.h"
 #include "platform/Failure.h"
+#include "tests/conversion/HostFiles.h"
 #include "tests/conversion/ScratchDirectory.h"
 
 namespace vantrel {
@@ -24,10 +25,10 @@ protected:
     std::string convert(const std::string& sourceBytes, OutputShaper& shaper,
                         const std::string& nameTitle = "") {
         writeBytes("in.txt", sourceBytes);
-        TextSource source(devices);
-        AnsiFile ansi(devices);
-        source.openForReading("in.txt");
-        ansi.openForWriting("out.ans", source);
+        TextSource source;
+        AnsiFile ansi;
+        source.openForReading(test::readChannel("in.txt"));
+        ansi.openForWriting(test::writeChannel("out.ans"));
         shaper.startSource(nameTitle);
         copyLines(source, ansi, shaper, [] {});
         return readBytes("out.ans");
@@ -38,7 +39,6 @@ protected:
     }
 
     test::ScratchDirectory scratch;
-    ConsoleDevices devices;
 };
 
 std::string fortyLines(const std::string& tail) {
@@ -382,10 +382,10 @@ TEST_F(OutputShaperTest, WhatTheTitleFromTheNameLostIsTold) {
     rules.from = Encoding::Utf8;
     OutputShaper shaper(rules);
     writeBytes("in.txt", "\xe2\x98\x83\r\n");
-    TextSource source(devices);
-    AnsiFile ansi(devices);
-    source.openForReading("in.txt");
-    ansi.openForWriting("out.ans", source);
+    TextSource source;
+    AnsiFile ansi;
+    source.openForReading(test::readChannel("in.txt"));
+    ansi.openForWriting(test::writeChannel("out.ans"));
     shaper.startNamedSource(name, Encoding::Utf8);
     copyLines(source, ansi, shaper, [] {});
     const std::string written = readBytes("out.ans");

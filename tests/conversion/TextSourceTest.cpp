@@ -1,6 +1,7 @@
 #include "conversion/TextSource.h"
 
 #include "tests/conversion/AllocationCount.h"
+#include "tests/conversion/HostFiles.h"
 #include "tests/conversion/ScratchDirectory.h"
 #include "tests/platform/TestSupport.h"
 
@@ -38,9 +39,9 @@ class TextSourceTest : public ::testing::Test {
 protected:
     std::vector<std::string> readAll(const std::string& name, LineEnds lineEnds = LineEnds::Dos,
                                      std::size_t blockSize = dialogueBlockSize) {
-        TextSource source(devices, blockSize);
+        TextSource source(blockSize);
         source.setLineEnds(lineEnds);
-        source.openForReading(name);
+        source.openForReading(test::readChannel(name));
         std::vector<std::string> lines;
         while (!source.atEnd()) lines.emplace_back(source.readLine());
         EXPECT_EQ(failureCode([&] { source.readLine(); }), InputPastEnd) << name;
@@ -56,7 +57,6 @@ protected:
     }
 
     test::ScratchDirectory scratch;
-    ConsoleDevices devices;
 };
 
 std::string bytes(std::size_t count, char c) { return std::string(count, c); }
@@ -107,8 +107,8 @@ TEST_F(TextSourceTest, PipeIsReadInWholeBlocks) {
         const std::string content = "first\r\n" + bytes(2 * blockSize, 'p');
         ASSERT_EQ(::write(ends[1], content.data(), content.size()),
                   static_cast<ssize_t>(content.size()));
-        TextSource source(devices, blockSize);
-        source.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+        TextSource source(blockSize);
+        source.openForReading(test::readChannel("/proc/self/fd/" + std::to_string(ends[0])));
         EXPECT_EQ(source.readLine(), "first");
         int left = 0;
         ASSERT_EQ(::ioctl(ends[0], FIONREAD, &left), 0);
@@ -187,9 +187,9 @@ TEST_F(TextSourceTest, WhatTheRulesDropIsCounted) {
     // clang-format on
     for (const DropCase& c : cases) {
         writeBytes("source.txt", c.bytes);
-        TextSource source(devices);
+        TextSource source;
         source.setLineEnds(c.lineEnds);
-        source.openForReading("source.txt");
+        source.openForReading(test::readChannel("source.txt"));
         while (!source.atEnd()) source.readLine();
         source.close();
         EXPECT_EQ(source.dropped().nulBytes, c.nulBytes) << c.name;
@@ -207,8 +207,8 @@ TEST_F(TextSourceTest, PipeIsReadToItsEndAfterACtrlZ) {
     const std::string content = "first\r\nsecond\x1A" + bytes(3000, 'p');
     ASSERT_EQ(::write(ends[1], content.data(), content.size()), 3014);
     ::close(ends[1]);
-    TextSource source(devices);
-    source.openForReading("/proc/self/fd/" + std::to_string(ends[0]));
+    TextSource source;
+    source.openForReading(test::readChannel("/proc/self/fd/" + std::to_string(ends[0])));
     std::vector<std::string> lines;
     while (!source.atEnd()) lines.emplace_back(source.readLine());
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
@@ -257,8 +257,8 @@ TEST_F(TextSourceTest, LinesOfEveryLengthAcrossBlocks) {
 
 TEST_F(TextSourceTest, LineLongerThanTheLimitFails) {
     writeBytes("long.txt", bytes(32767, 'z') + "\r\n");
-    TextSource source(devices);
-    source.openForReading("long.txt");
+    TextSource source;
+    source.openForReading(test::readChannel("long.txt"));
     EXPECT_EQ(failureCode([&] { source.readLine(); }), StringTooLong);
     EXPECT_TRUE(source.isOpen());
 }
@@ -276,8 +276,8 @@ TEST_F(TextSourceTest, LinesAreReadWithoutAllocatingAndWithTheSlackAfterThem) {
     const std::string longest = bytes(32766, 'z');
     writeBytes("source.txt",
                "short\r\n" + across + "\r\nN\0UL\r\nL\n\rF\r\n"s + longest + "\r\nlast");
-    TextSource source(devices);
-    source.openForReading("source.txt");
+    TextSource source;
+    source.openForReading(test::readChannel("source.txt"));
     const std::string_view expected[] = {"short", across, "NUL", "L\n\rF", longest, "last"};
     const long before = test::allocationCount();
     std::array<char, lineSlack> past{};
@@ -289,29 +289,6 @@ TEST_F(TextSourceTest, LinesAreReadWithoutAllocatingAndWithTheSlackAfterThem) {
     }
     EXPECT_TRUE(source.atEnd());
     EXPECT_EQ(test::allocationCount(), before);
-}
-
-TEST_F(TextSourceTest, KeyboardIsReadUntilCtrlZAndNoFurther) {
-    std::deque<unsigned char> keys{'A', '\r', '\n', 'B', 0x1A, 'C', '\r'};
-    devices.readKeyboard = [&]() -> std::optional<unsigned char> {
-        if (keys.empty()) return std::nullopt;
-        unsigned char key = keys.front();
-        keys.pop_front();
-        return key;
-    };
-    TextSource source(devices);
-    source.openForReading("kybd:");
-    std::vector<std::string> lines;
-    while (!source.atEnd()) lines.emplace_back(source.readLine());
-    EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(keys.size(), 2u);  // nothing after the Ctrl+Z was taken, or counted
-    EXPECT_EQ(source.dropped().bytesAfterCtrlZ, 0u);
-
-    keys = {'x', '\r'};
-    source.close();
-    source.openForReading("KYBD:");
-    EXPECT_EQ(source.readLine(), "x");
-    EXPECT_TRUE(source.atEnd());  // the input ended
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST_F(ErrorTrapTest, OrdinaryFailureGoesToTheHandlerAndTheFilesAreClosedWithThe
     writeBytes("in.txt", "A\r\n");
     ErrorTrap& t = trap();
     t.run([this] {
-        files_.source().openForReading("in.txt");
-        files_.ansi().openForWriting("out.ans", files_.source());
+        files_.openSource("in.txt");
+        files_.openTarget("out.ans");
         files_.ansi().write("kept");
         console_.print("Writing");
         fail(DeviceIoError);
@@ -74,7 +74,7 @@ TEST_F(ErrorTrapTest, OrdinaryFailureGoesToTheHandlerAndTheFilesAreClosedWithThe
 
 TEST_F(ErrorTrapTest, NormalEndClosesTheFilesAndPrintsNothing) {
     trap().run([this] {
-        files_.ansi().openForWriting("out.ans", files_.source());
+        files_.openTarget("out.ans");
         files_.ansi().write("all");
     });
     EXPECT_EQ(handled_, 0);
@@ -144,7 +144,7 @@ TEST_F(ErrorTrapTest, TerminatingSignalEndsTheRunQuietlyWithTheFilesClosed) {
         ErrorTrap& t = trap(true);
         t.arm(c.handler);
         const Ending ending = t.run([this, &c] {
-            files_.ansi().openForWriting("out.ans", files_.source());
+            files_.openTarget("out.ans");
             files_.ansi().write(c.name);
             console_.print("Writing");
             c.failure();
@@ -185,7 +185,7 @@ TEST_F(ErrorTrapTest, FullDiskWhileTheFilesAreClosedAfterTheHandlerIsUntrapped) 
         rlimit limit{100, 100};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(100);
         trap().run([this] {
-            files_.ansi().openForWriting("out.ans", files_.source());
+            files_.openTarget("out.ans");
             files_.ansi().write(std::string(300, 'x'));
             fail(FileNotFound);
         });

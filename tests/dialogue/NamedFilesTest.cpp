@@ -1,6 +1,7 @@
-#include "conversion/AnsiFile.h"
+#include "dialogue/OpenFiles.h"
 
-#include "conversion/TextSource.h"
+#include "conversion/FileName.h"
+#include "dialogue/NamedChannel.h"
 #include "tests/conversion/ScratchDirectory.h"
 #include "tests/platform/TestSupport.h"
 
@@ -11,7 +12,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,69 +26,71 @@ using test::failureCode;
 using test::readBytes;
 using test::writeBytes;
 
-class AnsiFileTest : public ::testing::Test {
+// The dialogue's two files, opened by their names, and the ANSI file's blocks.
+class NamedFilesTest : public ::testing::Test {
 protected:
     test::ScratchDirectory scratch;
     ConsoleDevices devices;
-    TextSource closed{devices};
+    OpenFiles files{devices};
+    TextSource& source = files.source();
+    AnsiFile& ansi = files.ansi();
 };
 
 std::string bytes(std::size_t count, char c) { return std::string(count, c); }
 
 // In blocks of the file's size, 512 bytes unless the run gives another.
-TEST_F(AnsiFileTest, BufferIsWrittenOutOnlyWhenFullAndAnotherByteComes) {
+TEST_F(NamedFilesTest, BufferIsWrittenOutOnlyWhenFullAndAnotherByteComes) {
     for (std::size_t block : {dialogueBlockSize, std::size_t{4096}}) {
         writeBytes("out.ans", bytes(5 * block, 'o'));
-        AnsiFile ansi(devices, block);
-        ansi.openForWriting("out.ans", closed);
-        ansi.write(bytes(block - 12, 'n'));
-        ansi.write(bytes(10, 'n') + "\r\n");
+        AnsiFile blocked(block);
+        blocked.openForWriting(
+            openNamedChannel(FileName("out.ans"), HostFile::Access::Write, devices));
+        blocked.write(bytes(block - 12, 'n'));
+        blocked.write(bytes(10, 'n') + "\r\n");
         EXPECT_EQ(readBytes("out.ans"), bytes(5 * block, 'o'));  // a block waits; the old stays
-        ansi.write("m");
+        blocked.write("m");
         EXPECT_EQ(readBytes("out.ans"), bytes(block - 2, 'n') + "\r\n");
-        ansi.write(bytes(2 * block - 1, 'k'));
+        blocked.write(bytes(2 * block - 1, 'k'));
         EXPECT_EQ(fs::file_size("out.ans"), 2 * block);
-        ansi.flush();  // what the block holds goes out now
+        blocked.flush();  // what the block holds goes out now
         EXPECT_EQ(fs::file_size("out.ans"), 3 * block);
-        ansi.write("j");
-        ansi.close();
+        blocked.write("j");
+        blocked.close();
         EXPECT_EQ(readBytes("out.ans"),
                   bytes(block - 2, 'n') + "\r\nm" + bytes(2 * block - 1, 'k') + "j");
-        EXPECT_FALSE(ansi.isOpen());
+        EXPECT_FALSE(blocked.isOpen());
     }
 }
 
-TEST_F(AnsiFileTest, ExistingTargetEndsAsLongAsTheNewOutput) {
+TEST_F(NamedFilesTest, ExistingTargetEndsAsLongAsTheNewOutput) {
     writeBytes("out.ans", bytes(2000, 'o'));
-    AnsiFile ansi(devices);
-    ansi.openForWriting("out.ans", closed);
+    files.openTarget("out.ans");
     ansi.write("new");
     ansi.close();
     EXPECT_EQ(readBytes("out.ans"), "new");
 
-    ansi.openForWriting("out.ans", closed);
+    files.openTarget("out.ans");
     ansi.close();  // cut even though nothing was written
     EXPECT_EQ(fs::file_size("out.ans"), 0u);
 }
 
-TEST_F(AnsiFileTest, MissingTargetExistsEmptyFromTheOpening) {
-    AnsiFile ansi(devices);
-    ansi.openForWriting("new.ans", closed);
+TEST_F(NamedFilesTest, MissingTargetExistsEmptyFromTheOpening) {
+    files.openTarget("new.ans");
     ASSERT_TRUE(fs::exists("new.ans"));
     EXPECT_EQ(fs::file_size("new.ans"), 0u);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("new.ans")));
 }
 
-TEST_F(AnsiFileTest, DestructorWritesOutWhatIsBuffered) {
+TEST_F(NamedFilesTest, DestructorWritesOutWhatIsBuffered) {
     {
-        AnsiFile ansi(devices);
-        ansi.openForWriting("out.ans", closed);
-        ansi.write("kept\r\n");
+        OpenFiles named(devices);
+        named.openTarget("out.ans");
+        named.ansi().write("kept\r\n");
     }
     EXPECT_EQ(readBytes("out.ans"), "kept\r\n");
 }
 
-TEST_F(AnsiFileTest, OpeningFailures) {
+TEST_F(NamedFilesTest, OpeningFailures) {
     fs::create_directory("folder");
     writeBytes("data.txt", "data");
     struct Case {
@@ -111,33 +116,30 @@ TEST_F(AnsiFileTest, OpeningFailures) {
              Case{"PIPE:", true, DeviceUnavailable},
              Case{"pipe:", false, DeviceUnavailable},
          }) {
-        TextSource source(devices);
-        AnsiFile ansi(devices);
+        OpenFiles named(devices);
         EXPECT_EQ(failureCode([&] {
                       if (reading) {
-                          source.openForReading(name);
+                          named.openSource(name);
                       } else {
-                          ansi.openForWriting(name, closed);
+                          named.openTarget(name);
                       }
                   }),
                   code)
             << name << (reading ? " for reading" : " for writing");
-        EXPECT_FALSE(source.isOpen() || ansi.isOpen()) << name;
+        EXPECT_FALSE(named.source().isOpen() || named.ansi().isOpen()) << name;
     }
     EXPECT_FALSE(fs::exists("nowhere"));
     EXPECT_EQ(readBytes("data.txt"), "data");
 }
 
-TEST_F(AnsiFileTest, UseOfAClosedFileOrOpeningAnOpenOneFails) {
+TEST_F(NamedFilesTest, UseOfAClosedFileOrOpeningAnOpenOneFails) {
     writeBytes("data.txt", "data");
-    TextSource source(devices);
-    AnsiFile ansi(devices);
     EXPECT_EQ(failureCode([&] { source.atEnd(); }), BadFileMode);
     EXPECT_EQ(failureCode([&] { ansi.write("x"); }), BadFileMode);
-    source.openForReading("data.txt");
-    EXPECT_EQ(failureCode([&] { source.openForReading("data.txt"); }), FileAlreadyOpen);
-    ansi.openForWriting("out.ans", closed);
-    EXPECT_EQ(failureCode([&] { ansi.openForWriting("other.ans", closed); }), FileAlreadyOpen);
+    files.openSource("data.txt");
+    EXPECT_EQ(failureCode([&] { files.openSource("data.txt"); }), FileAlreadyOpen);
+    files.openTarget("out.ans");
+    EXPECT_EQ(failureCode([&] { files.openTarget("other.ans"); }), FileAlreadyOpen);
     EXPECT_FALSE(fs::exists("other.ans"));
     for (int i = 0; i < 2; ++i) {  // closing a closed file does nothing
         source.close();
@@ -155,7 +157,7 @@ void actAsOrdinaryUser(const fs::path& scratch) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(100);
 }
 
-TEST_F(AnsiFileTest, UnreadableSourceAndReadOnlyTargetAreRefused) {
+TEST_F(NamedFilesTest, UnreadableSourceAndReadOnlyTargetAreRefused) {
     writeBytes("secret.txt", "secret");
     fs::permissions("secret.txt", fs::perms::none);
     writeBytes("readonly.ans", "old");
@@ -163,21 +165,19 @@ TEST_F(AnsiFileTest, UnreadableSourceAndReadOnlyTargetAreRefused) {
     EXPECT_EXIT(
         {
             actAsOrdinaryUser(scratch.path());
-            TextSource source(devices);
-            std::_Exit(failureCode([&] { source.openForReading("secret.txt"); }));
+            std::_Exit(failureCode([&] { files.openSource("secret.txt"); }));
         },
         ::testing::ExitedWithCode(PermissionDenied), "");
     EXPECT_EXIT(
         {
             actAsOrdinaryUser(scratch.path());
-            AnsiFile ansi(devices);
-            std::_Exit(failureCode([&] { ansi.openForWriting("readonly.ans", closed); }));
+            std::_Exit(failureCode([&] { files.openTarget("readonly.ans"); }));
         },
         ::testing::ExitedWithCode(PermissionDenied), "");
     EXPECT_EQ(readBytes("readonly.ans"), "old");
 }
 
-TEST_F(AnsiFileTest, NamingTheSourceAgainFailsAndLeavesItUnchanged) {
+TEST_F(NamedFilesTest, NamingTheSourceAgainFailsAndLeavesItUnchanged) {
     const std::string content = "line one\r\nline two\r\n";
     writeBytes("data.txt", content);
     fs::create_directory("sub");
@@ -189,52 +189,47 @@ TEST_F(AnsiFileTest, NamingTheSourceAgainFailsAndLeavesItUnchanged) {
         for (const std::string& target : std::vector<std::string>{
                  "data.txt", "./data.txt", "sub/../data.txt", "sub\\..\\.\\data.txt", absolute,
                  "hard.txt", "soft.txt", "here/data.txt", "here/here/hard.txt"}) {
-            TextSource source(devices);
-            source.openForReading(sourceName);
-            AnsiFile ansi(devices);
-            EXPECT_EQ(failureCode([&] { ansi.openForWriting(target, source); }), FileAlreadyOpen)
+            OpenFiles named(devices);
+            named.openSource(sourceName);
+            EXPECT_EQ(failureCode([&] { named.openTarget(target); }), FileAlreadyOpen)
                 << sourceName << " then " << target;
-            EXPECT_FALSE(ansi.isOpen());
+            EXPECT_FALSE(named.ansi().isOpen());
             EXPECT_EQ(readBytes("data.txt"), content) << target;
-            EXPECT_EQ(source.readLine(), "line one");
+            EXPECT_EQ(named.source().readLine(), "line one");
         }
     }
 
-    TextSource source(devices);
-    source.openForReading("data.txt");
-    AnsiFile ansi(devices);
-    ansi.openForWriting("other.ans", source);  // another file is fine
+    files.openSource("data.txt");
+    files.openTarget("other.ans");  // another file is fine
     ansi.close();
     // A source that no longer exists under its name is still known by that name.
     fs::remove("data.txt");
-    EXPECT_EQ(failureCode([&] { ansi.openForWriting("sub/../data.txt", source); }),
-              FileAlreadyOpen);
+    EXPECT_EQ(failureCode([&] { files.openTarget("sub/../data.txt"); }), FileAlreadyOpen);
     EXPECT_FALSE(fs::exists("data.txt"));
     // Once the source is closed, its name may be the target.
     writeBytes("data.txt", content);
     source.close();
-    ansi.openForWriting("data.txt", source);
+    files.openTarget("data.txt");
     ansi.close();
     EXPECT_EQ(fs::file_size("data.txt"), 0u);
 }
 
 // The child stands for a run whose disk fills: it may store 1000 bytes in all.
-TEST_F(AnsiFileTest, FullDiskReleasesTheFileKeepingWhatWasStored) {
+TEST_F(NamedFilesTest, FullDiskReleasesTheFileKeepingWhatWasStored) {
     std::string output;
     for (int i = 0; i < 3000; ++i) output += static_cast<char>('a' + i % 26);
     auto child = [&] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{1000, 1000};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(100);
-        AnsiFile ansi(devices);
-        ansi.openForWriting("out.ans", closed);
+        files.openTarget("out.ans");
         int code = failureCode([&] {
             for (char c : output) ansi.write(std::string_view(&c, 1));
         });
         if (ansi.isOpen() || !ansi.refused()) std::_Exit(101);
         ansi.close();                          // nothing left to write out
         if (!ansi.refused()) std::_Exit(102);  // until the file is opened again
-        ansi.openForWriting("other.ans", closed);
+        files.openTarget("other.ans");
         if (ansi.refused()) std::_Exit(103);
         std::_Exit(code);
     };
@@ -242,11 +237,10 @@ TEST_F(AnsiFileTest, FullDiskReleasesTheFileKeepingWhatWasStored) {
     EXPECT_EQ(readBytes("out.ans"), output.substr(0, 1000));
 }
 
-TEST_F(AnsiFileTest, ScreenAndConsoleTakeEachWriteAtOnce) {
+TEST_F(NamedFilesTest, ScreenAndConsoleTakeEachWriteAtOnce) {
     std::string screen;
     devices.writeScreen = [&](std::string_view bytes) { screen += bytes; };
-    AnsiFile ansi(devices);
-    ansi.openForWriting("scrn:", closed);
+    files.openTarget("scrn:");
     ansi.write("\x1b[31m");
     ansi.write("red\r\n");
     EXPECT_EQ(screen, "\x1b[31mred\r\n");
@@ -255,22 +249,43 @@ TEST_F(AnsiFileTest, ScreenAndConsoleTakeEachWriteAtOnce) {
 
     std::string console;
     devices.writeConsole = [&](std::string_view bytes) { console += bytes; };
-    ansi.openForWriting("CONS:", closed);
+    files.openTarget("CONS:");
     ansi.write("\x1A\x1b[0m\r\n");
     EXPECT_EQ(console, "\x1A\x1b[0m\r\n");  // Ctrl+Z is a byte like any other
     ansi.close();
     EXPECT_EQ(console, "\x1A\x1b[0m\r\n");
 }
 
-TEST_F(AnsiFileTest, HostCharacterDeviceIsNeverCut) {
-    TextSource source(devices);
-    source.openForReading("/dev/null");
+TEST_F(NamedFilesTest, HostCharacterDeviceIsNeverCut) {
+    files.openSource("/dev/null");
     EXPECT_TRUE(source.atEnd());
-    AnsiFile ansi(devices);
-    ansi.openForWriting("/dev/null", closed);
+    source.close();  // open, it would be the target too
+    files.openTarget("/dev/null");
     ansi.write(bytes(5000, 'x'));
     ansi.close();
     EXPECT_FALSE(ansi.isOpen());
+}
+
+TEST_F(NamedFilesTest, KeyboardIsReadUntilCtrlZAndNoFurther) {
+    std::deque<unsigned char> keys{'A', '\r', '\n', 'B', 0x1A, 'C', '\r'};
+    devices.readKeyboard = [&]() -> std::optional<unsigned char> {
+        if (keys.empty()) return std::nullopt;
+        unsigned char key = keys.front();
+        keys.pop_front();
+        return key;
+    };
+    files.openSource("kybd:");
+    std::vector<std::string> lines;
+    while (!source.atEnd()) lines.emplace_back(source.readLine());
+    EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(keys.size(), 2u);  // nothing after the Ctrl+Z was taken, or counted
+    EXPECT_EQ(source.dropped().bytesAfterCtrlZ, 0u);
+
+    keys = {'x', '\r'};
+    source.close();
+    files.openSource("KYBD:");
+    EXPECT_EQ(source.readLine(), "x");
+    EXPECT_TRUE(source.atEnd());  // the input ended
 }
 
 }  // namespace

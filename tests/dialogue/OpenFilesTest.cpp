@@ -27,8 +27,8 @@ protected:
 
 TEST_F(OpenFilesTest, CloseAllWritesOutTheAnsiFileAndClosesBoth) {
     writeBytes("in.txt", "A\r\n");
-    files.source().openForReading("in.txt");
-    files.ansi().openForWriting("out.ans", files.source());
+    files.openSource("in.txt");
+    files.openTarget("out.ans");
     files.ansi().write("buffered");
     files.closeAll();
     EXPECT_FALSE(files.source().isOpen());
@@ -43,8 +43,8 @@ TEST_F(OpenFilesTest, CloseAllThatCannotWriteOutStillClosesEverything) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{100, 100};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(100);
-        files.source().openForReading("in.txt");
-        files.ansi().openForWriting("out.ans", files.source());
+        files.openSource("in.txt");
+        files.openTarget("out.ans");
         files.ansi().write(std::string(300, 'x'));
         int code = failureCode([&] { files.closeAll(); });
         if (files.source().isOpen() || files.ansi().isOpen()) std::_Exit(101);
