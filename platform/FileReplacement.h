@@ -56,6 +56,7 @@ public:
 
 private:
     HostFile file_;
+    HostFile claim_;         // holds the lock on the new file while it has a name (POSIX)
     std::string target_;     // links followed
     std::string temporary_;  // the new file's name beside the target, while it has one
     ReplacementRules rules_;

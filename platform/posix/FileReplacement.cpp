@@ -1,5 +1,7 @@
 #include "platform/FileReplacement.h"
 
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +12,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <ctime>
+#include <mutex>
 #include <random>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/Failure.h"
@@ -120,6 +125,64 @@ bool link(int fd, const std::string& name) {
            0;
 }
 
+// While the new file has a name of its own beside the target, a lock on it tells other runs
+// that it is being written. Taken on a descriptor of its own, so that closing the file to learn
+// whether its bytes were stored keeps it; where the file system has no locks, none is held, and
+// no run removes such a file.
+int claim(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return -1;
+    }
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+// Whether a file is older than the moment between its creation and its lock, so that an empty
+// one made just now is taken to be another run's that is not claimed yet.
+bool madeBefore(const struct stat& info, int seconds) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - info.st_ctim.tv_sec > seconds;
+}
+
+// Removes the file `name` of the folder when no run holds its lock: a run ended by SIGKILL
+// left it while it had that name. The name must still be that file's when it goes.
+void removeIfAbandoned(int folder, const char* name) {
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::openat(folder, name, O_RDONLY | flags);
+    if (fd < 0) fd = ::openat(folder, name, O_WRONLY | flags);
+    if (fd < 0) return;
+    struct stat info {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_size > 0 || madeBefore(info, 2)) &&
+        ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev &&
+        named.st_ino == info.st_ino) {
+        ::unlinkat(folder, name, 0);
+    }
+    ::close(fd);
+}
+
+// What runs ended by SIGKILL left in the folder, removed once in each run, before its first
+// target there: a later run to the same target cleans up after an earlier one.
+void sweepFolder(const std::string& folder) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> swept;
+    {
+        const std::scoped_lock lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    DIR* const entries = ::opendir(folder.c_str());
+    if (entries == nullptr) return;
+    constexpr std::string_view prefix = FileReplacement::temporaryPrefix;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + 8 && name.starts_with(prefix)) {
+            removeIfAbandoned(::dirfd(entries), entry->d_name);
+        }
+    }
+    ::closedir(entries);
+}
+
 [[noreturn]] void failToName(int error) { failForError(error, PathFileAccessError); }
 
 // The new file takes the old one's owner, group and mode bits. Only root may give a file to
@@ -209,6 +272,7 @@ FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile
     // A target the user may not write is not replaced either, as a redirection would refuse.
     if (exists && ::access(target_.c_str(), W_OK) != 0) failForError(errno, PermissionDenied);
 
+    sweepFolder(folderOf(target_));
 #ifdef O_TMPFILE
     // The new file has no name until it is complete: whatever ends the run before, nothing is
     // left in the folder. Where the file system cannot make such a file, a named one serves.
@@ -232,6 +296,7 @@ FileReplacement::FileReplacement(const std::string& path, std::optional<HostFile
         file_ = HostFile(fd);
         temporary_ = std::move(temporary);
     }
+    claim_ = HostFile(claim(file_.fd_));
     replacing_ = exists;
 }
 
@@ -293,6 +358,7 @@ void FileReplacement::commit() {
         nameWithoutReplacing(temporary_, target_);
     }
     temporary_.clear();
+    claim_ = HostFile();
     if (rules_.sync) syncFolderOf(target_);
 }
 

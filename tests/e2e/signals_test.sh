@@ -62,6 +62,55 @@ signal_in_a_full_fifo() {
     cd "$E2E_DIR" || return
 }
 
+# Runs a program, in the same process, with SIGINT's default action, which a script's
+# background job lacks: python3 -c "$WITH_INT" PROGRAM ARGUMENT...
+WITH_INT='import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.execv(sys.argv[1], sys.argv[1:])'
+
+# 120 runs of eight sources each, half of them with a target from before, ended by TERM, INT,
+# HUP, PIPE or KILL at a random moment, with -j 1 and -j 8: every target is as it was or complete,
+# and nothing else is beside them but, after a KILL, a hidden file that the next run into the
+# folder removes.
+random_signals() {
+    local signals=(TERM INT HUP PIPE KILL) round pid signal jobs i target left
+    CASE="random signals"
+    e2e_case "$CASE" || return 0
+    rm -rf "$WORK" && mkdir -p "$WORK/expected" && cd "$WORK" || return
+    for ((i = 0; i < 8; i++)); do seq $((i * 20000)) > "s$i.txt"; done
+    printf 'old\r\n' > old
+    "$VANTREL" -q -t expected s*.txt || e2e_fail "$CASE: the complete files not made"
+    for ((round = 0; round < 120; round++)); do
+        signal=${signals[RANDOM % 5]}
+        jobs=$((round % 2 ? 8 : 1))
+        rm -rf out && mkdir out
+        for ((i = 0; i < 8; i += 2)); do cp old "out/s$i.ans"; done
+        python3 -c "$WITH_INT" "$VANTREL" -q -j "$jobs" -t out s*.txt 2> /dev/null &
+        pid=$!
+        sleep "0.$((RANDOM % 40))"
+        kill -s "$signal" "$pid" 2> /dev/null
+        wait "$pid"
+        for ((i = 0; i < 8; i++)); do
+            target=out/s$i.ans
+            if [ ! -e "$target" ]; then
+                ((i % 2)) || e2e_fail "$CASE: round $round, SIG$signal, -j $jobs: $target went"
+            elif ! cmp -s "$target" "expected/s$i.ans" && ! { ((i % 2 == 0)) && cmp -s "$target" old; }; then
+                e2e_fail "$CASE: round $round, SIG$signal, -j $jobs: $target is neither old nor complete"
+            fi
+        done
+        left=$(find out -name '.vantrel-*')
+        if [ -n "$left" ]; then
+            [ "$signal" = KILL ] || e2e_fail "$CASE: round $round, SIG$signal: left $left"
+            "$VANTREL" -q s0.txt out/again.ans
+            [ -z "$(find out -name '.vantrel-*')" ] || e2e_fail "$CASE: round $round: the next run left $left"
+        fi
+        [ -z "$(find out -type f ! -name 's*.ans' ! -name again.ans)" ] ||
+            e2e_fail "$CASE: round $round, SIG$signal: $(ls -A out)"
+    done
+    cd "$E2E_DIR" || return
+}
+random_signals
+
 for signal_case in "TERM 143 1 1" "TERM 143 4 4" "HUP 129 1 1" "HUP 129 3 8"; do
     signal_in_a_full_fifo $signal_case
 done

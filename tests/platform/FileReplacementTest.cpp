@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,6 +226,27 @@ TEST_F(FileReplacementTest, ASyncedTargetIsPutInPlaceAlike) {
     EXPECT_EQ(bytesOf(path("new.ans")), "synced");
     EXPECT_EQ(bytesOf(path("old.ans")), "synced");
     EXPECT_EQ(listing(), "new.ans old.ans ");
+}
+
+// What a run killed by SIGKILL left under a hidden name goes with the next target in the folder;
+// a file that a running replacement holds, or an empty one just made, which another run may be
+// about to take, stays, as does a name that is not one of the temporary names.
+TEST_F(FileReplacementTest, WhatAKilledRunLeftGoesWithTheNextTargetInTheFolder) {
+    put(path(".vantrel-abandon1"), "complete");
+    put(path(".vantrel-heldfile"), "being written");
+    put(path(".vantrel-madejust"), "");
+    put(path(".vantrel-other"), "not ours");
+    const int held = ::open(path(".vantrel-heldfile").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    {
+        FileReplacement target(path("t.ans"));
+        target.file().write("new");
+        target.commit();
+    }
+    ::close(held);
+    EXPECT_EQ(listing(), ".vantrel-heldfile .vantrel-madejust .vantrel-other t.ans ");
+    EXPECT_EQ(bytesOf(path(".vantrel-heldfile")), "being written");
 }
 
 TEST_F(FileReplacementTest, WithoutACommitNothingChangesAndNothingIsLeft) {
