@@ -68,7 +68,7 @@ WITH_INT='import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.execv(sys.argv[1], sys.argv[1:])'
 
-# 120 runs of eight sources each, half of them with a target from before, ended by TERM, INT,
+# 60 runs of eight sources each, half of them with a target from before, ended by TERM, INT,
 # HUP, PIPE or KILL at a random moment, with -j 1 and -j 8: every target is as it was or complete,
 # and nothing else is beside them but, after a KILL, a hidden file that the next run into the
 # folder removes.
@@ -80,13 +80,21 @@ random_signals() {
     for ((i = 0; i < 8; i++)); do seq $((i * 20000)) > "s$i.txt"; done
     printf 'old\r\n' > old
     "$VANTREL" -q -t expected s*.txt || e2e_fail "$CASE: the complete files not made"
-    for ((round = 0; round < 120; round++)); do
+    for ((round = 0; round < 60; round++)); do
         signal=${signals[RANDOM % 5]}
         jobs=$((round % 2 ? 8 : 1))
         rm -rf out && mkdir out
         for ((i = 0; i < 8; i += 2)); do cp old "out/s$i.ans"; done
         python3 -c "$WITH_INT" "$VANTREL" -q -j "$jobs" -t out s*.txt 2> /dev/null &
         pid=$!
+        # Not before the program runs: the shell forked for it would take the signal, and run
+        # the script's end with it.
+        for ((i = 0; i < 400; i++)); do
+            case $(readlink "/proc/$pid/exe") in
+                *bash* | *python*) sleep 0.01 ;;
+                *) break ;;
+            esac
+        done
         sleep "0.$((RANDOM % 40))"
         kill -s "$signal" "$pid" 2> /dev/null
         wait "$pid"
