@@ -216,14 +216,6 @@ for jobs in 1 2; do
         "expect_eq \"\$CASE: lines\" '3 2 5 1' \"\$(for f in a b c d; do
              tail -c 30 out/\$f.ans | od -An -tu2 -N 2 | tr -d ' '; done | paste -sd ' ')\""
 done
-# Lines of 30,000 bytes, 4.3 GB of them, so that the file's size, and not only its lines, passes
-# what the record holds (each line counts the 375 rows of 80 columns a viewer draws it in); the
-# record's FileSize is read from standard output's last 128 bytes.
-row "a file past the SAUCE record's FileSize is told" "" \
-    "--sauce - - < <(yes \"\$(printf '%30000s' x)\" | head -n 143200) |
-     tail -c 128 | od -An -tu4 -j 90 -N 4" 0 \
-    "vantrel: -: 53700000 lines; the SAUCE record says 65535${NL}vantrel: -: 4297861612 bytes; the SAUCE record says 4294967295$NL" \
-    "echo ' 4294967295'" "only"
 
 # A target directory.
 row "-t with two sources" "mkdir out sub; crlf a.txt one; crlf sub/b.txt two" \
@@ -789,11 +781,31 @@ interactive_in_turn() {
 vantrel: d.txt: not replacing 'out/d.ans'" "$(cat "$E2E_DIR/errors")"
 }
 
+# A file past what the SAUCE record's FileSize holds is told, as lines past its count are: lines
+# of 30,000 bytes, 4.3 GB of them (each line counts the 375 rows of 80 columns a viewer draws it
+# in), with the record's FileSize read from the last 128 bytes. A row would give it too little
+# time on a busy machine.
+file_size_told() {
+    CASE="a file past the SAUCE record's FileSize is told"
+    e2e_case "$CASE" || return 0
+    rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
+    (
+        set -o pipefail
+        timeout 100 "$VANTREL" --sauce - - < <(yes "$(printf '%30000s' x)" | head -n 143200) \
+            2> errors | tail -c 128 | od -An -tu4 -j 90 -N 4 > size
+    )
+    expect_eq "$CASE: status" 0 "$?"
+    expect_eq "$CASE: the record's FileSize" " 4294967295" "$(cat size)"
+    expect_eq "$CASE: standard error" "vantrel: -: 53700000 lines; the SAUCE record says 65535
+vantrel: -: 4297861612 bytes; the SAUCE record says 4294967295" "$(cat errors)"
+    cd "$E2E_DIR" || return
+}
+
 # -i when the target appears while its source is converted, from a pipe that gives one line and
 # then waits: the user is asked before it is replaced, as when it was there at the start; without
 # a terminal to ask on (TERMINAL no: a session of its own), it is kept as -n keeps it.
 interactive_race() {
-    local terminal=$1 answer=$2 replaced=$3 pid
+    local terminal=$1 answer=$2 replaced=$3 pid i
     CASE="-i, the target made during the conversion, answered '$answer' (terminal $terminal)"
     e2e_case "$CASE" || return 0
     if [ "$terminal" = yes ]; then
@@ -810,8 +822,10 @@ interactive_race() {
     exec 3<> "$E2E_DIR/in.txt"
     printf 'x\r\n' >&3
     for ((i = 0; i < 200; i++)); do
-        pid=$(pgrep -f -x ".*vantrel -i in.txt out.ans" | head -1)
-        [ -n "$pid" ] && writing_past "$pid" 0 && break
+        # The one in this case's folder: other cases run at the same time.
+        for pid in $(pgrep -x vantrel); do
+            [ "$(readlink "/proc/$pid/cwd")" = "$E2E_DIR" ] && writing_past "$pid" 0 && break 2
+        done
         sleep 0.05
     done
     ((i < 200)) || e2e_fail "$CASE: vantrel never wrote the first line"
@@ -915,6 +929,7 @@ e2e_case "-i answered Yes after blanks" && interactive "  Yes" yes
 e2e_case "-i answered n" && interactive n no
 e2e_case "-i answered nothing" && interactive "" no
 e2e_cases interactive_in_turn
+file_size_told
 interactive_race yes y yes
 interactive_race yes n no
 interactive_race no "" no
