@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/Failure.h"
 #include "text/CodePage437.h"
 #include "text/VectorBytes.h"
 
@@ -73,11 +74,14 @@ RecordText::RecordText(const FormatCodes& codes, Encoding encoding, CodeRules bo
             const auto lead = static_cast<unsigned char>(rule.lead);
             if (ruleOf_[lead] != nullptr) continue;
             ruleOf_[lead] = &rule;
-            leads_ += rule.lead;
+            if (leadCount_ == leads_.size()) fail(IllegalFunctionCall);
+            leads_[leadCount_++] = rule.lead;
             const std::string_view written = encoding == Encoding::Cp437 ? rule.cp437 : rule.utf8;
             mostLeadBytes_ = std::max(mostLeadBytes_, written.size());
         }
     }
+    // The places left over repeat the first lead, so that every word is held to all of them.
+    std::fill(leads_.begin() + static_cast<std::ptrdiff_t>(leadCount_), leads_.end(), leads_[0]);
     for (std::size_t byte = 0; byte < pageBytes_.size(); ++byte) {
         pageBytes_[byte] = cp437::glyph(static_cast<unsigned char>(byte));
     }
@@ -93,15 +97,21 @@ void RecordText::startSource() {
     replaced_ = 0;
 }
 
-bool RecordText::holdsALead(std::string_view piece) const {
-    return std::ranges::any_of(leads_, [piece](char lead) {
-        return std::memchr(piece.data(), lead, piece.size()) != nullptr;
-    });
+// A word at a time, held to every lead at once; the room after the piece lets its last word be
+// read whole, and what lies past its end is left out.
+bool RecordText::holdsALead(SlackText piece) const {
+    const auto [a, b, c, d, e, f] = leads_;
+    for (std::size_t at = 0; at < piece.size(); at += wordSize) {
+        bytes16::Mask found = bytes16::equalTo(bytes16::load(piece.data() + at), a, b, c, d, e, f);
+        if (piece.size() - at < wordSize) found &= (bytes16::Mask{1} << (piece.size() - at)) - 1;
+        if (found != 0) return true;
+    }
+    return false;
 }
 
 SlackText RecordText::text(SlackText piece, std::string_view line, std::uint64_t lineNumber) {
     if (codes_.page) return page(piece, encoding_ == Encoding::Utf8);
-    if (!holdsALead(piece)) return piece;
+    if (leadCount_ == 0 || !holdsALead(piece)) return piece;
     return literal(piece, line, lineNumber);
 }
 

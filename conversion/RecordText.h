@@ -50,12 +50,15 @@ private:
     SlackText literal(std::string_view piece, std::string_view line, std::uint64_t lineNumber);
     SlackText page(std::string_view piece, bool utf8);
 
-    bool holdsALead(std::string_view piece) const;
+    bool holdsALead(SlackText piece) const;
 
     const FormatCodes& codes_;
     Encoding encoding_;
     std::array<const CodeRule*, 256> ruleOf_{};  // by lead
-    std::string leads_;
+    // The leads of the rules, at most the most that any package's and its format's rules have
+    // between them (Maximus's six); a seventh fails with IllegalFunctionCall.
+    std::array<char, 6> leads_{};
+    std::size_t leadCount_ = 0;
     std::size_t mostLeadBytes_ = 1;  // of what a rule writes for its lead
     // A page's text of each byte; a tab is expanded instead.
     std::array<std::string_view, 256> pageBytes_{};

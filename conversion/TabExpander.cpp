@@ -11,7 +11,9 @@ SlackText TabExpander::expand(SlackText text) {
     const std::string_view line = text;
     std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) return text;
-    const std::size_t tabs = static_cast<std::size_t>(std::ranges::count(line, '\t'));
+    // Counted by the search that found the first, which skips a tab-free run at once.
+    std::size_t tabs = 0;
+    for (std::size_t at = tab; at != std::string_view::npos; at = line.find('\t', at + 1)) ++tabs;
     char* const output = output_.room(line.size() + tabs * (stops_ - 1));
     std::size_t size = 0;
     std::size_t column = 0;

@@ -123,6 +123,20 @@ TEST(RecordText, WritesCodeLikeTextLiterally) {
     }
 }
 
+// A lead is found wherever it lies in a piece of any length, a word at a time.
+TEST(RecordText, FindsALeadAnywhereInAPiece) {
+    for (std::size_t size = 1; size <= 40; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string text(size, 'x');
+            text[at] = '\x1B';
+            RecordText guarded(codesOf(OutputFormat::Pipe), Encoding::Cp437,
+                               rowOf(Board::Maximus).codes);
+            EXPECT_EQ(guarded.text(held(text), text, 1).view().find('\x1B'), std::string::npos)
+                << size << " " << at;
+        }
+    }
+}
+
 // A control code in the message is shown as its glyph, so that standard error does not act on
 // the terminal.
 TEST(RecordText, NamesAControlCodeByItsGlyph) {
