@@ -116,22 +116,37 @@ std::string formatHelp() {
 }
 const std::string formatHelpText = formatHelp();
 
-// A text of the SAUCE record, typed in UTF-8, in code page 437: refused, never cut or
+// A text of the SAUCE record, typed in UTF-8, in code page 437, with the near forms of the
+// text's rule, each told in `told` (under the strict rule, refused): refused, never cut or
 // replaced, when it does not fit, so that the record says what the user meant.
-std::string sauceText(std::string_view option, std::string_view value, std::size_t field) {
-    Transcoder transcoder(Encoding::Utf8, Encoding::Cp437);
+std::string sauceText(std::string_view option, std::string_view value, std::size_t field,
+                      const OutputRules& rules, std::string& told) {
+    Transcoder transcoder(Encoding::Utf8, Encoding::Cp437, rules.nearForms);
     transcoder.startSource();
     std::string text(transcoder.convert(value));
     std::optional<Replacement> first = transcoder.firstReplacement();
-    if (const std::optional<std::size_t> control = sauce::firstControlCode(text);
-        control && (!first || *control < first->column - 1)) {
-        // Each character before it is one byte in code page 437.
-        first = Replacement{1, *control + 1, Replacement::Reason::ControlCode,
-                            static_cast<unsigned char>(text[*control]), 0};
+    if (const std::optional<std::size_t> control = sauce::firstControlCode(value)) {
+        const auto column = static_cast<std::uint64_t>(
+            std::count_if(
+                value.begin(), value.begin() + static_cast<std::ptrdiff_t>(*control),
+                [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }) +
+            1);
+        if (!first || column < first->column) {
+            first = Replacement{1, column, Replacement::Reason::ControlCode,
+                                static_cast<unsigned char>(value[*control]), 0};
+        }
     }
+    const std::optional<Replacement>& near = transcoder.firstNearForm();
+    if (near && rules.strict && (!first || near->column < first->column)) first = near;
     if (first) {
         throw UsageError{std::string(option) + ": column " + std::to_string(first->column) + ": " +
                          describeWhat(*first)};
+    }
+    if (near) {
+        // "line 1, column 3: U+0141 written as 'L'" without its line.
+        const std::string written = describeWritten(*near, Encoding::Cp437);
+        told += messageLine(option, written.substr(written.find("column")));
+        told += messageLine(option, describeNearFormCount(transcoder.nearForms()));
     }
     if (text.size() > field) {
         throw UsageError{std::string(option) + ": " + std::to_string(text.size()) +
@@ -293,16 +308,16 @@ const std::array options = {
                "the SOURCE's name without its extension); the\n"
                "page's title with --format=html, and no SAUCE",
                [](Command& command, std::string_view value) {
-                   command.output.title = sauceText("--title", value, sauce::titleLength);
+                   command.sauceTexts.push_back({"--title", value});
                }},
     OptionSpec{'\0', "author", "TEXT", "the SAUCE author, up to 20 characters",
                [](Command& command, std::string_view value) {
-                   command.output.author = sauceText("--author", value, sauce::authorLength);
+                   command.sauceTexts.push_back({"--author", value});
                    command.output.sauce = true;
                }},
     OptionSpec{'\0', "group", "TEXT", "the SAUCE group, up to 20 characters",
                [](Command& command, std::string_view value) {
-                   command.output.group = sauceText("--group", value, sauce::groupLength);
+                   command.sauceTexts.push_back({"--group", value});
                    command.output.sauce = true;
                }},
     OptionSpec{
@@ -310,11 +325,12 @@ const std::array options = {
         "a line of the SAUCE comment block, up to 64\n"
         "characters; once for each line, up to 255",
         [](Command& command, std::string_view value) {
-            if (command.output.comments.size() == sauce::mostComments) {
+            if (std::ranges::count(command.sauceTexts, "--comment", &Command::TypedText::option) ==
+                sauce::mostComments) {
                 throw UsageError{"--comment: more than " + std::to_string(sauce::mostComments) +
                                  " lines, the block holds " + std::to_string(sauce::mostComments)};
             }
-            command.output.comments.push_back(sauceText("--comment", value, sauce::commentLength));
+            command.sauceTexts.push_back({"--comment", value});
             command.output.sauce = true;
         }},
     OptionSpec{'\0', "font", "NAME",
@@ -504,6 +520,23 @@ void checkScreenCodes(const OutputRules& output) {
     }
 }
 
+// The SAUCE texts in code page 437, now that the rules they are made by are known.
+void makeSauceTexts(Command& command) {
+    OutputRules& output = command.output;
+    for (const auto& [option, value] : command.sauceTexts) {
+        if (option == "--title") {
+            output.title = sauceText(option, value, sauce::titleLength, output, command.told);
+        } else if (option == "--author") {
+            output.author = sauceText(option, value, sauce::authorLength, output, command.told);
+        } else if (option == "--group") {
+            output.group = sauceText(option, value, sauce::groupLength, output, command.told);
+        } else {
+            output.comments.push_back(
+                sauceText(option, value, sauce::commentLength, output, command.told));
+        }
+    }
+}
+
 // The SAUCE record describes a code page 437 file, and carries the day it was made.
 void checkOutputRules(OutputRules& output) {
     checkScreenCodes(output);
@@ -546,6 +579,7 @@ Command parseCommandLine(std::span<const char* const> arguments) {
     }
     checkNames(command);
     applyBoard(command.output, given);
+    makeSauceTexts(command);
     checkOutputRules(command.output);
     if (!command.names.empty()) {
         command.action = Command::Action::Convert;

@@ -29,6 +29,16 @@ struct Command {
     bool guessEncoding = true;
     bool fromGiven = false;
     bool toGiven = false;
+    // The SAUCE texts as typed (UTF-8), in order; made code page 437 into `output` once every
+    // option is read, by the near-form rule given with them.
+    struct TypedText {
+        std::string_view option;
+        std::string_view value;
+    };
+    std::vector<TypedText> sauceTexts;
+    // What the command line had to change, as lines for standard error: a SAUCE text's near
+    // forms.
+    std::string told;
     std::optional<std::string> targetDirectory;
     // How many sources are converted at once; unset: two, or one on a single processor.
     std::optional<unsigned> jobs;

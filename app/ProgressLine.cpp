@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "conversion/MessageLine.h"
+#include "text/CharacterWidth.h"
 
 namespace vantrel {
 namespace {
@@ -29,16 +30,8 @@ std::string sizeText(std::uint64_t bytes) {
     return text.data();
 }
 
-// Cuts UTF-8 text to at most `columns` characters.
-void cut(std::string& text, std::size_t columns) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // continuation
-        if (columns-- == 0) {
-            text.resize(at);
-            return;
-        }
-    }
-}
+// Cuts UTF-8 text to what a terminal shows in at most `columns` columns.
+void cut(std::string& text, std::size_t columns) { text.resize(utf8::fittingBytes(text, columns)); }
 
 }  // namespace
 

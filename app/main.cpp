@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         return usageError(error);
     }
+    if (!command.told.empty()) writeAll(STDERR_FILENO, command.told);
     int status = 0;
     Ending ending;
     switch (command.action) {

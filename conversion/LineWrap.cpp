@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "text/CharacterWidth.h"
+#include "text/Utf8.h"
 #include "text/VectorBytes.h"
 
 namespace vantrel {
@@ -51,6 +53,29 @@ std::size_t LineWrap::overflowOfBytes(std::string_view line, std::size_t start) 
         if (next > columns_ && at != start) return at;
         column = next;
         ++at;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t LineWrap::overflowOfUtf8(std::string_view line, std::size_t start) const {
+    std::size_t column = 0;
+    for (std::size_t at = start; at < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        std::size_t length = 1;
+        std::size_t width = 1;
+        if (byte == '\t') {
+            width = nextTabStop(column) - column;
+        } else if (byte >= 0x80) {
+            const utf8::Decoded decoded = utf8::decode(line.substr(at));
+            if (decoded.status == utf8::Decoded::Status::Complete) {
+                length = decoded.length;
+                width = static_cast<std::size_t>(utf8::columnsOf(decoded.codePoint));
+            }
+        }
+        // A mark goes with its letter, wherever the letter goes.
+        if (width != 0 && column + width > columns_ && at != start) return at;
+        column += width;
+        at += length;
     }
     return std::string_view::npos;
 }

@@ -8,8 +8,10 @@
 namespace vantrel {
 
 // Breaks a line as `fold -s -w columns` does: a piece ends after the last blank (space or tab)
-// within its first `columns` columns, or at `columns` when it has none. Columns count
-// characters of the encoding; a tab counts as the blanks up to the next multiple of 8.
+// within its first `columns` columns, or at `columns` when it has none. Columns are what a
+// viewer shows: a byte each in code page 437; in UTF-8 none for a combining mark, which stays
+// with the letter before it, and two for a wide character; a tab counts as the blanks up to the
+// next multiple of 8.
 class LineWrap {
 public:
     static constexpr std::size_t fewestColumns = 20;
@@ -49,16 +51,10 @@ private:
     // when the rest of the line fits. A piece always takes its first character (a tab fits in
     // the fewest columns).
     std::size_t overflow(std::string_view line, std::size_t start) const {
-        if (!utf8_) return overflowOfBytes(line, start);
-        std::size_t column = 0;
-        for (std::size_t at = start; at < line.size(); ++at) {
-            if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) continue;  // the rest
-            const std::size_t next = line[at] == '\t' ? nextTabStop(column) : column + 1;
-            if (next > columns_ && at != start) return at;
-            column = next;
-        }
-        return std::string_view::npos;
+        return utf8_ ? overflowOfUtf8(line, start) : overflowOfBytes(line, start);
     }
+    // overflow() of a UTF-8 text.
+    std::size_t overflowOfUtf8(std::string_view line, std::size_t start) const;
     // overflow() of a text of a byte a character.
     std::size_t overflowOfBytes(std::string_view line, std::size_t start) const;
 

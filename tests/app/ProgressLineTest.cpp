@@ -140,5 +140,28 @@ TEST(ProgressLine, StaysShorterThanTheRowCountingCharactersNotBytes) {
     EXPECT_EQ(terminal.row(), "vantrel: " + boxes.substr(0, 21 * 3));
 }
 
+// Columns as the terminal shows them: two for a wide character, which is left out whole when
+// only one is left; none for a mark, which stays with its letter.
+TEST(ProgressLine, StaysShorterThanTheRowInTheTerminalsColumns) {
+    struct Case {
+        std::string name;
+        int width;
+        std::string shown;
+    };
+    for (const auto& [name, width, shown] : {
+             Case{"\u65e5\u672c\u8a9e.txt", 15, "vantrel: \u65e5\u672c"},
+             Case{"\u65e5\u672c\u8a9e.txt", 16, "vantrel: \u65e5\u672c\u8a9e"},
+             Case{"\u65e5\u672c\u8a9e.txt", 17, "vantrel: \u65e5\u672c\u8a9e."},
+             Case{"cafe\u0301\u0301s.txt", 15, "vantrel: cafe\u0301\u0301s"},
+             Case{"cafe\u0301s.txt", 14, "vantrel: cafe\u0301"},
+         }) {
+        Terminal terminal;
+        ProgressLine line(terminal.output(), 1, width, start);
+        line.startFile(name, 4);
+        line.update(2, start + 1s);
+        EXPECT_EQ(terminal.row(), shown) << name << " in " << width;
+    }
+}
+
 }  // namespace
 }  // namespace vantrel

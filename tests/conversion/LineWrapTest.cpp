@@ -65,5 +65,29 @@ TEST(LineWrap, CountsCharactersOfUtf8) {
     EXPECT_EQ(piecesOf(line, 20).size(), 4u);
 }
 
+// In UTF-8 a wide character takes two columns and goes whole to the next piece when one is
+// left; a combining mark takes none and stays with its letter at the break.
+TEST(LineWrap, CountsTheColumnsAViewerShows) {
+    const std::string twenty(20, 'x');
+    struct Case {
+        std::string line;
+        std::vector<std::string> pieces;
+    };
+    // clang-format off
+    for (const auto& [line, pieces] : {
+             Case{twenty + "e\u0301x", {twenty, "e\u0301x"}},
+             Case{std::string(19, 'x') + "e\u0301\u0302x", {std::string(19, 'x') + "e\u0301\u0302", "x"}},
+             Case{std::string(19, 'x') + "\u65e5", {std::string(19, 'x'), "\u65e5"}},
+             Case{std::string(18, 'x') + "\u65e5\u672c", {std::string(18, 'x') + "\u65e5", "\u672c"}},
+             Case{"\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e\u65e5\u672c",
+                  {"\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e\u65e5", "\u672c"}},
+             Case{"\u65e5\u672c \u8a9e\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e\u65e5",
+                  {"\u65e5\u672c ", "\u8a9e\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e\u65e5"}},
+         }) {
+        // clang-format on
+        EXPECT_EQ(piecesOf(line, 20, Encoding::Utf8), pieces) << line;
+    }
+}
+
 }  // namespace
 }  // namespace vantrel

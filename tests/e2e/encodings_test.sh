@@ -113,7 +113,9 @@ Try 'vantrel --help' for more information."
 --from=latin1|invalid argument 'latin1' for '--from' (valid: 'auto', 'cp437', 'utf-8')
 --to=|invalid argument '' for '--to' (valid: 'cp437', 'utf-8')
 --title=snow☃man|--title: column 5: U+2603 has no code page 437 form
---author=☺|--author: column 1: U+263A would be the control code 01h in code page 437
+--author=☺ --near-forms=no|--author: column 1: U+263A would be the control code 01h in code page 437
+--author=Łukasz --strict|--author: column 1: U+0141 has no code page 437 form but the near 'L'
+--comment=ok --comment=café☃|--comment: column 5: U+2603 has no code page 437 form
 CASES
     # A field holds code page 437 characters: an e acute is one of them.
     run "title of 35 characters" 0 "--title=$(printf '\u00e9%.0s' {1..35})" in.txt
@@ -167,6 +169,32 @@ vantrel: in.txt: 1 line wider than written"
     run "near forms: bad value" 2 --near-forms=maybe in.txt
     expect_errors "near forms: bad value" "vantrel: invalid argument 'maybe' for '--near-forms' (valid: 'yes', 'narrow', 'no')
 Try 'vantrel --help' for more information."
+}
+
+# The SAUCE texts take the text's near forms, told once on standard error as the text's are;
+# narrow ones with --near-forms=narrow. Read back byte by byte from the record and the comment
+# block.
+sauce_texts_in_near_forms() {
+    fresh
+    printf 'x\r\n' > "$E2E_DIR/in.txt"
+    run "sauce near forms" 0 --title=$'\u201cNews\u201d \u2014 week' --author=$'\u0141ukasz' \
+        --group=$'Stra\u00dfe' --comment=$'na\u00efve \u2122' in.txt
+    local record
+    record=$(tail -c 128 "$E2E_DIR/in.ans" | od -An -c -w128 -N 82 | tr -s ' ')
+    expect_eq "sauce near forms: title, author, group" \
+        "$(printf 'SAUCE00%-35s%-20s%-20s' '"News" -- week' 'Lukasz' $'Stra\xe1e' | od -An -c -w128 | tr -s ' ')" \
+        "$record"
+    expect_eq "sauce near forms: comment" "$(printf 'COMNT%-64s' $'na\x8bve (TM)' | od -An -c -w128)" \
+        "$(tail -c $((128 + 69)) "$E2E_DIR/in.ans" | head -c 69 | od -An -c -w128)"
+    expect_errors "sauce near forms" "vantrel: --title: column 1: U+201C written as '\"'
+vantrel: --title: 3 characters written in a near form
+vantrel: --author: column 1: U+0141 written as 'L'
+vantrel: --author: 1 character written in a near form
+vantrel: --comment: column 7: U+2122 written as '(TM)'
+vantrel: --comment: 1 character written in a near form"
+    run "sauce narrow forms" 0 --near-forms=narrow --title=$'\u201cNews\u201d \u2014 week' in.txt
+    expect_eq "sauce narrow forms: title" "$(printf '%-35s' '"News" - week')" \
+        "$(tail -c 121 "$E2E_DIR/in.ans" | head -c 35)"
 }
 
 # le BYTES VALUE: VALUE as BYTES little-endian bytes, as printf escapes.
@@ -350,5 +378,5 @@ vantrel: in.txt: 1 character replaced by '?'" "$(cat "$E2E_DIR/errors.log")"
 
 e2e_cases box_drawn_by_a_viewer glyphs_in_a_terminal dialogue_on_a_terminal \
     sauce_read_by_a_viewer replacements_reported usage_errors near_forms_against_iconv \
-    sauce_in_full sauce_texts_are_plain_text dialogue_with_options
+    sauce_in_full sauce_texts_are_plain_text dialogue_with_options sauce_texts_in_near_forms
 e2e_finish

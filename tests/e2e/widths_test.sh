@@ -72,5 +72,50 @@ tabs_expanded_as_expand_does() {
     expect_file "tabs kept" "$E2E_DIR/kept.ans" <(expected_ansi "${lines[@]}")
 }
 
-e2e_cases narrow_near_forms_keep_every_width tabs_expanded_as_expand_does
+# --wrap in a UTF-8 file counts what a terminal shows: a combining mark stays with its letter at
+# the break, a wide character takes two columns and goes whole to the next piece; tmux shows
+# each piece on a row of its own, none wrapped.
+wrap_in_the_columns_of_utf8() {
+    fresh
+    local marks wide
+    marks=$(printf '%019d' 0)$'e\u0301\u0302xyz'
+    wide=$(printf '%019d' 0)$'\u65e5\u672c'
+    printf '%s\n%s\n' "$marks" "$wide" > "$E2E_DIR/wide.txt"
+    run "wrap" 0 --wrap=20 wide.txt
+    expect_file "wrap" "$E2E_DIR/wide.ans" \
+        <(printf '\033[0;1m'
+          printf '\033[%sm%s\r\n\033[0;1m' "${COLOURS[0]}" "${marks:0:22}" "${COLOURS[0]}" "xyz" \
+              "${COLOURS[1]}" "${wide:0:19}" "${COLOURS[1]}" $'\u65e5\u672c'
+          printf '\033[0m\r\n')
+    E2E_SIZE=20x10 e2e_start "printf '%s\n%s\n' '$marks' '$wide' > wide.txt" \
+        "sh -c '\"\$0\" --wrap=20 wide.txt 2> /dev/null && cat wide.ans && echo end'"
+    wait_for end || return
+    expect_eq "wrap: rows" "${marks:0:22}|xyz|${wide:0:19}|"$'\u65e5\u672c' \
+        "$(screen_text | head -4 | paste -sd '|')"
+    tm kill-server
+}
+
+# The progress line of a source named in wide characters, longer than the pane: one row, cut
+# to the pane's columns as the terminal counts them, and gone at the end.
+progress_line_of_a_wide_name() {
+    local name
+    name=$(printf '\u65e5\u672c\u8a9e%.0s' {1..10}).txt
+    E2E_SIZE=40x10 e2e_start "mkfifo '$name'; { for i in \$(seq 30); do printf 'line %d\\n' \$i; sleep 0.1; done; } > '$name' & :" \
+        "sh -c '\"\$0\" \"$name\" out.ans'"
+    local seen="" i
+    for ((i = 0; i < 100; i++)); do
+        seen=$(screen_text | grep 'vantrel: ')
+        [ -n "$seen" ] && break
+        sleep 0.05
+    done
+    expect_eq "wide name: status" 0 "$(wait_exit)"
+    [ -n "$seen" ] || e2e_fail "wide name: no progress line"
+    # 39 columns: the last is left free, so that the line never wraps.
+    expect_eq "wide name: one row" "vantrel: $(printf '\u65e5\u672c\u8a9e%.0s' {1..5})" "$seen"
+    screen_text | grep -q 'vantrel: ' && e2e_fail "wide name: the line is still there at the end"
+    tm kill-server
+}
+
+e2e_cases narrow_near_forms_keep_every_width tabs_expanded_as_expand_does \
+    wrap_in_the_columns_of_utf8 progress_line_of_a_wide_name
 e2e_finish
