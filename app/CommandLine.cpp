@@ -33,6 +33,9 @@ struct OptionSpec {
     // Applies the option and its value (empty when it takes none); throws UsageError for a
     // value it refuses.
     void (*apply)(Command& command, std::string_view value);
+    // Writes the help when it is shown, in place of `help`: help made from another file's
+    // table, which may not be made yet when this one is.
+    std::string (*writeHelp)() = nullptr;
 };
 
 // The message for a value that an option refuses; `valid` says what it takes.
@@ -114,7 +117,6 @@ std::string formatHelp() {
     });
     return folded;
 }
-const std::string formatHelpText = formatHelp();
 
 // A text of the SAUCE record, typed in UTF-8, in code page 437, with the near forms of the
 // text's rule, each told in `told` (under the strict rule, refused): refused, never cut or
@@ -254,7 +256,7 @@ const std::array options = {
                    command.output.wrap =
                        numberFor("--wrap", value, LineWrap::fewestColumns, LineWrap::mostColumns);
                }},
-    OptionSpec{'\0', "format", "FORMAT", formatHelpText,
+    OptionSpec{'\0', "format", "FORMAT", "",
                [](Command& command, std::string_view value) {
                    const std::optional<OutputFormat> format = formatNamed(value);
                    if (!format) {
@@ -263,7 +265,8 @@ const std::array options = {
                            quotedList(everyFormat | std::views::transform(nameOf)));
                    }
                    command.output.format = *format;
-               }},
+               },
+               formatHelp},
     OptionSpec{'\0', "bbs", "NAME",
                "make the file a BBS package shows as it stands:\n"
                "its format, its display file's name, lines\n"
@@ -640,7 +643,8 @@ std::string helpText() {
             names.append("=").append(option.valueName);
         }
         names.resize(std::max(names.size() + 2, helpColumn), ' ');
-        std::string_view help = option.help;
+        const std::string written = option.writeHelp ? option.writeHelp() : std::string();
+        std::string_view help = option.writeHelp ? written : option.help;
         for (std::size_t line = 0; !help.empty(); ++line) {
             const std::size_t end = std::min(help.find('\n'), help.size());
             text.append(line == 0 ? names : std::string(helpColumn, ' '))
