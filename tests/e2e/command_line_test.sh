@@ -87,6 +87,10 @@ row() {
         e2e_skip "$CASE: only root may give files to another owner"
         return
     fi
+    if [[ $setup == *failing* ]] && ! strace -o /dev/null true 2> /dev/null; then
+        e2e_skip "$CASE: strace cannot run here (Debian package strace; ptrace may be refused)"
+        return
+    fi
     rm -rf "$WORK" "$BEFORE"
     mkdir -p "$WORK"
     WRAP=
@@ -134,6 +138,9 @@ as_nobody() {
     RUN=$E2E_DIR/bin/vantrel
 }
 as_root() { :; }  # in SETUP: the case needs root, and is skipped without
+# failing CALL ERROR, in SETUP: every call CALL that the program makes fails with ERROR, as
+# strace makes it fail.
+failing() { WRAP="strace -f -qq -o /dev/null -e inject=$1:error=$2"; }
 
 # The forms and names. A row is: name, setup, arguments, status, standard error, standard
 # output, files after.
@@ -371,6 +378,14 @@ row "a user who replaces another's file gets one of their own, without setuid an
     "as_root; crlf in.txt x; crlf t.ans old; chmod 7777 t.ans; chmod 777 .; as_nobody" \
     "in.txt t.ans" 0 "" "" \
     "owned t.ans 'nobody:nogroup 1777'; same t.ans ansi x; only in.txt t.ans"
+# A replaced target's mode that the file system refuses (EPERM, as FAT through FUSE does) is
+# the file system's; any other failure to set it fails the file, the target as it was.
+row "a replaced target's mode refused by the file system" \
+    "crlf in.txt x; crlf old.ans old; failing fchmod EPERM" "in.txt old.ans" 0 "" "" \
+    "same old.ans ansi x; only in.txt old.ans"
+row "a replaced target's mode that cannot be set fails the file" \
+    "crlf in.txt x; crlf old.ans old; failing fchmod EIO" "in.txt old.ans" 1 \
+    "vantrel: old.ans: (.+: )?Input/output error$NL" "" "unchanged old.ans; only in.txt old.ans"
 # Existing targets kept (-n) or replaced when the user says so (-i); a skipped source is one
 # line and leaves the status alone, as cp -n and cp -i do.
 row "-n keeps an existing target, the implied one too, and says so" \
