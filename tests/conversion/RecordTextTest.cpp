@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/Boards.h"
+#include "tests/conversion/Slack.h"
 
 namespace vantrel {
 namespace {
@@ -115,7 +116,9 @@ TEST(RecordText, WritesCodeLikeTextLiterally) {
         RecordText text(codesOf(c.format), c.encoding, board);
         text.startSource();
         const SlackText line = held(c.text);
-        EXPECT_EQ(text.text(line, line, 1), c.written) << c.text;
+        const SlackText written = text.text(line, line, 1);
+        test::readSlack(written);
+        EXPECT_EQ(written, c.written) << c.text;
         EXPECT_EQ(text.replaced(), c.replaced) << c.text;
         RecordText kept(codesOf(c.format), c.encoding, board, true);
         const SlackText same = held(c.text);

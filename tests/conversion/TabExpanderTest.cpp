@@ -6,6 +6,7 @@
 
 #include "conversion/LineSlack.h"
 #include "tests/conversion/AllocationCount.h"
+#include "tests/conversion/Slack.h"
 
 namespace vantrel {
 namespace {
@@ -35,8 +36,9 @@ TEST(TabExpander, TabsBecomeTheBlanksToTheNextStop) {
         // clang-format on
         TabExpander expander(stops, encoding);
         SlackBuffer held;
-        EXPECT_EQ(std::string(expander.expand(held.copy(line))), expanded)
-            << line << " by " << stops;
+        const SlackText written = expander.expand(held.copy(line));
+        test::readSlack(written);
+        EXPECT_EQ(std::string(written), expanded) << line << " by " << stops;
     }
 }
 

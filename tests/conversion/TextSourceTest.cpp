@@ -3,6 +3,7 @@
 #include "tests/conversion/AllocationCount.h"
 #include "tests/conversion/HostFiles.h"
 #include "tests/conversion/ScratchDirectory.h"
+#include "tests/conversion/Slack.h"
 #include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,11 @@ protected:
         source.setLineEnds(lineEnds);
         source.openForReading(test::readChannel(name));
         std::vector<std::string> lines;
-        while (!source.atEnd()) lines.emplace_back(source.readLine());
+        while (!source.atEnd()) {
+            const SlackText line = source.readLine();
+            test::readSlack(line);
+            lines.emplace_back(line);
+        }
         EXPECT_EQ(failureCode([&] { source.readLine(); }), InputPastEnd) << name;
         return lines;
     }

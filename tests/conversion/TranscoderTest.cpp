@@ -8,6 +8,7 @@
 
 #include "conversion/TextSource.h"
 #include "tests/conversion/AllocationCount.h"
+#include "tests/conversion/Slack.h"
 
 namespace vantrel {
 namespace {
@@ -73,8 +74,9 @@ TEST(Transcoder, WritesEachCaseAndReportsTheFirstReplacement) {
         Transcoder transcoder(c.from, c.to);
         transcoder.startSource();
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
-            EXPECT_EQ(std::string(transcoder.convert(c.lines[i])), c.written[i])
-                << c.name << ", line " << i + 1;
+            const SlackText written = transcoder.convert(c.lines[i]);
+            test::readSlack(written);
+            EXPECT_EQ(std::string(written), c.written[i]) << c.name << ", line " << i + 1;
         }
         EXPECT_EQ(transcoder.replaced(), c.replaced) << c.name;
         const std::optional<Replacement>& first = transcoder.firstReplacement();
