@@ -41,6 +41,11 @@ std::string titleColumn(const Replacement& replacement) {
            describeWhat(replacement);
 }
 
+// Told apart from the notices of a file that is written: this one is not.
+[[noreturn]] void refuseStrictly(const std::string& what) {
+    fail(TextReplaced, "not written: " + what + " (--strict)");
+}
+
 }  // namespace
 
 OutputShaper::OutputShaper(OutputRules rules)
@@ -63,7 +68,7 @@ void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
     rows_ = 0;
     dropNotices_.clear();
     if (rules_.strict && titleFromTheName() && titleLosses_.first) {
-        fail(TextReplaced, titleColumn(*titleLosses_.first));
+        refuseStrictly(titleColumn(*titleLosses_.first));
     }
 }
 
@@ -81,15 +86,6 @@ void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, SlackText line)
     ++line_;
     SlackText text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
     if (tabs_) text = tabs_->expand(text);
-    if (rules_.strict) {
-        const std::optional<Replacement>& replaced = transcoder_.firstReplacement();
-        const std::optional<Replacement>& near = transcoder_.firstNearForm();
-        // Both can come first on the same line.
-        if (near && (!replaced || near->column < replaced->column)) {
-            fail(TextReplaced, describe(*near));
-        }
-        if (replaced) fail(TextReplaced, describe(*replaced));
-    }
     // One place writes every piece, so that it is inlined.
     for (std::size_t start = 0;;) {
         const std::size_t end = wrap_ ? wrap_->pieceEnd(text, start) : text.size();
@@ -116,7 +112,13 @@ void OutputShaper::endText(const Dropped& dropped, std::uint64_t lines) {
         dropNotices_.push_back(std::to_string(rows) + " lines; the SAUCE record says " +
                                std::to_string(sauce::mostLines));
     }
-    if (rules_.strict && !dropNotices_.empty()) fail(TextReplaced, dropNotices_.front());
+    if (!rules_.strict) return;
+    // Counted to the end, so that the failure tells how many.
+    if (const std::uint64_t lost = transcoder_.replaced() + transcoder_.nearForms(); lost > 0) {
+        refuseStrictly(std::to_string(lost) +
+                       (lost == 1 ? " character replaced" : " characters replaced"));
+    }
+    if (!dropNotices_.empty()) refuseStrictly(dropNotices_.front());
 }
 
 void OutputShaper::writeTrailer(AnsiFile& ansi) {
@@ -129,7 +131,7 @@ void OutputShaper::finish(AnsiFile& ansi) {
     if (const std::uint64_t bytes = writer_.size(); bytes > sauce::mostBytes) {
         dropNotices_.push_back(std::to_string(bytes) + " bytes; the SAUCE record says " +
                                std::to_string(sauce::mostBytes));
-        if (rules_.strict) fail(TextReplaced, dropNotices_.back());
+        if (rules_.strict) refuseStrictly(dropNotices_.back());
     }
     const sauce::Description description{rules_.title.value_or(nameTitle_),
                                          rules_.author,

@@ -51,11 +51,12 @@ public:
     // is told with the text's replacements and, under the strict rule, fails.
     void startNamedSource(std::string_view name, Encoding encoding);
     void writeHeader(AnsiFile& ansi);
-    // The line's records, each in the colour. Under the strict rule, the first character that
-    // has to be replaced or written in a near form fails.
+    // The line's records, each in the colour.
     void writeRecords(AnsiFile& ansi, int colourIndex, SlackText line);
     // After the last of the source's `lines` lines: what the line rules dropped from it, and a
-    // count of records that the SAUCE record cannot hold. Under the strict rule, any of them fails.
+    // count of records that the SAUCE record cannot hold. Under the strict rule, any of them
+    // fails, and so do the characters that had to be replaced or written in a near form, with
+    // their number ("not written: 3 characters replaced (--strict)").
     void endText(const Dropped& dropped, std::uint64_t lines);
     // The trailer, then the end-of-file byte and the SAUCE record when asked for.
     void writeTrailer(AnsiFile& ansi);

@@ -111,7 +111,7 @@ TEST_F(CommandLineRunTest, ConvertsEachSourceAndTellsEachFailureWithItsName) {
              Case{"--strict refuses the source",
                   {"--strict", "--from=utf-8", "u.txt", "out.ans"},
                   1,
-                  "vantrel: u.txt: line 2, column 6: U+2603 has no code page 437 form\n",
+                  "vantrel: u.txt: not written: 1 character replaced (--strict)\n",
                   {{"out.ans", oldBytes}}},
          }) {
         fs::remove_all("folder");

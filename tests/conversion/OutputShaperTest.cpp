@@ -209,7 +209,7 @@ TEST_F(OutputShaperTest, WhatIsDroppedIsToldAndFailsUnderTheStrictRule) {
     const Case cases[] = {
         {"nothing", "a\r\n\x1A", plain, "", ""},
         {"one NUL", "a\0b\r\n"s, plain, "vantrel: in.txt: 1 NUL byte dropped\n",
-         "1 NUL byte dropped"},
+         "not written: 1 NUL byte dropped (--strict)"},
         {"NULs and a Ctrl+Z inside line 2",
          "a\0\r\n\0b\0\x1A"
          "c\n"s,
@@ -217,19 +217,19 @@ TEST_F(OutputShaperTest, WhatIsDroppedIsToldAndFailsUnderTheStrictRule) {
          "vantrel: in.txt: 3 NUL bytes dropped\n"
          "vantrel: in.txt: " +
              ctrlZ + "2; 2 bytes after it not converted\n",
-         "3 NUL bytes dropped"},
+         "not written: 3 NUL bytes dropped (--strict)"},
         {"a Ctrl+Z where line 3 would begin", "a\r\nb\r\n\x1Ax", plain,
          "vantrel: in.txt: " + ctrlZ + "3; 1 byte after it not converted\n",
-         ctrlZ + "3; 1 byte after it not converted"},
+         "not written: " + ctrlZ + "3; 1 byte after it not converted (--strict)"},
         {"a replacement, then what was dropped", "\xff\0\r\n"s, fromUtf8,
          "vantrel: in.txt: line 1, column 1: byte FFh is not valid UTF-8, written as '?'\n"
          "vantrel: in.txt: 1 character replaced by '?'\n"
          "vantrel: in.txt: 1 NUL byte dropped\n",
-         "line 1, column 1: byte FFh is not valid UTF-8"},
+         "not written: 1 character replaced (--strict)"},
         {"65535 lines fit the record", manyLines.substr(0, 2 * 65535), withRecord, "", ""},
         {"70000 lines do not", manyLines, withRecord,
          "vantrel: in.txt: 70000 lines; the SAUCE record says 65535\n",
-         "70000 lines; the SAUCE record says 65535"},
+         "not written: 70000 lines; the SAUCE record says 65535 (--strict)"},
         {"70000 lines without a record", manyLines, plain, "", ""},
     };
     for (const Case& c : cases) {
@@ -267,11 +267,12 @@ TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) 
     rules.strict = true;
     OutputShaper strict(rules);
     try {
-        convert("ok\r\nsnow\xe2\x98\x83\r\n", strict);
+        convert("ok\r\nsnow\xe2\x98\x83\r\nlater \xff\r\n", strict);
         ADD_FAILURE() << "a replacement under the strict rule did not fail";
     } catch (const Failure& failure) {
+        // Counted to the end of the text.
         EXPECT_EQ(failure.code(), TextReplaced);
-        EXPECT_EQ(failure.reason(), "line 2, column 5: U+2603 has no code page 437 form");
+        EXPECT_EQ(failure.reason(), "not written: 2 characters replaced (--strict)");
     }
 }
 
@@ -355,12 +356,13 @@ TEST_F(OutputShaperTest, NearFormsAreToldAndFailUnderTheStrictRule) {
         std::string reason;
     };
     for (const auto& [source, reason] : {
+             // Near forms and replacements are counted together.
              Case{"ok\r\n\xe2\x98\x83 \xe2\x80\x94\r\n",
-                  "line 2, column 1: U+2603 has no code page 437 form"},
-             Case{"ok\r\n\xe2\x80\x94 \xe2\x98\x83\r\n",
-                  "line 2, column 1: U+2014 has no code page 437 form but the near '--'"},
-             Case{"\xe2\x84\xa2\r\n",
-                  "line 1, column 1: U+2122 has no code page 437 form but the near '(TM)'"},
+                  "not written: 2 characters replaced (--strict)"},
+             Case{"\xe2\x84\xa2\r\n", "not written: 1 character replaced (--strict)"},
+             Case{"\xe2\x80\x9c"
+                  "A\xe2\x80\x9d\r\nclean\r\n\xe2\x80\x94\r\n",
+                  "not written: 3 characters replaced (--strict)"},
          }) {
         OutputShaper strict(rules);
         try {
@@ -414,7 +416,9 @@ TEST_F(OutputShaperTest, WhatTheTitleFromTheNameLostIsTold) {
         ADD_FAILURE() << "a title that lost a character under the strict rule did not fail";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.code(), TextReplaced);
-        EXPECT_EQ(failure.reason(), "SAUCE title, column 5: U+2603 has no code page 437 form");
+        EXPECT_EQ(
+            failure.reason(),
+            "not written: SAUCE title, column 5: U+2603 has no code page 437 form (--strict)");
     }
 }
 

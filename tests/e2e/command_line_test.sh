@@ -197,7 +197,8 @@ row "NUL bytes and what follows a Ctrl+Z are told" "" \
     "vantrel: -: 1 NUL byte dropped${NL}vantrel: -: $CTRL_Z 1; 2 bytes after it not converted$NL" \
     "ansi ab" "only"
 row "--strict fails on a NUL byte" "" \
-    "--strict - - < <(printf 'a\\0b\\x1ac\\n')" 1 "vantrel: -: 1 NUL byte dropped$NL" \
+    "--strict - - < <(printf 'a\\0b\\x1ac\\n')" 1 \
+    "vantrel: -: not written: 1 NUL byte dropped \(--strict\)$NL" \
     "ansi ab | head -c -6" "only"
 row "a Ctrl+Z where a line would begin, and the rest of a large file" \
     "numbered in.txt 11; { printf '\\x1a'; head -c 840 /dev/zero; } >> in.txt" \
@@ -205,13 +206,14 @@ row "a Ctrl+Z where a line would begin, and the rest of a large file" \
     "same in.ans ansi_numbered 11"
 row "--strict fails on a Ctrl+Z with bytes after it, and the target stays as it was" \
     "crlf in.txt one two; printf '\\x1a.' >> in.txt; crlf in.ans old" \
-    "--strict in.txt" 1 "vantrel: in.txt: $CTRL_Z 3; 1 byte after it not converted$NL" "" \
+    "--strict in.txt" 1 \
+    "vantrel: in.txt: not written: $CTRL_Z 3; 1 byte after it not converted \(--strict\)$NL" "" \
     "unchanged in.ans; only in.txt in.ans"
 row "a Ctrl+Z last in the file drops nothing" "crlf in.txt one; printf '\\x1a' >> in.txt" \
     "--strict in.txt" 0 "" "" "same in.ans ansi one"
 row "lines past the SAUCE record's count are told, and fail under --strict" "seq 70000 > in.txt" \
     "--sauce in.txt && \"\$VANTREL\" --sauce --strict in.txt out.ans" 1 \
-    "(vantrel: in.txt: 70000 lines; the SAUCE record says 65535$NL){2}" "" \
+    "vantrel: in.txt: 70000 lines; the SAUCE record says 65535${NL}vantrel: in.txt: not written: 70000 lines; the SAUCE record says 65535 \(--strict\)$NL" "" \
     "[ \$(tail -c 128 in.ans | head -c 7) = SAUCE00 ] || e2e_fail \"\$CASE: no record\"
      only in.txt in.ans"
 # Each record counts the rows of its own file (TInfo2, 98 bytes into the record), however many

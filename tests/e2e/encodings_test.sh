@@ -164,7 +164,7 @@ vantrel: in.txt: 5 characters written in a near form
 vantrel: in.txt: line 1 is 1 column wider than written (near forms); --near-forms=narrow keeps the widths
 vantrel: in.txt: 1 line wider than written"
     run "near forms: strict" 1 --from=utf-8 --near-forms=yes --strict in.txt strict.ans
-    expect_errors "near forms: strict" "vantrel: in.txt: line 1, column 1: U+201C has no code page 437 form but the near '\"'"
+    expect_errors "near forms: strict" "vantrel: in.txt: not written: 5 characters replaced (--strict)"
     [ -e "$E2E_DIR/strict.ans" ] && e2e_fail "near forms: strict: a target was left"
     run "near forms: bad value" 2 --near-forms=maybe in.txt
     expect_errors "near forms: bad value" "vantrel: invalid argument 'maybe' for '--near-forms' (valid: 'yes', 'narrow', 'no')

@@ -40,7 +40,7 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
     printf '\u2500\u2500 \u2122 \u2500\u2500\n' > "$E2E_DIR/wider.txt"
     run "strict, no near form" 0 --from=utf-8 --strict wide.txt
     run "strict, a wider line" 1 --from=utf-8 --strict wider.txt
-    expect_eq "strict, a wider line: standard error" "vantrel: wider.txt: line 1, column 4: U+2122 has no code page 437 form but the near '(TM)'" \
+    expect_eq "strict, a wider line: standard error" "vantrel: wider.txt: not written: 1 character replaced (--strict)" \
         "$(cat "$E2E_DIR/errors")"
 }
 
