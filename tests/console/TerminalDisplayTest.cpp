@@ -367,6 +367,31 @@ TEST_F(TerminalDisplayTest, ShortAndNarrowTerminalsShowTheCursorAndWhatIsTyped) 
     }
 }
 
+// The cursor's row on a terminal narrower than the screen: shown from its first column while the
+// cursor is in view; past the last column, from where the cursor stands in the last tenth of
+// the width; a shift once made kept while the cursor stays in view, and left when it goes out.
+TEST(SidewaysShift, KeepsTheCursorInViewAndMovesOnlyWhenItLeaves) {
+    struct Case {
+        const char* what;
+        int columns, cursorColumn, kept, shift;
+    };
+    for (const Case& c : {
+             Case{"a terminal as wide as the screen", 80, 81, 0, 0},
+             Case{"a wider one", 120, 81, 0, 0},
+             Case{"in view", 40, 40, 0, 0},
+             Case{"one past the last column: on the first of the last tenth", 40, 41, 0, 4},
+             Case{"far past it", 40, 75, 0, 38},
+             Case{"a tenth of a very narrow terminal is a column", 5, 6, 0, 1},
+             Case{"kept while in view", 40, 44, 5, 5},
+             Case{"kept up to the last column", 40, 45, 5, 5},
+             Case{"moved on past the last column", 40, 46, 5, 9},
+             Case{"gone back to the first columns", 40, 10, 10, 0},
+             Case{"gone back left of the shown ones, still past the width", 40, 45, 50, 8},
+         }) {
+        EXPECT_EQ(sidewaysShift(c.columns, c.cursorColumn, c.kept), c.shift) << c.what;
+    }
+}
+
 TEST_F(TerminalDisplayTest, RowsAreDrawnToTheirLastShownCellAndErasedAfterIt) {
     struct Case {
         const char* what;
