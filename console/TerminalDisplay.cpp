@@ -104,11 +104,28 @@ void TerminalDisplay::followWhilePassing() {
     switch (host_->takeChange()) {
     case Host::Change::None:
     case Host::Change::Continued: return;  // the bytes go on where the terminal's cursor is
-    case Host::Change::Resized:
-        // The terminal drops the region; the rows are found again after the bytes.
-        resizedWhilePassing_ = true;
+    case Host::Change::Resized: {
+        // The terminal may have dropped the region that kept the status row: what is below the
+        // cursor where the bytes stand is the screen's own, and is erased, so that the bytes
+        // go on over nothing of it. The screen is laid anew below them afterwards.
+        const auto [size, at] = settledTerminal();
+        rows_ = std::max(size.row, 1);
+        columns_ = std::max(size.column, 1);
+        batch_.clear();
+        batch_ += escape::noScrollRegion;
         regionSet_ = false;
+        colours_ = Colours::Unknown;
+        defaultColours();
+        if (at.row < rows_) {
+            moveTo(at.row + 1, 1);
+            batch_ += "\x1b[J";
+        }
+        moveTo(at.row, at.column);
+        output_(batch_);
+        batch_.clear();
+        resizedWhilePassing_ = true;
         return;
+    }
     case Host::Change::Stopping:
         if (!host_->canStop()) {
             bellDue_ = true;

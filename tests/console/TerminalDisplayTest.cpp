@@ -886,7 +886,8 @@ TEST_F(TerminalDisplayTest, BytesPassedThroughFollowTheScreenAndTheScreenGoesOnB
 }
 
 // Bytes passed through while the terminal changes: a resize between them, or at their end,
-// leaves every line they printed in place, the screen going on below the last; a stop asked
+// leaves every line they printed in place, none written over the status row's text (the lines
+// are shorter than it), the screen going on below the last; a stop asked
 // for between them is taken at once, and the bytes go on below what the shell printed.
 TEST_F(TerminalDisplayTest, BytesPassedThroughKeepTheirLinesAcrossResizesAndStops) {
     using Change = TerminalDisplay::Host::Change;
@@ -897,7 +898,8 @@ TEST_F(TerminalDisplayTest, BytesPassedThroughKeepTheirLinesAcrossResizesAndStop
     };
     for (const Case& c :
          {Case{"shorter", Change::Resized, 20, 80}, Case{"narrower", Change::Resized, 25, 60},
-          Case{"taller", Change::Resized, 30, 80}, Case{"stopped", Change::Stopping, 25, 80}}) {
+          Case{"taller", Change::Resized, 30, 80}, Case{"wider", Change::Resized, 25, 100},
+          Case{"stopped", Change::Stopping, 25, 80}}) {
         startBelowShell(25, 80, 30);
         converse();
         console_->lineEnd();
@@ -906,7 +908,7 @@ TEST_F(TerminalDisplayTest, BytesPassedThroughKeepTheirLinesAcrossResizesAndStop
         host_.whileStopped = [&] { terminal().feed("[1]+  Stopped\r\n$ fg\r\n"); };
         for (int line = 1; line <= 5; ++line) {
             console_->print(".");
-            console_->writeThrough("file line " + std::to_string(line) + "\r\n");
+            console_->writeThrough("t" + std::to_string(line) + "\r\n");
             if (line == 2) {
                 terminal().resize(c.rows, c.columns);
                 host_.change = c.change;
@@ -918,11 +920,11 @@ TEST_F(TerminalDisplayTest, BytesPassedThroughKeepTheirLinesAcrossResizesAndStop
         console_->printLine("Done");
         console_->finish();
         std::vector<std::string> lines = terminal().lines();
-        auto at = std::find(lines.begin(), lines.end(), "Writing CONS:.file line 1");
+        auto at = std::find(lines.begin(), lines.end(), "Writing CONS:.t1");
         ASSERT_NE(at, lines.end()) << c.what;
         for (int line = 2; line <= 5; ++line) {
-            at = std::find(at, lines.end(), "file line " + std::to_string(line));
-            ASSERT_NE(at, lines.end()) << c.what << ": file line " << line;
+            at = std::find(at, lines.end(), "t" + std::to_string(line));
+            ASSERT_NE(at, lines.end()) << c.what << ": line " << line;
             EXPECT_EQ(std::count(lines.begin(), lines.end(), *at), 1) << c.what;
         }
         EXPECT_EQ(*std::next(at), "Done") << c.what << ": below the last line";

@@ -6,8 +6,8 @@
 # order and every line of the dialogue once and in order, and whenever the program waits for
 # a key the typed reply is in view. Then SCRN: as the target on terminals of few rows, kill -9
 # at a prompt, and the suspend key where no shell could continue the program.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 PRINTED="seq -f 'before %g' 1 30"  # the shell's lines before the run
@@ -75,7 +75,6 @@ act() {
 changed() {
     local name=$1 start=$2 phase=$3
     shift 3
-    echo "--- $name" >&2
     job_shell "$start"
     source_file in.txt "only line"
     fifo_open src
@@ -153,7 +152,7 @@ changed() {
 while IFS='|' read -r name start phase actions; do
     [ -n "$name" ] || continue
     read -ra steps <<< "$actions"
-    changed "$name" "$start" "$phase" "${steps[@]}"
+    e2e_case "$name" && changed "$name" "$start" "$phase" "${steps[@]}"
 done << 'TABLE'
 shorter at a prompt|80x25|prompt|80x20
 far shorter and back at a prompt|80x25|prompt|80x5 80x25
@@ -193,7 +192,7 @@ screen_as_target() {
         "$(all_lines | tr -d '\n' | grep -o 'Line [0-9]*')"
     expect_once_in_order "$name" "${BEFORE[@]}"
 }
-for size in 80x5 80x3; do screen_as_target "$size"; done
+for size in 80x5 80x3; do e2e_case "SCRN: on $size" && screen_as_target "$size"; done
 
 # kill -9 at a prompt leaves nothing of the program's but the modes a shell sets anyway: the
 # whole terminal scrolls, so the banner goes up with the shell's next lines.
@@ -212,7 +211,6 @@ killed_at_a_prompt() {
     expect_eq "$name: the banner went up with the lines" "" \
         "$(screen_text | grep -F "${BANNER:0:20}")"
 }
-killed_at_a_prompt
 
 # Where no shell could continue the program, the suspend key rings the bell and the program
 # goes on with the screen as it was.
@@ -233,6 +231,7 @@ suspend_without_job_control() {
         "Name of file to transfer to ANSI>in.txt" "Done writing ANSI file - out.ans"
     expect_file "$name" "$E2E_DIR/out.ans" <(expected_ansi "only line")
 }
-suspend_without_job_control
+
+e2e_cases killed_at_a_prompt suspend_without_job_control
 
 e2e_finish

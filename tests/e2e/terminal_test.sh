@@ -4,8 +4,8 @@
 # the source and a terminal narrowed after the run. The screen and the scrollback are checked
 # for every line printed before the run exactly once and in order, every dialogue line once, in
 # order and without blank rows between, and no row shared by the shell's text and the banner.
-VANTREL=$1
 source "$(dirname "$0")/lib.sh"
+VANTREL=$1
 source "$2"
 
 # expect_adjacent NAME LINE...: the lines follow each other with no row between them.
@@ -43,11 +43,14 @@ copies_after() {
     echo "$copies"
 }
 
+cursor_column_is() { [ "$(tm display -p -t 0 '#{cursor_x}')" = "$1" ]; }
+
 PRINTED="seq -f 'before %g' 1 30"  # the shell's lines before the run
 mapfile -t BEFORE < <(seq -f 'before %g' 1 30)
 TITLE=("Vantrel - V4.0" "$NOTICE" "$SUPPORT_LINE")
 
-# Every way out, from each start position: the shell's next text lands below the banner.
+# Every way out, from each start position: the shell's next text lands below the banner. SIGQUIT
+# ends the run as SIGTERM does; kill -INT at a question is the break key.
 way_out() {
     local where=$1 size=$2 action=$3 name="$1, $3"
     E2E_SIZE=$size e2e_start "clear; $PRINTED"
@@ -57,14 +60,18 @@ way_out() {
         dialogue missing.txt out.ans
         wait_exit > /dev/null
         ;;
-    "Ctrl+C and a key")
+    "Ctrl+C and a key" | "kill -INT and a key")
         wait_for "Name of file to transfer to ANSI>" || return
-        tm send-keys -t 0 C-c
+        if [ "$action" = "Ctrl+C and a key" ]; then
+            tm send-keys -t 0 C-c
+        else
+            kill -INT "$(vantrel_pid)"  # from another process, as the break key
+        fi
         wait_for "Hit any key to return to system" || return
         press_any_key
         wait_exit > /dev/null
         ;;
-    SIGTERM | SIGHUP)
+    SIGTERM | SIGHUP | SIGQUIT)
         wait_for "Name of file to transfer to ANSI>" || return
         kill -"${action#SIG}" "$(vantrel_pid)"
         local status
@@ -80,8 +87,8 @@ way_out() {
 }
 
 for start in "bottom of 80x25:80x25" "bottom of 80x24:80x24" "middle of 200x60:200x60"; do
-    for action in trap "Ctrl+C and a key" SIGTERM SIGHUP; do
-        way_out "${start%%:*}" "${start#*:}" "$action"
+    for action in trap "Ctrl+C and a key" "kill -INT and a key" SIGTERM SIGHUP SIGQUIT; do
+        e2e_case "${start%%:*}, $action" && way_out "${start%%:*}" "${start#*:}" "$action"
     done
 done
 
@@ -102,8 +109,8 @@ scrolled_window() {
     expect_eq "$name: every refusal shown" 12 "$(all_lines | grep -cxF "Redo from start")"
     expect_banner_alone "$name"
 }
-scrolled_window "bottom of 80x25" 80x25
-scrolled_window "middle of 200x60" 200x60
+e2e_case "bottom of 80x25, scrolled window" && scrolled_window "bottom of 80x25" 80x25
+e2e_case "middle of 200x60, scrolled window" && scrolled_window "middle of 200x60" 200x60
 
 # A resize at the first prompt, from the bottom of 80x25: the 25 rows at the bottom of the new
 # size, the first reply typed after it accepted, and the run ending on the second-to-last row.
@@ -165,8 +172,8 @@ resize_during_the_copy() {
 }
 
 for to in 80x35 80x22 60x25 100x30; do
-    resize_at_a_prompt "$to"
-    resize_during_the_copy "$to"
+    e2e_case "resize to $to at a prompt" && resize_at_a_prompt "$to"
+    e2e_case "resize to $to during the copy" && resize_during_the_copy "$to"
 done
 
 # A stop from outside while a reply is typed: the shell gets the terminal in its own modes, and
@@ -203,7 +210,6 @@ stop_and_continue() {
     expect_banner_alone "$name"
     expect_eq "$name: typed once" 0 "$(all_lines | grep -c 'ut.txt.*ut.txt\|^ut.txt')"
 }
-stop_and_continue
 
 # Stopped from outside (kill -STOP), the modes set in the shell meanwhile (stty sane), then
 # continued: raw mode is taken back, so an editing key acts at once instead of waiting in a
@@ -223,19 +229,13 @@ stopped_from_outside() {
     tm send-keys -t 0 -l "ut"
     wait_for "ANSI>input" || return
     tm send-keys -t 0 Home
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [ "$(tm display -p -t 0 '#{cursor_x}')" = 33 ] && break
-        sleep 0.05
-    done
-    expect_eq "$name: Home at the reply's start" 33 "$(tm display -p -t 0 '#{cursor_x}')"
+    wait_until "$name: Home at the reply's start" cursor_column_is 33
     tm send-keys -t 0 -l "input.txt"
     tm send-keys -t 0 Enter
     wait_for "Name of file to be created (ANSI)>" && type_line out.ans
     wait_for "Done writing ANSI file - out.ans" || return
     expect_file "$name" "$E2E_DIR/out.ans" <(expected_ansi "only line")
 }
-stopped_from_outside
 
 # CONS: as the target: the file's text after "Writing CONS:", the dialogue after the text.
 console_as_target() {
@@ -253,7 +253,6 @@ console_as_target() {
     expect_eq "$name: the file's lines once" 1 "$(grep -c 'Welcome aboard!' <<< "$text")"
     terminal_given_back "$name"
 }
-console_as_target
 
 # KYBD: as the source: the dots are up to date and the cursor shows while a line is awaited.
 keyboard_as_source() {
@@ -274,7 +273,6 @@ keyboard_as_source() {
     expect_eq "$name: status" 0 "$(wait_exit)"
     expect_file "$name" "$E2E_DIR/out.ans" <(expected_ansi "hello" "wor")
 }
-keyboard_as_source
 
 # A terminal that reflows its lines narrowed after the run: rows were never padded with blanks,
 # so none folds into two.
@@ -289,6 +287,8 @@ narrowed_after_the_run() {
         "Name of file to be created (ANSI)>out.ans" "Writing out.ans.." \
         "Done writing ANSI file - out.ans"
 }
-narrowed_after_the_run
+
+e2e_cases stop_and_continue stopped_from_outside console_as_target keyboard_as_source \
+    narrowed_after_the_run
 
 e2e_finish
