@@ -580,8 +580,8 @@ shrinking_source() {
     cd "$E2E_DIR" || return
 }
 
-# A slow source streams: fed through standard input a line every half second, each record is in
-# the output before the next line comes, although the output is written in large blocks.
+# A slow source streams: fed through standard input a line at a time, the next only once the
+# record of the one before is in the output, although the output is written in large blocks.
 slow_source_streams() {
     CASE="a slow source streams"
     rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || return
@@ -602,7 +602,6 @@ slow_source_streams() {
         done
         cmp -s out.ans "$E2E_DIR/expected" ||
             { e2e_fail "$CASE: record $k is not in the output before line $((k + 1)) comes"; break; }
-        sleep 0.5
     done
     exec 5>&-
     wait "$pid"

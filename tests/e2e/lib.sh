@@ -280,11 +280,13 @@ expect_once_in_order() {
 
 
 # e2e_case NAME: whether the case NAME is to run now. Its name for ctest is NAME in lower case
-# with every run of other characters than letters and digits as one underscore.
+# with every run of other bytes than ASCII letters and digits as one underscore, whatever the
+# locale.
 declare -A E2E_NAMES=()
 E2E_RAN=0
 E2E_SKIPS=0
 e2e_case() {
+    local LC_ALL=C
     local id=${1,,}
     id=${id//[^a-z0-9]/_}
     while [[ $id == *__* ]]; do id=${id//__/_}; done
