@@ -111,19 +111,20 @@ void TerminalDisplay::followWhilePassing() {
         const auto [size, at] = settledTerminal();
         rows_ = std::max(size.row, 1);
         columns_ = std::max(size.column, 1);
+        resizedWhilePassing_ = true;
+        if (!at) return;  // nothing would tell where the bytes go on: left as they are
         batch_.clear();
         batch_ += escape::noScrollRegion;
         regionSet_ = false;
         colours_ = Colours::Unknown;
         defaultColours();
-        if (at.row < rows_) {
-            moveTo(at.row + 1, 1);
+        if (at->row < rows_) {
+            moveTo(at->row + 1, 1);
             batch_ += "\x1b[J";
         }
-        moveTo(at.row, at.column);
+        moveTo(at->row, at->column);
         output_(batch_);
         batch_.clear();
-        resizedWhilePassing_ = true;
         return;
     }
     case Host::Change::Stopping:
@@ -217,15 +218,12 @@ int TerminalDisplay::followChanges(Screen& screen) {
     if (passedThrough_) {
         passedThrough_ = false;
         followWhilePassing();  // a stop asked for at the end of the bytes
-        if (host_ == nullptr) {
-            return followText(screen, {rows_, columns_}, {std::min(shown_.row + 1, rows_), 1});
-        }
-        const Position fallback{std::min(shown_.row + 1, rows_), 1};
+        if (host_ == nullptr) return followText(screen, {rows_, columns_}, std::nullopt);
         if (std::exchange(resizedWhilePassing_, false)) {
             const auto [size, at] = settledTerminal();
             return followText(screen, size, at);
         }
-        return followText(screen, {rows_, columns_}, host_->cursor().value_or(fallback));
+        return followText(screen, {rows_, columns_}, host_->cursor());
     }
     if (host_ != nullptr && followHost(screen)) return 1;
     return Screen::rows + 1;
@@ -374,11 +372,12 @@ bool TerminalDisplay::followHost(Screen& screen) {
             break;
         }
     }
-    layFrom(screen, size, at.row + (at.column > 1 ? 1 : 0), first);
+    layFrom(screen, size, rowBelow(at, size), first);
     return true;
 }
 
-std::pair<TerminalDisplay::Position, TerminalDisplay::Position> TerminalDisplay::settledTerminal() {
+std::pair<TerminalDisplay::Position, std::optional<TerminalDisplay::Position>>
+TerminalDisplay::settledTerminal() {
     // The cursor's answer belongs to the size read on both sides of it, and lies inside it; a
     // terminal may also still answer from its screen before the resize for a while. So the
     // terminal is taken as settled when it answers alike twice, a quiet wait apart.
@@ -398,10 +397,11 @@ std::pair<TerminalDisplay::Position, TerminalDisplay::Position> TerminalDisplay:
         if (before && before->first == size && before->second == at) break;
         before.emplace(size, at);
     }
-    return {size, at.value_or(Position{std::min(shown_.row, size.row), 1})};
+    return {size, at};
 }
 
-void TerminalDisplay::relayout(const Screen& screen, Position size, Position cursor) {
+void TerminalDisplay::relayout(const Screen& screen, Position size,
+                               std::optional<Position> cursor) {
     // The rows drawn in this layout, from the first still on the terminal to the cursor's,
     // stand above the cursor: on a terminal that does not reflow its lines, one row each as
     // they were drawn; on one that does, a row longer than the new width takes more, and the
@@ -413,7 +413,8 @@ void TerminalDisplay::relayout(const Screen& screen, Position size, Position cur
     const int cursorRow = std::min(shownScreenRow_, Screen::windowRows);
     int first = std::min(std::max(foreignRows_ + 1, firstShownRow()), cursorRow);
     while (first < cursorRow && lastShownColumn(screen, first) == 0) ++first;
-    layFrom(screen, size, cursor.row - (cursorRow - first), first);
+    layFrom(screen, size, cursor ? cursor->row - (cursorRow - first) : rowBelow(cursor, size),
+            first);
 }
 
 void TerminalDisplay::layFrom(const Screen& screen, Position size, int ownTop, int first) {
@@ -447,14 +448,21 @@ void TerminalDisplay::layFrom(const Screen& screen, Position size, int ownTop, i
     shiftedRow_ = 0;
 }
 
-int TerminalDisplay::followText(const Screen& screen, Position size, Position at) {
+int TerminalDisplay::followText(const Screen& screen, Position size, std::optional<Position> at) {
     rows_ = std::max(size.row, 1);
     columns_ = std::max(size.column, 1);
     // The row the bytes began on is theirs now, with everything above it, wherever the window
     // has scrolled it since; the rows after it go on below what they printed.
     const int first = std::max(passedRow_ - screen.scrolledLines() + 1, 1);
-    layFrom(screen, size, at.row + (at.column > 1 ? 1 : 0), first);
+    layFrom(screen, size, rowBelow(at, size), first);
     return first;
+}
+
+int TerminalDisplay::rowBelow(std::optional<Position> at, Position size) {
+    // Without an answer nothing the terminal shows can be told to be the display's: the screen
+    // goes below all of it, which line feeds at the bottom send up into the scrollback whole.
+    if (!at) return std::max(size.row, 1) + 1;
+    return at->row + (at->column > 1 ? 1 : 0);
 }
 
 TerminalDisplay::Offsets TerminalDisplay::offsets(int terminalRows, int cursorRow) {

@@ -123,20 +123,24 @@ private:
     bool followHost(Screen& screen);
     // While bytes pass through: a stop taken at once, a resize noted for after the bytes.
     void followWhilePassing();
-    // The terminal's size and cursor once it has settled.
-    std::pair<Position, Position> settledTerminal();
+    // The terminal's size and cursor once it has settled; no cursor when it does not answer.
+    std::pair<Position, std::optional<Position>> settledTerminal();
+    // The first terminal row below the line the cursor is on; with no cursor, the row below
+    // the terminal's last.
+    static int rowBelow(std::optional<Position> at, Position size);
     // After a resize: the rows drawn from the first on the terminal to the cursor's stand
     // above the cursor, one terminal row each or more where the terminal reflowed them; the
     // lowest place they can have is taken as their top, so that what is erased is the
     // display's own whichever the terminal did.
-    void relayout(const Screen& screen, Position size, Position cursor);
+    // With no cursor, the rows are drawn below everything the terminal shows.
+    void relayout(const Screen& screen, Position size, std::optional<Position> cursor);
     // Lays screen row `first` and those after it on terminal row ownTop and below, going up
     // by line feeds where they need more room, and erases what the display drew there before.
     void layFrom(const Screen& screen, Position size, int ownTop, int first);
     // After bytes passed through: the rows after the one they began on go on below what they
     // printed, the terminal found as `at` says. Returns the first of those rows, from which
     // every row is to be drawn.
-    int followText(const Screen& screen, Position size, Position at);
+    int followText(const Screen& screen, Position size, std::optional<Position> at);
     // The offsets that show the status row on the terminal's last row and the cursor's row.
     static Offsets offsets(int terminalRows, int cursorRow);
     void eraseFrom(int terminalRow);

@@ -38,12 +38,14 @@ public:
     std::vector<TerminalDisplay::Position> staleAnswers;
     int stops = 0;
     bool jobControl = true;
+    bool answers = true;  // to the cursor query
 
     Change takeChange() override { return std::exchange(change, Change::None); }
     std::optional<TerminalDisplay::Position> size() override {
         return TerminalDisplay::Position{terminal_().rows(), terminal_().columns()};
     }
     std::optional<TerminalDisplay::Position> cursor() override {
+        if (!answers) return std::nullopt;
         TerminalDisplay::Position at{terminal_().cursorRow(), terminal_().cursorColumn()};
         if (!staleAnswers.empty()) {
             at = staleAnswers.front();
@@ -679,6 +681,51 @@ TEST_F(TerminalDisplayTest, ResizeLaysTheRowsAnewBelowTheShellsLinesAndErasesNon
             const int end = terminal().cursorRow();
             EXPECT_EQ(terminal().row(end - 1), "BANNER") << what;
             EXPECT_EQ(terminal().row(end), "") << what;
+        }
+    }
+}
+
+// A terminal that does not answer where its cursor is gives nothing to tell the display's rows
+// from the shell's: after a resize, a continue or bytes passed through, the screen is drawn below
+// everything the terminal shows, which goes up into the scrollback whole.
+TEST_F(TerminalDisplayTest, WithoutTheCursorsAnswerTheScreenGoesBelowEverythingShown) {
+    using Change = TerminalDisplay::Host::Change;
+    using Kind = VirtualTerminal::Kind;
+    struct Case {
+        const char* what;
+        Change change;
+        int rows, columns;
+        bool passBytes;
+    };
+    for (Kind kind : {Kind::Reflowing, Kind::Keeping}) {
+        for (const Case& c : {Case{"taller", Change::Resized, 35, 80, false},
+                              Case{"shorter", Change::Resized, 15, 80, false},
+                              Case{"narrower", Change::Resized, 25, 50, false},
+                              Case{"continued", Change::Continued, 25, 80, false},
+                              Case{"bytes passed, then taller", Change::Resized, 30, 80, true}}) {
+            const std::string what =
+                std::string(kind == Kind::Reflowing ? "reflowing, " : "keeping, ") + c.what;
+            startBelowShell(25, 80, 30, kind);
+            host_.answers = false;
+            converse();
+            if (c.passBytes) {
+                console_->lineEnd();
+                console_->print("Writing CONS:");
+                console_->writeThrough("t1\r\n");
+            }
+            terminal().resize(c.rows, c.columns);
+            host_.change = c.change;
+            if (c.passBytes) console_->writeThrough("t2\r\n");
+            console_->readRawByte();
+            std::vector<std::string> shell;
+            for (int line = 1; line <= 30; ++line) shell.push_back("sh" + std::to_string(line));
+            std::vector<std::size_t> places = placesOf(shell, c.columns, what);
+            EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << what;
+            const std::vector<std::string> lines = terminal().lines();
+            EXPECT_EQ(lines.back(), "BANNER") << what << ": the screen at the bottom";
+            if (c.passBytes) {
+                EXPECT_EQ(std::count(lines.begin(), lines.end(), "t2"), 1) << what;
+            }
         }
     }
 }

@@ -126,10 +126,17 @@ changed() {
     done
     # After a stop the screen is drawn anew below what the shell printed, once however many
     # stops came: the lines from the last fg on hold the dialogue once.
+    # A stop during a copy to CONS: is taken at once; the file's text goes on below what the
+    # shell printed, and the screen's rows from the text on after it.
     local shown=all_lines
     if [[ " $* " == *" ctrl-z "* || " $* " == *" tstp-cont "* ]]; then
         expect_once_in_order "$name" "${BEFORE[@]}"
-        shown=since_fg
+        if [ "$target" = CONS: ]; then
+            expect_once_in_order "$name" "Line 5" "$ fg" "Line 6" "Line 8" \
+                "Done writing ANSI file - CONS:"
+        else
+            shown=since_fg
+        fi
     fi
     local widths=()
     for step in "$@"; do
@@ -172,6 +179,7 @@ smaller and back during the copy|80x25|copy|60x12 80x25
 suspend key during the copy|80x25|copy|ctrl-z
 stops and continues during the copy|80x25|copy|tstp-cont
 smaller and back during a copy to CONS:|80x25|copy to CONS:|60x12 80x25
+suspend key during a copy to CONS:|80x25|copy to CONS:|ctrl-z
 close together from the middle during the copy|200x60|copy|80x10 sleep:.05 200x60
 suspend key from the middle during the copy|200x60|copy|ctrl-z
 TABLE
