@@ -63,7 +63,7 @@ private:
     OutputShaper& shaperFor(Encodings encodings);
 
     const Command& command_;
-    TextSource source_{largeBlockSize};
+    TextSource source_{largeBlockSize, LongLines::InPieces};
     AnsiFile ansi_{largeBlockSize};
     // By source encoding and then target encoding.
     std::array<std::optional<OutputShaper>, 4> shapers_;

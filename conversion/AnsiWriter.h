@@ -33,6 +33,13 @@ public:
         if (colourIndex < 1 || colourIndex > colourCount) refuseColour();
         ansi_.write({colourStarts[colourIndex - 1].data(), colourStartLength}, line, recordEnd);
     }
+    // The same record in parts, for a line that comes in pieces: its start, each piece, its end.
+    void startRecord(int colourIndex) {
+        if (colourIndex < 1 || colourIndex > colourCount) refuseColour();
+        ansi_.write(colourStarts[colourIndex - 1]);
+    }
+    void writeText(std::string_view piece) { ansi_.write(piece); }
+    void endRecord() { ansi_.write(recordEnd); }
     void writeTrailer();
 
 private:

@@ -14,9 +14,23 @@
 
 namespace vantrel {
 
+// Each piece of a line that the source hands out in pieces, `first` the one read, given to
+// `piece(text, last)`. A signal is acted on between pieces: a line may be of any length.
+template <typename Piece>
+void forEachPiece(TextSource& source, SlackText first, Piece&& piece) {
+    for (SlackText text = first;;) {
+        const bool last = !source.lineGoesOn();
+        piece(text, last);
+        if (last) return;
+        throwIfSignalled();
+        text = source.readMore();
+    }
+}
+
 // The records of the copy loop: each line of the source given to `record` with the next colour
-// of `colours`, a fresh series. The colour is taken and `progress()` called before the end test,
-// so N lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied. A line too
+// of `colours`, a fresh series; a line that comes in pieces (source.lineGoesOn()) is the
+// record's to read on. The colour is taken and `progress()` called before the end test, so N
+// lines take N + 1 colours and N + 1 steps of progress. Returns the lines copied. A line too
 // long fails with its number, which only the loop knows.
 template <typename Record, typename Progress>
 std::uint64_t copyRecords(TextSource& source, ColourPicker colours, Record&& record,
@@ -53,14 +67,26 @@ std::uint64_t copyLines(TextSource& source, AnsiFile& ansi, OutputShaper& shaper
         writer.writeHeader();
         lines = copyRecords(
             source, colours,
-            [&writer](int colour, SlackText line) { writer.writeRecord(colour, line); }, progress);
+            [&](int colour, SlackText line) {
+                if (!source.lineGoesOn()) return writer.writeRecord(colour, line);
+                writer.startRecord(colour);
+                forEachPiece(source, line, [&](SlackText piece, bool) { writer.writeText(piece); });
+                writer.endRecord();
+            },
+            progress);
         shaper.endText(source.dropped(), lines);
         writer.writeTrailer();
     } else {
         shaper.writeHeader(ansi);
         lines = copyRecords(
             source, colours,
-            [&](int colour, SlackText line) { shaper.writeRecords(ansi, colour, line); }, progress);
+            [&](int colour, SlackText line) {
+                if (!source.lineGoesOn()) return shaper.writeRecords(ansi, colour, line);
+                forEachPiece(source, line, [&](SlackText piece, bool last) {
+                    shaper.writePiece(ansi, colour, piece, last);
+                });
+            },
+            progress);
         shaper.endText(source.dropped(), lines);
         shaper.writeTrailer(ansi);
     }

@@ -20,14 +20,27 @@ void FormatWriter::writeHeader(AnsiFile& ansi, std::string_view title) {
     write(ansi, codes_.afterTitle);
 }
 
-void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, SlackText text) {
+std::string_view FormatWriter::colourStart(AnsiFile& ansi, int colourIndex) {
     if (colourIndex < 1 || colourIndex > static_cast<int>(codes_.colourStarts.size())) {
         fail(IllegalFunctionCall);
     }
-    const std::string_view start = codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)];
     if (page_ != 0 && records_ != 0 && records_ % page_ == 0) write(ansi, pause_);
+    return codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)];
+}
+
+void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, SlackText text) {
+    const std::string_view start = colourStart(ansi, colourIndex);
     ansi.write(start, text, codes_.recordEnd);
     size_ += start.size() + text.size() + codes_.recordEnd.size();
+    ++records_;
+}
+
+void FormatWriter::startRecord(AnsiFile& ansi, int colourIndex) {
+    write(ansi, colourStart(ansi, colourIndex));
+}
+
+void FormatWriter::endRecord(AnsiFile& ansi) {
+    write(ansi, codes_.recordEnd);
     ++records_;
 }
 

@@ -24,6 +24,10 @@ public:
     void writeHeader(AnsiFile& ansi, std::string_view title);
     // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
     void writeRecord(AnsiFile& ansi, int colourIndex, SlackText text);
+    // The same record in parts, for a text that comes in pieces: its start, each piece, its end.
+    void startRecord(AnsiFile& ansi, int colourIndex);
+    void writeText(AnsiFile& ansi, std::string_view text) { write(ansi, text); }
+    void endRecord(AnsiFile& ansi);
     void writeTrailer(AnsiFile& ansi);
 
     std::uint64_t records() const { return records_; }
@@ -31,6 +35,9 @@ public:
 
 private:
     void write(AnsiFile& ansi, std::string_view bytes);
+    // The record's colour code, after the pause that a page's end asks for; fails with
+    // IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
+    std::string_view colourStart(AnsiFile& ansi, int colourIndex);
 
     const FormatCodes& codes_;
     bool finalNewline_;

@@ -9,7 +9,8 @@
 
 namespace vantrel {
 
-LineReader::LineReader(std::size_t blockSize) : blockSize_(blockSize) {}
+LineReader::LineReader(std::size_t blockSize, LongLines longLines)
+    : blockSize_(blockSize), longLines_(longLines) {}
 
 void LineReader::start(ByteChannel& channel, const std::function<void()>& beforeWait,
                        LineEnds lineEnds) {
@@ -40,6 +41,7 @@ void LineReader::stop() {
     count_ = 0;
     position_ = 0;
     end_ = false;
+    goesOn_ = false;
 }
 
 bool LineReader::atEndByLooking() {
@@ -57,16 +59,21 @@ std::string_view LineReader::readLineTheLongWay() {
     const bool runsPast = stop == count_ || (stop + 1 == count_ && buffer_[stop] == '\r');
     std::string_view line;
     if (runsPast && count_ - position_ <= blockSize_ && refill() && lineInBuffer(line)) return line;
-    return collectLine();
+    return collectLine('\0');
 }
 
-std::string_view LineReader::collectLine() {
+SlackText LineReader::readMore() {
+    if (!goesOn_) fail(InputPastEnd);
+    goesOn_ = false;
+    return SlackText(collectLine(line_[lineLength_ - 1]));
+}
+
+std::string_view LineReader::collectLine(char before) {
     lineLength_ = 0;
     while (available()) {
         // The bytes up to the next stop go into the line as one run.
         const std::size_t stop = nextStop(position_);
-        append(position_, stop);
-        position_ = stop;
+        if (!take(stop)) break;
         if (stop == count_) continue;
         const char byte = buffer_[position_++];
         if (byte == '\0') {
@@ -79,8 +86,9 @@ std::string_view LineReader::collectLine() {
         }
         if (byte == '\n') break;  // a stop only by the Any rule
         // By the Dos rule an LF alone never ends a line, and a CR directly after one stays in it.
-        if (lineLength_ > 0 && line_[lineLength_ - 1] == '\n') {
-            append(stop, stop + 1);
+        if ((lineLength_ > 0 ? line_[lineLength_ - 1] : before) == '\n') {
+            --position_;
+            if (!take(stop + 1)) break;
             continue;
         }
         const int next = nextByte();
@@ -90,11 +98,17 @@ std::string_view LineReader::collectLine() {
     return {line_.get(), lineLength_};
 }
 
-void LineReader::append(std::size_t from, std::size_t to) {
-    const std::size_t length = to - from;
-    if (length > maxLineLength - lineLength_) fail(StringTooLong);
-    std::memcpy(line_.get() + lineLength_, buffer_.data() + from, length);
+bool LineReader::take(std::size_t to) {
+    std::size_t length = to - position_;
+    if (length > maxLineLength - lineLength_) {
+        if (longLines_ == LongLines::Refused) fail(StringTooLong);
+        length = maxLineLength - lineLength_;
+        goesOn_ = true;
+    }
+    std::memcpy(line_.get() + lineLength_, buffer_.data() + position_, length);
     lineLength_ += length;
+    position_ += length;
+    return !goesOn_;
 }
 
 bool LineReader::refill() {

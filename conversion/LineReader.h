@@ -19,6 +19,10 @@ class ByteChannel;
 // with Any, a lone LF as well, as Unix text ends its lines.
 enum class LineEnds { Dos, Any };
 
+// What becomes of a line longer than LineReader::maxLineLength: the dialogue refuses it, the
+// command line hands it out in pieces of at most that length.
+enum class LongLines { Refused, InPieces };
+
 // What the line rules kept out of a source's lines, so that it can be told.
 struct Dropped {
     std::uint64_t nulBytes = 0;
@@ -37,7 +41,8 @@ public:
     static constexpr std::size_t maxLineLength = 32766;
 
     // blockSize: a multiple of 64 bytes.
-    explicit LineReader(std::size_t blockSize = dialogueBlockSize);
+    explicit LineReader(std::size_t blockSize = dialogueBlockSize,
+                        LongLines longLines = LongLines::Refused);
 
     // Reads from `channel` from its first byte on; `beforeWait`, when set, runs before every
     // read that may have to wait for its bytes, again after one that a change of the terminal
@@ -57,12 +62,17 @@ public:
     bool atEnd() {
         return position_ < count_ && buffer_[position_] != endOfText ? false : atEndByLooking();
     }
-    // The next line without its line end; valid until the next call. Inline for the copy
-    // loop's sake.
+    // The next line without its line end, or its first piece; valid until the next call.
+    // Inline for the copy loop's sake. A line too long fails with StringTooLong unless it is
+    // read in pieces.
     SlackText readLine() {
         std::string_view line;
         return SlackText(lineInBuffer(line) ? line : readLineTheLongWay());
     }
+    // True when the text last handed out is a piece of a line that goes on: readMore() gives
+    // the next.
+    bool lineGoesOn() const { return goesOn_; }
+    SlackText readMore();
 
 private:
     static constexpr char endOfText = 0x1A;  // Ctrl+Z
@@ -101,10 +111,12 @@ private:
     bool atEndByLooking();
     // readLine() of any line, such as one that runs past the bytes read.
     std::string_view readLineTheLongWay();
-    // Reads the line into line_, a run of bytes at a time.
-    std::string_view collectLine();
-    // Appends buffer_[from, to) to the line, failing when it would grow past the limit.
-    void append(std::size_t from, std::size_t to);
+    // Reads the line, or the rest of it, into line_, a run of bytes at a time; `before` is the
+    // byte before it in its line, 0 at the line's start.
+    std::string_view collectLine(char before);
+    // Appends the bytes up to `to` to the line; false when line_ is full and the line goes on
+    // in another piece, failing when it is not read in pieces.
+    bool take(std::size_t to);
     // Reads the next block into the buffer's second half, reading again after a change of the
     // terminal; the bytes read, 0 at the end of the data.
     std::size_t readBlock();
@@ -122,6 +134,7 @@ private:
     void watchLineFeeds(const char* bytes, std::size_t size);
 
     const std::size_t blockSize_;
+    const LongLines longLines_;
     ByteChannel* channel_ = nullptr;
     const std::function<void()>* beforeWait_ = nullptr;
     bool endsAtCtrlZ_ = true;
@@ -142,6 +155,7 @@ private:
     // The line being collected: maxLineLength bytes and the slack.
     std::unique_ptr<char[]> line_;
     std::size_t lineLength_ = 0;
+    bool goesOn_ = false;  // line_ holds a piece of a line that goes on
 };
 
 }  // namespace vantrel

@@ -23,16 +23,19 @@ std::string_view pauseOf(const OutputRules& rules) {
     return rules.board ? rowOf(*rules.board).pause : codesOf(rules.format).pause;
 }
 
-// The rows a viewer draws a piece of text in at the record's width: one for each time it fills
-// the width, and one for an empty piece. The text is code page 437, as a record describes only
-// such a file: a byte a column, and a tab the blanks up to the next multiple of 8, as for --wrap.
-std::uint64_t rowsOf(std::string_view piece) {
+// The column after a piece of text that starts at `column`. The text is code page 437, as a
+// SAUCE record describes only such a file: a byte a column, and a tab the blanks up to the next
+// multiple of 8, as for --wrap.
+std::size_t columnAfter(std::string_view piece, std::size_t column) {
     constexpr std::size_t tabWidth = 8;
-    std::size_t columns = piece.size();
-    if (std::memchr(piece.data(), '\t', piece.size()) != nullptr) {
-        columns = 0;
-        for (const char byte : piece) columns += byte == '\t' ? tabWidth - columns % tabWidth : 1;
-    }
+    if (std::memchr(piece.data(), '\t', piece.size()) == nullptr) return column + piece.size();
+    for (const char byte : piece) column += byte == '\t' ? tabWidth - column % tabWidth : 1;
+    return column;
+}
+
+// The rows a viewer draws a record of so many columns in at the record's width: one for each
+// time it fills the width, and one for an empty record.
+std::uint64_t rowsOf(std::size_t columns) {
     return std::max<std::uint64_t>(1, (columns + sauce::columns - 1) / sauce::columns);
 }
 
@@ -66,6 +69,9 @@ void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
     titleLosses_ = titleLosses;
     line_ = 0;
     rows_ = 0;
+    long_.open = false;
+    long_.heldSource.clear();
+    long_.held.clear();
     dropNotices_.clear();
     if (rules_.strict && titleFromTheName() && titleLosses_.first) {
         refuseStrictly(titleColumn(*titleLosses_.first));
@@ -82,6 +88,84 @@ void OutputShaper::writeHeader(AnsiFile& ansi) {
     writer_.writeHeader(ansi, recordText_.pageTitle(rules_.title.value_or(nameTitle_)));
 }
 
+SlackText OutputShaper::join(std::string& held, SlackText piece, SlackBuffer& joined) {
+    if (held.empty()) return piece;
+    char* to = joined.room(held.size() + piece.size());
+    to = std::copy(held.begin(), held.end(), to);
+    std::copy_n(piece.data(), piece.size(), to);
+    const SlackText text = joined.text(held.size() + piece.size());
+    held.clear();
+    return text;
+}
+
+void OutputShaper::writePiece(AnsiFile& ansi, int colourIndex, SlackText piece, bool last) {
+    if (!long_.open) {
+        ++line_;
+        long_.open = true;
+        long_.written = long_.tabColumn = long_.pageColumn = long_.rowColumn = 0;
+        if (!wrap_) writer_.startRecord(ansi, colourIndex);
+    }
+    SlackText text = piece;
+    if (!transcoder_.passesBytes()) {
+        // A UTF-8 source's last character waits for the next piece, as it may be cut short;
+        // so does an ASCII letter before it, which a mark may join.
+        const SlackText source = join(long_.heldSource, piece, joinedSource_);
+        std::size_t cut = source.size();
+        const auto byte = [&](std::size_t at) {
+            return static_cast<unsigned char>(source.data()[at]);
+        };
+        for (std::size_t back = 1; !last && rules_.from == Encoding::Utf8 &&
+                                   back <= std::min<std::size_t>(4, source.size());
+             ++back) {
+            if ((byte(source.size() - back) & 0xC0) == 0x80) continue;
+            cut = source.size() - back;
+            if (byte(cut) >= 0x80 && cut > 0 && byte(cut - 1) < 0x80) --cut;
+            break;
+        }
+        long_.heldSource.assign(source.view().substr(cut));
+        text = transcoder_.convert(source.substr(0, cut), !last);
+    }
+    if (tabs_) {
+        text = tabs_->expand(text, long_.tabColumn);
+        long_.tabColumn += tabs_->columnsOf(text);
+    }
+    const SlackText line = join(long_.held, text, joined_);
+    if (wrap_) {
+        // Each piece that the wrap has settled is a record; the last may still grow.
+        for (std::size_t start = 0;;) {
+            const std::size_t end = wrap_->pieceEnd(line, start);
+            if (end == line.size() && !last) {
+                long_.written += recordText_.charactersOf(line.view().substr(0, start));
+                long_.held.assign(line.view().substr(start));
+                return;
+            }
+            const SlackText record = line.substr(start, end - start);
+            if (rules_.sauce) rows_ += rowsOf(columnAfter(record, 0));
+            writer_.writeRecord(ansi, colourIndex,
+                                recordText_.text(record, line, line_, {{}, long_.written, 0}));
+            if (end == line.size()) break;
+            start = end;
+        }
+    } else {
+        // One record, whose text goes out as it comes but for what may start a code.
+        const std::size_t cut =
+            last ? line.size() : line.size() - std::min(line.size(), recordText_.codeReach());
+        const std::string_view ahead = line.view().substr(cut);
+        const SlackText settled = line.substr(0, cut);
+        long_.rowColumn = columnAfter(settled, long_.rowColumn);
+        writer_.writeText(
+            ansi, recordText_.text(settled, line, line_, {ahead, long_.written, long_.pageColumn}));
+        long_.written += recordText_.charactersOf(settled);
+        long_.pageColumn = recordText_.column();
+        long_.held.assign(ahead);
+        if (last) {
+            if (rules_.sauce) rows_ += rowsOf(long_.rowColumn);
+            writer_.endRecord(ansi);
+        }
+    }
+    if (last) long_.open = false;
+}
+
 void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, SlackText line) {
     ++line_;
     SlackText text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
@@ -90,7 +174,7 @@ void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, SlackText line)
     for (std::size_t start = 0;;) {
         const std::size_t end = wrap_ ? wrap_->pieceEnd(text, start) : text.size();
         const SlackText piece = text.substr(start, end - start);
-        if (rules_.sauce) rows_ += rowsOf(piece);
+        if (rules_.sauce) rows_ += rowsOf(columnAfter(piece, 0));
         writer_.writeRecord(ansi, colourIndex, recordText_.text(piece, text, line_));
         if (end == text.size()) return;
         start = end;

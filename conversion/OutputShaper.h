@@ -53,6 +53,11 @@ public:
     void writeHeader(AnsiFile& ansi);
     // The line's records, each in the colour.
     void writeRecords(AnsiFile& ansi, int colourIndex, SlackText line);
+    // writeRecords() of a line that comes in pieces, one piece at a time, `last` with its last.
+    // What the records need from the next piece is held back (the bytes of the last character,
+    // of what may start a code, of a wrapped piece that may grow), so that they are those of the
+    // whole line.
+    void writePiece(AnsiFile& ansi, int colourIndex, SlackText piece, bool last);
     // After the last of the source's `lines` lines: what the line rules dropped from it, and a
     // count of records that the SAUCE record cannot hold. Under the strict rule, any of them
     // fails, and so do the characters that had to be replaced or written in a near form, with
@@ -70,6 +75,8 @@ public:
 
 private:
     bool titleFromTheName() const { return rules_.sauce && !rules_.title; }
+    // The piece after what was held back of the one before, in `joined` when anything was.
+    static SlackText join(std::string& held, SlackText piece, SlackBuffer& joined);
     void finish(AnsiFile& ansi);
 
     OutputRules rules_;
@@ -81,7 +88,19 @@ private:
     std::string nameTitle_;
     TitleLosses titleLosses_;
     std::uint64_t line_ = 0;
-    std::uint64_t rows_ = 0;                // that a viewer draws at the SAUCE record's width
+    std::uint64_t rows_ = 0;  // that a viewer draws at the SAUCE record's width
+    // The line that comes in pieces, while it does.
+    struct LongLine {
+        bool open = false;           // a piece of it has come
+        std::string heldSource;      // source bytes that wait for the next piece
+        std::string held;            // text that waits for the next piece
+        std::uint64_t written = 0;   // the characters before `held`
+        std::size_t tabColumn = 0;   // where --expand-tabs has got to
+        std::size_t pageColumn = 0;  // where a page's record has got to
+        std::size_t rowColumn = 0;   // the columns of the record so far, for its rows
+    } long_;
+    SlackBuffer joinedSource_;
+    SlackBuffer joined_;
     std::vector<std::string> dropNotices_;  // the texts of endText's lines
 };
 

@@ -109,23 +109,37 @@ bool RecordText::holdsALead(SlackText piece) const {
     return false;
 }
 
-SlackText RecordText::text(SlackText piece, std::string_view line, std::uint64_t lineNumber) {
-    if (codes_.page) return page(piece, encoding_ == Encoding::Utf8);
+SlackText RecordText::text(SlackText piece, std::string_view line, std::uint64_t lineNumber,
+                           const PiecePlace& place) {
+    if (codes_.page) return page(piece, encoding_ == Encoding::Utf8, place.column);
     if (leadCount_ == 0 || !holdsALead(piece)) return piece;
-    return literal(piece, line, lineNumber);
+    return literal(piece, line, lineNumber, place);
+}
+
+std::uint64_t RecordText::charactersOf(std::string_view text) const {
+    return vantrel::charactersOf(text, encoding_);
 }
 
 std::string RecordText::pageTitle(std::string_view title) {
-    return std::string(page(title, false));
+    return std::string(page(title, false, 0));
 }
 
 SlackText RecordText::literal(std::string_view piece, std::string_view line,
-                              std::uint64_t lineNumber) {
+                              std::uint64_t lineNumber, const PiecePlace& place) {
     char* const begin = output_.room(piece.size() * mostLeadBytes_);
     char* to = begin;
+    // A code near the piece's end is told from it and the bytes after it.
+    std::array<char, 2 * longestCode> across{};
     for (std::size_t at = 0; at < piece.size(); ++at) {
         const CodeRule* const rule = ruleOf_[static_cast<unsigned char>(piece[at])];
-        const std::size_t length = rule == nullptr ? 0 : rule->length(piece.substr(at));
+        std::string_view from = piece.substr(at);
+        if (rule != nullptr && from.size() < longestCode && !place.ahead.empty()) {
+            const std::size_t more = std::min(longestCode, place.ahead.size());
+            std::copy_n(from.data(), from.size(), across.data());
+            std::copy_n(place.ahead.data(), more, across.data() + from.size());
+            from = {across.data(), from.size() + more};
+        }
+        const std::size_t length = rule == nullptr ? 0 : rule->length(from);
         if (length == 0) {
             *to++ = piece[at];
             continue;
@@ -135,18 +149,17 @@ SlackText RecordText::literal(std::string_view piece, std::string_view line,
         if (rule->asItStands) continue;
         if (++replaced_ == 1) {
             const auto before = static_cast<std::size_t>(piece.data() - line.data()) + at;
-            first_ =
-                CodeReplacement{lineNumber, charactersOf(line.substr(0, before), encoding_) + 1,
-                                std::string(piece.substr(at, length)), lead};
+            first_ = CodeReplacement{
+                lineNumber, place.charactersBefore + charactersOf(line.substr(0, before)) + 1,
+                std::string(from.substr(0, length)), lead};
         }
     }
     return output_.text(static_cast<std::size_t>(to - begin));
 }
 
-SlackText RecordText::page(std::string_view piece, bool utf8) {
+SlackText RecordText::page(std::string_view piece, bool utf8, std::size_t column) {
     char* const begin = output_.room(piece.size() * mostPageBytes);
     char* to = begin;
-    std::size_t column = 0;
     for (std::size_t at = 0; at < piece.size();) {
         // Printable ASCII stands as it is, copied a word at once up to the first byte that is not;
         // the piece's last bytes with the word that ends it, so nothing past its end is read.
@@ -178,6 +191,7 @@ SlackText RecordText::page(std::string_view piece, bool utf8) {
             ++column;
         }
     }
+    column_ = column;
     return output_.text(static_cast<std::size_t>(to - begin));
 }
 

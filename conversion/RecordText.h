@@ -24,6 +24,13 @@ struct CodeReplacement {
 // "line 3, column 7: '|07' would be read as a code, written as '│07'"; the glyph in UTF-8.
 std::string describe(const CodeReplacement& replacement, Encoding encoding);
 
+// Where a piece of a record stands when its source line comes in pieces.
+struct PiecePlace {
+    std::string_view ahead;              // the bytes after the piece in its record, when known
+    std::uint64_t charactersBefore = 0;  // the characters of the source line before `line`
+    std::size_t column = 0;              // a page's column at the piece's start, from 0
+};
+
 // The text of each record as the format's reader must get it to show it as it stands: for a
 // BBS package, its codes written literally (CodeRules); for a page, each character as its
 // glyph, tabs expanded and < > & escaped. The text is in `encoding`, the ANSI file's.
@@ -36,9 +43,17 @@ public:
 
     void startSource();
     // The piece's text for its record: the piece itself, or a text of its own valid until the
-    // next call. `line` is the source line the piece is part of, as text in the encoding;
-    // `lineNumber` counts from 1.
-    SlackText text(SlackText piece, std::string_view line, std::uint64_t lineNumber);
+    // next call. `line` is the source line the piece is part of, as text in the encoding, or
+    // the part of it that holds the piece; `lineNumber` counts from 1.
+    SlackText text(SlackText piece, std::string_view line, std::uint64_t lineNumber,
+                   const PiecePlace& place = {});
+    // The bytes after a lead that tell whether, and how long, a code starts there: what a
+    // piece needs to see of the piece after it.
+    std::size_t codeReach() const { return leadCount_ == 0 ? 0 : longestCode; }
+    // A page's column where the last text ended.
+    std::size_t column() const { return column_; }
+    // The characters of a text in the encoding.
+    std::uint64_t charactersOf(std::string_view text) const;
 
     // The text of a page's title, given in code page 437.
     std::string pageTitle(std::string_view title);
@@ -47,8 +62,11 @@ public:
     std::uint64_t replaced() const { return replaced_; }
 
 private:
-    SlackText literal(std::string_view piece, std::string_view line, std::uint64_t lineNumber);
-    SlackText page(std::string_view piece, bool utf8);
+    static constexpr std::size_t longestCode = 64;
+
+    SlackText literal(std::string_view piece, std::string_view line, std::uint64_t lineNumber,
+                      const PiecePlace& place);
+    SlackText page(std::string_view piece, bool utf8, std::size_t column);
 
     bool holdsALead(SlackText piece) const;
 
@@ -65,6 +83,7 @@ private:
     std::array<bool, 256> plain_{};  // printable ASCII that a page shows as it is
     std::optional<CodeReplacement> first_;
     std::uint64_t replaced_ = 0;
+    std::size_t column_ = 0;
     SlackBuffer output_;
 };
 

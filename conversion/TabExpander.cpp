@@ -7,7 +7,11 @@
 
 namespace vantrel {
 
-SlackText TabExpander::expand(SlackText text) {
+std::size_t TabExpander::columnsOf(std::string_view text) const {
+    return utf8_ ? utf8::columnsOf(text) : text.size();
+}
+
+SlackText TabExpander::expand(SlackText text, std::size_t column) {
     const std::string_view line = text;
     std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) return text;
@@ -16,13 +20,12 @@ SlackText TabExpander::expand(SlackText text) {
     for (std::size_t at = tab; at != std::string_view::npos; at = line.find('\t', at + 1)) ++tabs;
     char* const output = output_.room(line.size() + tabs * (stops_ - 1));
     std::size_t size = 0;
-    std::size_t column = 0;
     for (std::size_t start = 0;; start = tab + 1, tab = line.find('\t', start)) {
         const std::string_view run = line.substr(start, std::min(tab, line.size()) - start);
         std::memcpy(output + size, run.data(), run.size());
         size += run.size();
         if (tab == std::string_view::npos) break;
-        column += utf8_ ? utf8::columnsOf(run) : run.size();
+        column += columnsOf(run);
         const std::size_t blanks = stops_ - column % stops_;
         std::memset(output + size, ' ', blanks);
         size += blanks;

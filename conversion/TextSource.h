@@ -17,7 +17,9 @@ public:
     static constexpr std::size_t maxLineLength = LineReader::maxLineLength;
 
     // blockSize: what the source is read in, a multiple of 64 bytes.
-    explicit TextSource(std::size_t blockSize = dialogueBlockSize) : reader_(blockSize) {}
+    explicit TextSource(std::size_t blockSize = dialogueBlockSize,
+                        LongLines longLines = LongLines::Refused)
+        : reader_(blockSize, longLines) {}
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;
     ~TextSource();
@@ -34,8 +36,11 @@ public:
 
     // True when no further line can be read. Fails with BadFileMode when closed.
     bool atEnd() { return reader_.atEnd(); }
-    // The next line without its line end; valid until the next call.
+    // The next line without its line end, or its first piece (see LineReader); valid until the
+    // next call.
     SlackText readLine() { return reader_.readLine(); }
+    bool lineGoesOn() const { return reader_.lineGoesOn(); }
+    SlackText readMore() { return reader_.readMore(); }
 
     void close();
     bool isOpen() const { return channel_ != nullptr; }

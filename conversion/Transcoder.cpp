@@ -156,6 +156,7 @@ std::string describeWidenedCount(std::uint64_t lines) {
 
 void Transcoder::startSource() {
     line_ = 0;
+    goesOn_ = false;
     replaced_ = 0;
     invalidBytes_ = 0;
     first_.reset();
@@ -165,8 +166,14 @@ void Transcoder::startSource() {
     firstWidening_.reset();
 }
 
-SlackText Transcoder::convert(std::string_view line) {
-    ++line_;
+SlackText Transcoder::convert(std::string_view line, bool goesOn) {
+    const bool lineStarts = !goesOn_;
+    goesOn_ = goesOn;
+    if (lineStarts) {
+        ++line_;
+        charactersBefore_ = 0;
+        lineWider_ = 0;
+    }
     size_ = 0;
     out_ = output_.room(line.size() * mostBytesPerByte);
     if (from_ == Encoding::Cp437) {
@@ -180,10 +187,12 @@ SlackText Transcoder::convert(std::string_view line) {
             }
         }
     } else {
-        if (line_ == 1 && line.starts_with(byteOrderMark)) line.remove_prefix(byteOrderMark.size());
-        lineWider_ = 0;
+        if (lineStarts && line_ == 1 && line.starts_with(byteOrderMark)) {
+            line.remove_prefix(byteOrderMark.size());
+        }
         fromUtf8(line);
-        if (lineWider_ > 0 && widenedLines_++ == 0) {
+        if (goesOn) charactersBefore_ += charactersIn(line);
+        if (!goesOn && lineWider_ > 0 && widenedLines_++ == 0) {
             firstWidening_ = Widening{line_, static_cast<std::uint64_t>(lineWider_)};
         }
     }
@@ -266,8 +275,9 @@ void Transcoder::putCharacter(std::string_view text, std::size_t at, std::size_t
 void Transcoder::noteNearForm(std::string_view text, std::size_t at, Replacement::Reason reason,
                               char32_t codePoint, std::string_view form) {
     if (nearFormsWritten_++ == 0) {
-        firstNearForm_ =
-            Replacement{line_, charactersIn(text.substr(0, at)) + 1, reason, codePoint, 0, form};
+        firstNearForm_ = Replacement{
+            line_, charactersBefore_ + charactersIn(text.substr(0, at)) + 1, reason, codePoint, 0,
+            form};
     }
 }
 
@@ -279,7 +289,8 @@ void Transcoder::replace(std::string_view text, std::size_t at, Replacement::Rea
         put(replacementCharacter);
     }
     if (replaced_++ == 0) {
-        first_ = Replacement{line_, charactersIn(text.substr(0, at)) + 1, reason, codePoint, byte};
+        first_ = Replacement{line_, charactersBefore_ + charactersIn(text.substr(0, at)) + 1,
+                             reason, codePoint, byte};
     }
 }
 

@@ -80,8 +80,10 @@ public:
 
     // A new source: lines count from 1 again, its byte order mark is dropped, nothing replaced.
     void startSource();
-    // The next line's text in the target encoding; valid until the next call.
-    SlackText convert(std::string_view line);
+    // The next line's text in the target encoding; valid until the next call. With `goesOn`,
+    // the text is a piece of a line that the next call goes on with; a piece ends where a
+    // character does.
+    SlackText convert(std::string_view line, bool goesOn = false);
 
     std::uint64_t replaced() const { return replaced_; }
     std::uint64_t invalidBytes() const { return invalidBytes_; }
@@ -110,6 +112,8 @@ private:
     NearFormRule nearForms_;
     const PageForms* forms_;  // of a UTF-8 source into code page 437
     std::uint64_t line_ = 0;
+    bool goesOn_ = false;                 // the last text was a piece of a line that goes on
+    std::uint64_t charactersBefore_ = 0;  // of the line, before the piece being converted
     std::uint64_t replaced_ = 0;
     std::uint64_t invalidBytes_ = 0;
     std::optional<Replacement> first_;

@@ -276,6 +276,94 @@ TEST_F(OutputShaperTest, ReplacementsAreToldPerSourceAndFailUnderTheStrictRule) 
     }
 }
 
+// A line that comes in pieces, cut anywhere, makes the file and the report of the whole line:
+// a character, a code or a tab across a cut, a mark joining the letter before the cut, a wrapped
+// piece across one, the columns of what was replaced after one.
+TEST_F(OutputShaperTest, ALineInPiecesIsWrittenAsTheWholeLine) {
+    struct Case {
+        const char* name;
+        OutputFormat format;
+        Encoding from;
+        Encoding to;
+        std::size_t wrap;
+        std::string line;
+        std::size_t expandTabs = 0;
+        std::optional<Board> board = std::nullopt;
+    };
+    const std::string cp437Line =
+        "ab |07 @X1F\tc <&> \x82\xDB\x01Nd|1\t\t\xb3x yy @USER@ zz \x1b[1;31m |08|09 past eighty "
+        "columns";
+    const std::string utf8Line =
+        "\xc3\xa9\xe2\x98\x83 e\xcc\x81 |07\t\xff\xc3 x \xe2\x80\x9cq\xe2\x80\x9d "
+        "@X1F tail \xf0\x9f\x98\x80 end";
+    const Case cases[] = {
+        {"ansi", OutputFormat::Ansi, Encoding::Cp437, Encoding::Cp437, 0, cp437Line},
+        {"ansi wrapped", OutputFormat::Ansi, Encoding::Cp437, Encoding::Cp437, 20, cp437Line},
+        {"pipe", OutputFormat::Pipe, Encoding::Cp437, Encoding::Cp437, 0, cp437Line},
+        {"pipe wrapped", OutputFormat::Pipe, Encoding::Cp437, Encoding::Cp437, 20, cp437Line},
+        {"pcboard", OutputFormat::PcBoard, Encoding::Cp437, Encoding::Utf8, 0, cp437Line},
+        {"ctrl-a", OutputFormat::CtrlA, Encoding::Cp437, Encoding::Cp437, 0, cp437Line},
+        {"html", OutputFormat::Html, Encoding::Cp437, Encoding::Cp437, 0, cp437Line},
+        {"html wrapped", OutputFormat::Html, Encoding::Cp437, Encoding::Cp437, 20, cp437Line},
+        {"utf-8 to cp437", OutputFormat::Ansi, Encoding::Utf8, Encoding::Cp437, 0, utf8Line},
+        {"utf-8 to cp437 wrapped", OutputFormat::Pipe, Encoding::Utf8, Encoding::Cp437, 20,
+         utf8Line},
+        {"utf-8 html", OutputFormat::Html, Encoding::Utf8, Encoding::Utf8, 0, utf8Line},
+        {"utf-8 pcboard wrapped", OutputFormat::PcBoard, Encoding::Utf8, Encoding::Utf8, 20,
+         utf8Line},
+        {"tabs expanded", OutputFormat::Ansi, Encoding::Cp437, Encoding::Cp437, 0, cp437Line, 5},
+        {"utf-8 tabs expanded", OutputFormat::Ansi, Encoding::Utf8, Encoding::Utf8, 0, utf8Line, 3},
+        {"synchronet", OutputFormat::CtrlA, Encoding::Cp437, Encoding::Cp437, 0, cp437Line, 0,
+         Board::Synchronet},
+    };
+    // The file and the report of the line, given whole or cut into `pieces`.
+    auto write = [&](const OutputRules& rules, const std::vector<std::string>& pieces) {
+        OutputShaper shaper(rules);
+        AnsiFile ansi;
+        ansi.openForWriting(test::writeChannel("out.ans"));
+        shaper.startSource("");
+        shaper.writeHeader(ansi);
+        SlackBuffer buffer;
+        if (pieces.size() == 1) {
+            shaper.writeRecords(ansi, 3, buffer.copy(pieces[0]));
+        } else {
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                shaper.writePiece(ansi, 3, buffer.copy(pieces[i]), i + 1 == pieces.size());
+            }
+        }
+        shaper.writeRecords(ansi, 4, buffer.copy("next"));
+        shaper.endText(Dropped{}, 2);
+        shaper.writeTrailer(ansi);
+        ansi.close();
+        return readBytes("out.ans") + shaper.report("in.txt");
+    };
+    for (const Case& c : cases) {
+        OutputRules rules;
+        rules.format = c.format;
+        rules.from = c.from;
+        rules.to = c.to;
+        rules.wrap = c.wrap;
+        rules.expandTabs = c.expandTabs;
+        rules.board = c.board;
+        rules.page = 1;  // a pause code between records
+        rules.sauce = true;
+        const std::string whole = write(rules, {c.line});
+        const std::size_t size = c.line.size();
+        // Cut once anywhere (an empty first or last piece too), or throughout in pieces of a
+        // few bytes.
+        for (std::size_t cut = 0; cut <= size; ++cut) {
+            ASSERT_EQ(write(rules, {c.line.substr(0, cut), c.line.substr(cut)}), whole)
+                << c.name << ", cut at " << cut;
+        }
+        for (std::size_t length = 1; length <= 4; ++length) {
+            std::vector<std::string> pieces;
+            for (std::size_t at = 0; at < size; at += length)
+                pieces.push_back(c.line.substr(at, length));
+            ASSERT_EQ(write(rules, pieces), whole) << c.name << ", in pieces of " << length;
+        }
+    }
+}
+
 TEST(TitleFromName, BaseNameWithoutItsExtensionInCodePage437) {
     struct Case {
         std::string_view name;

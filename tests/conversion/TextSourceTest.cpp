@@ -260,6 +260,49 @@ TEST_F(TextSourceTest, LinesOfEveryLengthAcrossBlocks) {
     }
 }
 
+// Read in pieces, a line of any length comes whole, in pieces of at most the limit, wherever the
+// limit falls: on a CR LF, between an LF and the CR it keeps, beside a NUL, just before the end
+// or a Ctrl+Z; a line within the limit comes in one.
+TEST_F(TextSourceTest, LongLinesComeInPiecesThatMakeTheLine) {
+    const std::size_t limit = TextSource::maxLineLength;
+    const std::string full = bytes(limit, 'a');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"at the limit", full + "\r\nx", {full, "x"}},
+        {"one past it", full + "b\r\nx", {full + "b", "x"}},
+        {"a CR LF on the limit", bytes(limit - 1, 'a') + "\r\nx", {bytes(limit - 1, 'a'), "x"}},
+        {"an LF last in a piece, the CR after it kept",
+         full.substr(1) + "\n\rb\r\n",
+         {full.substr(1) + "\n\rb"}},
+        {"a NUL on the limit", full + "\0b"s + full + "\r\n", {full + "b" + full}},
+        {"the end after a full piece", full + full, {full + full}},
+        {"a Ctrl+Z after a full piece", full + "\x1a" + "dropped", {full}},
+        {"ten pieces and more", bytes(10 * limit + 5, 'c') + "\r\n", {bytes(10 * limit + 5, 'c')}},
+    };
+    for (const Case& c : cases) {
+        writeBytes("source.txt", c.bytes);
+        for (const std::size_t blockSize : {dialogueBlockSize, largeBlockSize}) {
+            TextSource source(blockSize, LongLines::InPieces);
+            source.openForReading(test::readChannel("source.txt"));
+            std::vector<std::string> lines;
+            while (!source.atEnd()) {
+                std::string line(source.readLine());
+                while (source.lineGoesOn()) {
+                    const SlackText piece = source.readMore();
+                    EXPECT_LE(piece.size(), limit) << c.name;
+                    line += piece;
+                }
+                lines.push_back(line);
+            }
+            EXPECT_EQ(lines, c.lines) << c.name << " in blocks of " << blockSize;
+        }
+    }
+}
+
 TEST_F(TextSourceTest, LineLongerThanTheLimitFails) {
     writeBytes("long.txt", bytes(32767, 'z') + "\r\n");
     TextSource source;

@@ -303,11 +303,11 @@ row "the same file through a symbolic link and a hard link" \
 row "standard output that is the source" "crlf in.txt x" \
     "in.txt - >> in.txt" 1 "vantrel: -: is the same file as the source$NL" "" \
     "unchanged in.txt; only in.txt"
-row "a line longer than the limit" \
+row "a line longer than the dialogue's limit" \
     "awk 'BEGIN { printf \"short\r\n\"; for (i = 0; i < 32767; i++) printf \"x\" }' > in.txt
      crlf in.ans old" \
-    "in.txt" 1 "vantrel: in.txt: line 2 is longer than 32766 bytes$NL" "" \
-    "unchanged in.ans; only in.txt in.ans"
+    "in.txt" 0 "" "" \
+    "same in.ans ansi short \$(tail -n 1 in.txt); only in.txt in.ans"
 row "a line of exactly the limit" \
     "awk 'BEGIN { for (i = 0; i < 32766; i++) printf \"x\" }' > in.txt" \
     "in.txt" 0 "" "" \
