@@ -30,7 +30,7 @@ mount_fat() {
         e2e_skip "$CASE: fusefat cannot mount here (FUSE is refused to this user or container)"
         return 1
     fi
-    trap 'fusermount3 -u "$FAT"; rm -rf "$E2E_DIR"' EXIT
+    trap 'fusermount3 -u "$FAT"; rm -rf "$E2E_DIR" "$E2E_FAILED"' EXIT
 }
 
 # fat_case NAME SETUP ARGUMENTS STATUS STDERR AFTER: in a fresh folder of the image, after the

@@ -8,7 +8,7 @@ TERMINAL=tmux
 XVFB_PID=
 XTERM_PID=
 XTERM_WINDOW=
-trap 'term_end; tmux -L "$E2E_SERVER" kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+trap 'term_end; tmux -L "$E2E_SERVER" kill-server 2>/dev/null; rm -rf "$E2E_DIR" "$E2E_FAILED"' EXIT
 
 # term_end: ends the X server and the xterm this script started, if any.
 term_end() {
