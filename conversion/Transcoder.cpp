@@ -202,46 +202,73 @@ SlackText Transcoder::convert(std::string_view line, bool goesOn) {
 void Transcoder::fromUtf8(std::string_view text) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
+    const bool toPage = to_ == Encoding::Cp437;
+    // Kept in locals: the members are written back only around a call that uses them.
     char* const output = out_;
+    std::size_t written = size_;
     for (std::size_t at = 0; at < size;) {
         // A run of ASCII stands as it is in either target: moved a word at a time. The output has
         // room for three bytes a byte, so a whole word fits wherever a run stops in it.
-        const std::size_t run = asciiRun(text.data() + at, size - at, output + size_);
+        const std::size_t run = asciiRun(text.data() + at, size - at, output + written);
         at += run;
-        size_ += run;
+        written += run;
         if (at == size) break;
         // The well-formed characters of two and three bytes, by their lead byte and the ranges
-        // of the bytes after it (no overlong form, no surrogate); the rest the decoder's way.
+        // of the bytes after it (no overlong form, no surrogate), each found in the table by
+        // its code point; the rest the general way.
         const unsigned lead = bytes[at];
         const std::size_t left = size - at;
+        std::size_t length = 0;
+        char32_t codePoint = 0;
         if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (bytes[at + 1] & 0xC0) == 0x80) {
-            putCharacter(text, at, 2, (lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
-            at += 2;
-            continue;
+            length = 2;
+            codePoint = (lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F);
+        } else if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && (bytes[at + 1] & 0xC0) == 0x80 &&
+                   (bytes[at + 2] & 0xC0) == 0x80 && (lead != 0xE0 || bytes[at + 1] >= 0xA0) &&
+                   (lead != 0xED || bytes[at + 1] < 0xA0)) {
+            length = 3;
+            codePoint = (lead & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F);
         }
-        if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && (bytes[at + 1] & 0xC0) == 0x80 &&
-            (bytes[at + 2] & 0xC0) == 0x80 && (lead != 0xE0 || bytes[at + 1] >= 0xA0) &&
-            (lead != 0xED || bytes[at + 1] < 0xA0)) {
-            putCharacter(
-                text, at, 3,
-                (lead & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F));
-            at += 3;
-            continue;
+        const PageForm* const form = toPage && length != 0 ? &(*forms_)[codePoint] : nullptr;
+        if (!toPage && length != 0) {
+            std::memcpy(output + written, text.data() + at, length);
+            written += length;
+        } else if (form != nullptr && form->kind == PageForm::Kind::Byte) {
+            output[written++] = form->bytes[0];
+        } else if (form != nullptr && form->kind == PageForm::Kind::Near && form->size != 0 &&
+                   nearFormsWritten_ != 0) {
+            // A near form after the first, which alone is noted: its whole room moved at once,
+            // as the character's bytes leave room for six.
+            std::memcpy(output + written, form->bytes.data(), form->bytes.size());
+            written += form->size;
+            lineWider_ += form->wider;
+            ++nearFormsWritten_;
+        } else {
+            size_ = written;
+            length = length != 0 ? (putCharacter(text, at, length, codePoint), length)
+                                 : putTheLongWay(text, at);
+            written = size_;
         }
-        const utf8::Decoded decoded = utf8::decode(text.substr(at));
-        if (decoded.status == utf8::Decoded::Status::Complete) {
-            putCharacter(text, at, decoded.length, decoded.codePoint);
-            at += decoded.length;
-            continue;
-        }
-        // Each byte of a character cut short or malformed is replaced on its own; a malformed
-        // one ends before the byte that showed it, which may begin a character.
-        const std::size_t invalid = std::max<std::size_t>(decoded.length, 1);
-        invalidBytes_ += invalid;
-        for (std::size_t i = 0; i < invalid; ++i, ++at) {
-            replace(text, at, Replacement::Reason::InvalidByte, 0, bytes[at]);
-        }
+        at += length;
     }
+    size_ = written;
+}
+
+std::size_t Transcoder::putTheLongWay(std::string_view text, std::size_t at) {
+    const utf8::Decoded decoded = utf8::decode(text.substr(at));
+    if (decoded.status == utf8::Decoded::Status::Complete) {
+        putCharacter(text, at, decoded.length, decoded.codePoint);
+        return decoded.length;
+    }
+    // Each byte of a character cut short or malformed is replaced on its own; a malformed one
+    // ends before the byte that showed it, which may begin a character.
+    const std::size_t invalid = std::max<std::size_t>(decoded.length, 1);
+    invalidBytes_ += invalid;
+    for (std::size_t i = 0; i < invalid; ++i) {
+        replace(text, at + i, Replacement::Reason::InvalidByte, 0,
+                static_cast<unsigned char>(text[at + i]));
+    }
+    return invalid;
 }
 
 void Transcoder::putCharacter(std::string_view text, std::size_t at, std::size_t length,

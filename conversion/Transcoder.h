@@ -98,8 +98,9 @@ private:
     // The character of `length` bytes at `at` of the text.
     void putCharacter(std::string_view text, std::size_t at, std::size_t length,
                       char32_t codePoint);
-    // The bytes at `at` that form no character, as UTF-8 decodes them: one or more replaced.
-    std::size_t putInvalid(std::string_view text, std::size_t at);
+    // What the character or the bytes that form none at `at` become, the general way; the
+    // bytes taken.
+    std::size_t putTheLongWay(std::string_view text, std::size_t at);
     void replace(std::string_view text, std::size_t at, Replacement::Reason reason,
                  char32_t codePoint, unsigned char byte);
     void noteNearForm(std::string_view text, std::size_t at, Replacement::Reason reason,

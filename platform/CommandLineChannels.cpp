@@ -36,11 +36,7 @@ SourceChannel::SourceChannel(HostFile file, const HostFile::Status& status)
 
 void SourceChannel::lookAhead(std::span<char> buffer,
                               const std::function<bool(std::string_view)>& each) {
-    const std::uint64_t start = file_.position();
-    for (std::size_t got = 0; (got = file_.read(buffer.data(), buffer.size())) != 0;) {
-        if (got != terminalChanged && !each({buffer.data(), got})) break;
-    }
-    file_.seekTo(start);
+    file_.readAhead(buffer, each);
 }
 
 std::string_view SourceChannel::readFirst(std::size_t size) {

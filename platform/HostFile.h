@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -80,10 +82,10 @@ public:
     // terminal signal cut a wait short. A terminating signal recorded before or during the
     // read throws Terminated.
     std::size_t read(char* into, std::size_t size);
-    // Where the next read of a file on a disk begins, and a move of it: for a look ahead that
-    // comes back.
-    std::uint64_t position() const;
-    void seekTo(std::uint64_t offset);
+    // A file on a disk's bytes from where its reading stands to its end, given to `each` a
+    // piece at a time until it returns false; the reading then stands where it stood. Mapped
+    // where the host can, else read into `buffer`.
+    void readAhead(std::span<char> buffer, const std::function<bool(std::string_view)>& each);
     // Hands over every byte, retrying partial writes; fails when the host stores no more.
     void write(std::string_view bytes) { writeAll(fd_, bytes); }
     // Cuts the file to length 0. An empty file is left as it is: ext4 takes a cut to 0 for a

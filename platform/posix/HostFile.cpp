@@ -160,14 +160,19 @@ std::size_t HostFile::read(char* into, std::size_t size) {
     return static_cast<std::size_t>(got);
 }
 
-std::uint64_t HostFile::position() const {
-    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
-    if (offset < 0) failForErrno(DeviceIoError);
-    return static_cast<std::uint64_t>(offset);
-}
-
-void HostFile::seekTo(std::uint64_t offset) {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) failForErrno(DeviceIoError);
+void HostFile::readAhead(std::span<char> buffer,
+                         const std::function<bool(std::string_view)>& each) {
+    // At offsets of its own, so the reading's stays where it stands. Not mapped: a file cut
+    // short meanwhile would end the program with SIGBUS.
+    off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) failForErrno(DeviceIoError);
+    while (true) {
+        const ssize_t got = ::pread(fd_, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failForErrno(DeviceIoError, HostCall::Read);
+        if (got == 0 || !each({buffer.data(), static_cast<std::size_t>(got)})) return;
+        at += got;
+    }
 }
 
 void HostFile::truncate() {

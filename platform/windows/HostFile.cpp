@@ -254,18 +254,17 @@ std::size_t HostFile::read(char* into, std::size_t size) {
     return got;
 }
 
-std::uint64_t HostFile::position() const {
-    LARGE_INTEGER offset{};
-    if (!SetFilePointerEx(handleOf(fd_), LARGE_INTEGER{}, &offset, FILE_CURRENT)) {
+void HostFile::readAhead(std::span<char> buffer,
+                         const std::function<bool(std::string_view)>& each) {
+    const HANDLE handle = handleOf(fd_);
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &start, FILE_CURRENT)) {
         failForLastError(DeviceIoError);
     }
-    return static_cast<std::uint64_t>(offset.QuadPart);
-}
-
-void HostFile::seekTo(std::uint64_t offset) {
-    LARGE_INTEGER to{};
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(handleOf(fd_), to, nullptr, FILE_BEGIN)) failForLastError(DeviceIoError);
+    for (std::size_t got = 0; (got = read(buffer.data(), buffer.size())) != 0;) {
+        if (!each({buffer.data(), got})) break;
+    }
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) failForLastError(DeviceIoError);
 }
 
 void HostFile::truncate() {
