@@ -11,20 +11,19 @@ source "$(dirname "$0")/../e2e/lib.sh"
 VANTREL=$1
 ROOT=$2
 
-# recipes: each recipe as its heading, a tab, and its commands with each line end as \n.
+# recipes: each recipe as its heading, a line end and its commands, ended by an RS byte.
 recipes() {
     awk '/^## / {on = ($0 == "## Recipes")} !on {next}
-         /^### / {if (name != "") print name "\t" body; name = substr($0, 5); body = ""; next}
+         /^### / {if (name != "") printf "%s\n%s\036", name, body; name = substr($0, 5); body = ""}
          /^```sh$/ {code = 1; next}
          /^```$/ {code = 0; next}
-         code {body = body $0 "\\n"}
-         END {if (name != "") print name "\t" body}' "$ROOT/README.md"
+         code {body = body $0 "\n"}
+         END {if (name != "") printf "%s\n%s\036", name, body}' "$ROOT/README.md"
 }
 
 # recipe NAME COMMANDS: runs COMMANDS in a folder of fixtures.
 recipe() {
-    local name=$1 commands
-    commands=$(printf '%b' "$2")
+    local name=$1 commands=$2
     [ -n "$commands" ] || { e2e_fail "$name: no commands"; return; }
     fixtures
     (cd "$E2E_DIR/work" && PATH="$E2E_DIR/bin:$PATH" bash -e -c "$commands") \
@@ -64,8 +63,8 @@ fixtures() {
     cd "$E2E_DIR" || return
 }
 
-while IFS=$'\t' read -r name commands; do
-    e2e_case "recipe: $name" && recipe "$name" "$commands"
+while IFS= read -r -d $'\036' record; do
+    e2e_case "recipe: ${record%%$'\n'*}" && recipe "${record%%$'\n'*}" "${record#*$'\n'}"
 done < <(recipes)
 
 # The package names after an apt-get line's options, up to the end of the command.
