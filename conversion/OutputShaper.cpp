@@ -170,9 +170,13 @@ void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, SlackText line)
     ++line_;
     SlackText text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
     if (tabs_) text = tabs_->expand(text);
+    // With the tabs expanded a code page 437 text is a column a byte, so what is left of it fits
+    // when it has no more bytes than the wrap has columns, the most lines, found at once.
+    const bool byteColumns = tabs_ && rules_.to == Encoding::Cp437;
     // One place writes every piece, so that it is inlined.
     for (std::size_t start = 0;;) {
-        const std::size_t end = wrap_ ? wrap_->pieceEnd(text, start) : text.size();
+        const bool fits = !wrap_ || (byteColumns && text.size() - start <= rules_.wrap);
+        const std::size_t end = fits ? text.size() : wrap_->pieceEnd(text, start);
         const SlackText piece = text.substr(start, end - start);
         if (rules_.sauce) rows_ += rowsOf(columnAfter(piece, 0));
         writer_.writeRecord(ansi, colourIndex, recordText_.text(piece, text, line_));

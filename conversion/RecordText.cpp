@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "platform/Failure.h"
 #include "text/CodePage437.h"
@@ -80,8 +81,6 @@ RecordText::RecordText(const FormatCodes& codes, Encoding encoding, CodeRules bo
             mostLeadBytes_ = std::max(mostLeadBytes_, written.size());
         }
     }
-    // The places left over repeat the first lead, so that every word is held to all of them.
-    std::fill(leads_.begin() + static_cast<std::ptrdiff_t>(leadCount_), leads_.end(), leads_[0]);
     for (std::size_t byte = 0; byte < pageBytes_.size(); ++byte) {
         pageBytes_[byte] = cp437::glyph(static_cast<unsigned char>(byte));
     }
@@ -97,16 +96,33 @@ void RecordText::startSource() {
     replaced_ = 0;
 }
 
-// A word at a time, held to every lead at once; the room after the piece lets its last word be
-// read whole, and what lies past its end is left out.
-bool RecordText::holdsALead(SlackText piece) const {
-    const auto [a, b, c, d, e, f] = leads_;
+namespace {
+
+// Whether the piece holds one of the leads: a word at a time, held to all of them at once; the
+// room after the piece lets its last word be read whole, and what lies past its end is left out.
+template <std::size_t... Lead>
+bool holdsOneOf(SlackText piece, const std::array<char, mostLeads>& leads,
+                std::index_sequence<Lead...>) {
     for (std::size_t at = 0; at < piece.size(); at += wordSize) {
-        bytes16::Mask found = bytes16::equalTo(bytes16::load(piece.data() + at), a, b, c, d, e, f);
+        bytes16::Mask found = bytes16::equalTo(bytes16::load(piece.data() + at), leads[Lead]...);
         if (piece.size() - at < wordSize) found &= (bytes16::Mask{1} << (piece.size() - at)) - 1;
         if (found != 0) return true;
     }
     return false;
+}
+
+}  // namespace
+
+// As many comparisons a word as there are leads.
+bool RecordText::holdsALead(SlackText piece) const {
+    switch (leadCount_) {
+    case 1: return holdsOneOf(piece, leads_, std::make_index_sequence<1>{});
+    case 2: return holdsOneOf(piece, leads_, std::make_index_sequence<2>{});
+    case 3: return holdsOneOf(piece, leads_, std::make_index_sequence<3>{});
+    case 4: return holdsOneOf(piece, leads_, std::make_index_sequence<4>{});
+    case 5: return holdsOneOf(piece, leads_, std::make_index_sequence<5>{});
+    default: return holdsOneOf(piece, leads_, std::make_index_sequence<mostLeads>{});
+    }
 }
 
 SlackText RecordText::text(SlackText piece, std::string_view line, std::uint64_t lineNumber,

@@ -31,6 +31,10 @@ struct PiecePlace {
     std::size_t column = 0;              // a page's column at the piece's start, from 0
 };
 
+// The most leads that a package's and its format's rules have between them (Maximus's six);
+// RecordText fails with IllegalFunctionCall on more.
+inline constexpr std::size_t mostLeads = 6;
+
 // The text of each record as the format's reader must get it to show it as it stands: for a
 // BBS package, its codes written literally (CodeRules); for a page, each character as its
 // glyph, tabs expanded and < > & escaped. The text is in `encoding`, the ANSI file's.
@@ -73,9 +77,7 @@ private:
     const FormatCodes& codes_;
     Encoding encoding_;
     std::array<const CodeRule*, 256> ruleOf_{};  // by lead
-    // The leads of the rules, at most the most that any package's and its format's rules have
-    // between them (Maximus's six); a seventh fails with IllegalFunctionCall.
-    std::array<char, 6> leads_{};
+    std::array<char, mostLeads> leads_{};
     std::size_t leadCount_ = 0;
     std::size_t mostLeadBytes_ = 1;  // of what a rule writes for its lead
     // A page's text of each byte; a tab is expanded instead.

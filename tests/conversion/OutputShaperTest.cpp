@@ -153,6 +153,24 @@ TEST_F(OutputShaperTest, TheRecordCountsTheRowsAViewerDraws) {
     }
 }
 
+// Tabs expanded, then lines broken: the file is the one the same text with its tabs already
+// expanded makes, whether what is left of a line fits the width exactly, is a byte over it or
+// reaches past it only once its tabs are blanks.
+TEST_F(OutputShaperTest, ExpandedTabsAreBrokenAsBlanks) {
+    const std::string x20(20, 'x');
+    const std::string tabbed = x20 + "\r\n" + x20 + "y\r\n\t\t\tabcd\r\nab\tc d\te\r\n\r\n" +
+                               std::string(45, 'z') + "\r\n";
+    const std::string expanded = x20 + "\r\n" + x20 + "y\r\n" + std::string(24, ' ') +
+                                 "abcd\r\nab      c d     e\r\n\r\n" + std::string(45, 'z') +
+                                 "\r\n";
+    OutputRules both;
+    both.wrap = 20;
+    both.expandTabs = 8;
+    OutputRules wrapOnly;
+    wrapOnly.wrap = 20;
+    EXPECT_EQ(convert(tabbed, both), convert(expanded, wrapOnly));
+}
+
 // The clear-screen code comes before the header, and the pause code between the records after
 // every `page` of them, none after the last; the package's codes where one is named.
 TEST_F(OutputShaperTest, ClearsFirstAndPausesAfterEveryPage) {
