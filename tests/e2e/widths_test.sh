@@ -116,6 +116,18 @@ progress_line_of_a_wide_name() {
     tm kill-server
 }
 
-e2e_cases narrow_near_forms_keep_every_width tabs_expanded_as_expand_does \
+# The width table in the tree is what tools/character-widths makes of the installed Unicode
+# character database.
+width_table_is_the_tools() {
+    if [ ! -r /usr/share/unicode/EastAsianWidth.txt ]; then
+        e2e_skip "no unicode-data"
+        return
+    fi
+    python3 "$HERE/../../tools/character-widths" "$E2E_DIR/table.inc" ||
+        e2e_fail "width table: the tool failed"
+    expect_file "width table" "$E2E_DIR/table.inc" "$HERE/../../text/CharacterWidthTable.inc"
+}
+
+e2e_cases width_table_is_the_tools narrow_near_forms_keep_every_width tabs_expanded_as_expand_does \
     wrap_in_the_columns_of_utf8 progress_line_of_a_wide_name
 e2e_finish
