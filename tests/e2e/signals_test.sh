@@ -69,17 +69,21 @@ signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.execv(sys.argv[1], sys.argv[1:])'
 
 # 60 runs of eight sources each, half of them with a target from before, ended by TERM, INT,
-# HUP, PIPE or KILL at a random moment, with -j 1 and -j 8: every target is as it was or complete,
-# and nothing else is beside them but, after a KILL, a hidden file that the next run into the
-# folder removes.
+# HUP, PIPE or KILL at a random moment of the run, with -j 1 and -j 8: every target is as it was
+# or complete, and nothing else is beside them but, after a KILL, a hidden file that the next run
+# into the folder removes. The moment is drawn from the time a whole run takes here, and half
+# the runs must be cut short, or the case would show little.
 random_signals() {
-    local signals=(TERM INT HUP PIPE KILL) round pid signal jobs i target left
+    local signals=(TERM INT HUP PIPE KILL) round pid signal jobs i target left took delay status
+    local cut=0
     CASE="random signals"
     e2e_case "$CASE" || return 0
     rm -rf "$WORK" && mkdir -p "$WORK/expected" && cd "$WORK" || return
-    for ((i = 0; i < 8; i++)); do seq $((i * 20000)) > "s$i.txt"; done
+    for ((i = 0; i < 8; i++)); do seq $((i * 150000)) > "s$i.txt"; done
     printf 'old\r\n' > old
-    "$VANTREL" -q -t expected s*.txt || e2e_fail "$CASE: the complete files not made"
+    took=$(date +%s%N)
+    "$VANTREL" -q -j 1 -t expected s*.txt || e2e_fail "$CASE: the complete files not made"
+    took=$((($(date +%s%N) - took) / 1000))  # microseconds
     for ((round = 0; round < 60; round++)); do
         signal=${signals[RANDOM % 5]}
         jobs=$((round % 2 ? 8 : 1))
@@ -95,9 +99,12 @@ random_signals() {
                 *) break ;;
             esac
         done
-        sleep "0.$((RANDOM % 40))"
+        delay=$((RANDOM * took / 32768 * 2 / 3))  # -j 8 takes less
+        sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
         kill -s "$signal" "$pid" 2> /dev/null
         wait "$pid"
+        status=$?
+        ((status == 0)) || cut=$((cut + 1))
         for ((i = 0; i < 8; i++)); do
             target=out/s$i.ans
             if [ ! -e "$target" ]; then
@@ -115,6 +122,7 @@ random_signals() {
         [ -z "$(find out -type f ! -name 's*.ans' ! -name again.ans)" ] ||
             e2e_fail "$CASE: round $round, SIG$signal: $(ls -A out)"
     done
+    ((cut >= 30)) || e2e_fail "$CASE: only $cut of 60 runs were cut short by the signal"
     cd "$E2E_DIR" || return
 }
 random_signals
