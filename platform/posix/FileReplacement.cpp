@@ -188,9 +188,9 @@ void sweepFolder(const std::string& folder) {
 // The new file takes the old one's owner, group and mode bits. Only root may give a file to
 // another owner: otherwise the new file stays the user's, in the old group where the user may
 // put it, and without setuid and setgid, which would lend the old owner's rights to a file
-// that is now the user's.
-// A file system that has no owners or modes (FAT, some SMB shares) refuses to set them as it
-// refuses a call it lacks: the new file then has the mode it gives every file.
+// that is now the user's. A file system that has no owners or modes (FAT, some SMB shares)
+// refuses to set them as it refuses a call it lacks: the new file then has the mode it gives
+// every file.
 void takeOwnerAndMode(int fd, const struct stat& old) {
     mode_t mode = old.st_mode & 07777;
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -205,9 +205,7 @@ void takeOwnerAndMode(int fd, const struct stat& old) {
 
 // Whether a file system answered that it lacks a call, or a flag of it, rather than why the
 // call failed.
-bool lacksTheCall(int error) {
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
-}
+bool lacksTheCall(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 // Gives the file `temporary` the name `target` where no file has it, without renameat2's
 // RENAME_NOREPLACE, which some file systems lack (FAT through FUSE, NFS, SMB): by a second name,
@@ -220,7 +218,8 @@ void nameWithoutReplacing(const std::string& temporary, const std::string& targe
         return;
     }
     if (errno == EEXIST) failSystem(FileAlreadyExists, EEXIST);
-    if (!lacksTheCall(errno)) failToName(errno);
+    // FAT answers that it keeps no hard links with EPERM.
+    if (errno != EPERM && !lacksTheCall(errno)) failToName(errno);
     const int placeholder =
         ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (placeholder < 0) {
@@ -354,7 +353,7 @@ void FileReplacement::commit() {
     const unsigned flags = rules_.keepExisting ? RENAME_NOREPLACE : 0;
     if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), flags) != 0) {
         if (errno == EEXIST) failSystem(FileAlreadyExists, EEXIST);
-        if (!rules_.keepExisting || !lacksTheCall(errno) || errno == EPERM) failToName(errno);
+        if (!rules_.keepExisting || !lacksTheCall(errno)) failToName(errno);
         nameWithoutReplacing(temporary_, target_);
     }
     temporary_.clear();
