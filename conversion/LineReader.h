@@ -114,8 +114,8 @@ private:
     // Reads the line, or the rest of it, into line_, a run of bytes at a time; `before` is the
     // byte before it in its line, 0 at the line's start.
     std::string_view collectLine(char before);
-    // Appends the bytes up to `to` to the line; false when line_ is full and the line goes on
-    // in another piece, failing when it is not read in pieces.
+    // Appends the bytes from position_ up to `to` to the line; false when line_ is full and the
+    // line goes on in another piece, failing when it is not read in pieces.
     bool take(std::size_t to);
     // Reads the next block into the buffer's second half, reading again after a change of the
     // terminal; the bytes read, 0 at the end of the data.

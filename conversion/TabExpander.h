@@ -17,7 +17,7 @@ public:
 
     // The line itself when it holds no tab; else its text with the tabs expanded, valid until
     // the next call. `column`: where the line starts, for a piece of a line.
-    SlackText expand(SlackText line, std::size_t column = 0);
+    SlackText expand(SlackText text, std::size_t column = 0);
     // The columns a viewer shows a text in.
     std::size_t columnsOf(std::string_view text) const;
 
