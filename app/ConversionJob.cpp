@@ -88,6 +88,9 @@ Encoding targetEncodingOfUtf8(const OutputRules& rules) {
     return rules.format == OutputFormat::Ansi && !rules.sauce ? Encoding::Utf8 : Encoding::Cp437;
 }
 
+// What a file's guess reads it in: larger than the copy's blocks, as nothing else waits on it.
+constexpr std::size_t lookAheadSize = 1024 * 1024;
+
 constexpr std::string_view guessedNotice =
     "the encoding was guessed as UTF-8 from the start of the stream; --from=cp437 keeps the bytes";
 
@@ -101,7 +104,7 @@ ConversionJob::Encodings ConversionJob::encodingsOf(SourceChannel& channel, bool
     if (!command_.guessEncoding) return encodings;
     EncodingGuess guess;
     if (channel.status().kind == HostFile::Kind::Regular) {
-        if (lookAhead_.empty()) lookAhead_.resize(largeBlockSize);
+        if (lookAhead_.empty()) lookAhead_.resize(lookAheadSize);
         channel.lookAhead(lookAhead_,
                           [&guess](std::string_view bytes) { return guess.feed(bytes); });
         encodings.from = guess.encoding(true);

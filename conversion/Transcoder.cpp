@@ -68,6 +68,19 @@ std::size_t asciiRun(const char* from, std::size_t size, char* to) {
             return run + static_cast<std::size_t>(std::countr_zero(high));
         }
     }
+    // The last bytes, fewer than a word: eight at a time as a number, on a host that holds the
+    // first byte lowest.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (run + 8 <= size) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, from + run, 8);
+            std::memcpy(to + run, &eight, 8);
+            if (const std::uint64_t high = eight & 0x8080808080808080U; high != 0) {
+                return run + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            }
+            run += 8;
+        }
+    }
     while (run < size && static_cast<unsigned char>(from[run]) < 0x80) {
         to[run] = from[run];
         ++run;
@@ -206,6 +219,8 @@ void Transcoder::fromUtf8(std::string_view text) {
     // Kept in locals: the members are written back only around a call that uses them.
     char* const output = out_;
     std::size_t written = size_;
+    std::int64_t wider = 0;
+    std::uint64_t nearForms = 0;
     for (std::size_t at = 0; at < size;) {
         // A run of ASCII stands as it is in either target: moved a word at a time. The output has
         // room for three bytes a byte, so a whole word fits wherever a run stops in it.
@@ -233,18 +248,21 @@ void Transcoder::fromUtf8(std::string_view text) {
         if (!toPage && length != 0) {
             std::memcpy(output + written, text.data() + at, length);
             written += length;
-        } else if (form != nullptr && form->kind == PageForm::Kind::Byte) {
-            output[written++] = form->bytes[0];
-        } else if (form != nullptr && form->kind == PageForm::Kind::Near && form->size != 0 &&
-                   nearFormsWritten_ != 0) {
-            // A near form after the first, which alone is noted: its whole room moved at once,
-            // as the character's bytes leave room for six.
+        } else if (form != nullptr && (form->kind == PageForm::Kind::Byte ||
+                                       (form->kind == PageForm::Kind::Near && form->size != 0 &&
+                                        nearFormsWritten_ + nearForms != 0))) {
+            // The page's byte, or a near form after the first, which alone is noted: the form's
+            // whole room moved at once, as the character's bytes leave room for six.
             std::memcpy(output + written, form->bytes.data(), form->bytes.size());
             written += form->size;
-            lineWider_ += form->wider;
-            ++nearFormsWritten_;
+            wider += form->wider;
+            nearForms += form->kind == PageForm::Kind::Near ? 1 : 0;
         } else {
             size_ = written;
+            lineWider_ += wider;
+            nearFormsWritten_ += nearForms;
+            wider = 0;
+            nearForms = 0;
             length = length != 0 ? (putCharacter(text, at, length, codePoint), length)
                                  : putTheLongWay(text, at);
             written = size_;
@@ -252,6 +270,8 @@ void Transcoder::fromUtf8(std::string_view text) {
         at += length;
     }
     size_ = written;
+    lineWider_ += wider;
+    nearFormsWritten_ += nearForms;
 }
 
 std::size_t Transcoder::putTheLongWay(std::string_view text, std::size_t at) {

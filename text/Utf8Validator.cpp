@@ -1,11 +1,24 @@
 #include "text/Utf8Validator.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "text/VectorBytes.h"
 
 namespace vantrel::utf8 {
 namespace {
 
 constexpr bool continues(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Whether any of the 64 bytes at `from` is above ASCII.
+bool anyAboveAscii(const char* from) {
+    std::array<std::uint64_t, 8> words{};
+    std::memcpy(words.data(), from, sizeof words);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words) any |= word;
+    return (any & 0x8080808080808080U) != 0;
+}
 
 // The length of the well-formed character at bytes[0], whose lead is above ASCII, when all of
 // it lies within `left` bytes; 0 when it is malformed; `left` + 1 when it runs past them and
@@ -58,14 +71,9 @@ bool Validator::feed(std::string_view piece) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data());
     const std::size_t size = piece.size();
     while (at < size) {
-        // Four words at a time while they are ASCII, then one.
-        while (at + 4 * bytes16::size <= size &&
-               bytes16::aboveAscii(bytes16::load(piece.data() + at)) == 0 &&
-               bytes16::aboveAscii(bytes16::load(piece.data() + at + bytes16::size)) == 0 &&
-               bytes16::aboveAscii(bytes16::load(piece.data() + at + 2 * bytes16::size)) == 0 &&
-               bytes16::aboveAscii(bytes16::load(piece.data() + at + 3 * bytes16::size)) == 0) {
-            at += 4 * bytes16::size;
-        }
+        // 64 bytes at a time while they are ASCII: their top bits taken together, which the
+        // compiler does in vector registers where it can; then a word at a time.
+        while (at + 64 <= size && !anyAboveAscii(piece.data() + at)) at += 64;
         while (at + bytes16::size <= size &&
                bytes16::aboveAscii(bytes16::load(piece.data() + at)) == 0) {
             at += bytes16::size;

@@ -21,6 +21,7 @@ const Case cases[] = {
     {"two, three and four bytes", "\u00e9\u2500\U0001F600", true, true},
     {"a character after a long ASCII run", std::string(70, 'x') + "\u00e9", true, true},
     {"a lone continuation byte", std::string(40, 'x') + "\x80", false, false},
+    {"a code page 437 byte after two blocks of ASCII", std::string(130, 'x') + "\x82", false, false},
     {"a code page 437 letter", "caf\x82", false, false},
     {"the overlong C0h", "\xc0\xaf", false, false},
     {"an overlong three-byte form", "\xe0\x80\xaf", false, false},
