@@ -167,10 +167,10 @@ windows_names() {
     printf 'UNRELATED\r\n' > "$E2E_DIR/notes.ans"
     local entry args expected target
     local cases=(
-        "-v notes.old\\readme|notes.old\\readme -> notes.old\\readme.ans|notes.old/readme.ans|note"
-        "-v -t out sub\\a.txt|sub\\a.txt -> out\\a.ans|out/a.ans|sub a"
-        "-v -t out $(windows_dir)\\a.txt|$(windows_dir)\\a.txt -> out\\a.ans|out/a.ans|plain a"
-        "-v -t out2\\ a.txt|a.txt -> out2\\a.ans|out2/a.ans|plain a"
+        "-v notes.old\\readme|notes.old\\readme -> notes.old\\readme.ans (code page 437)|notes.old/readme.ans|note"
+        "-v -t out sub\\a.txt|sub\\a.txt -> out\\a.ans (code page 437)|out/a.ans|sub a"
+        "-v -t out $(windows_dir)\\a.txt|$(windows_dir)\\a.txt -> out\\a.ans (code page 437)|out/a.ans|plain a"
+        "-v -t out2\\ a.txt|a.txt -> out2\\a.ans (code page 437)|out2/a.ans|plain a"
     )
     for entry in "${cases[@]}"; do
         IFS='|' read -r args expected target content <<< "$entry"
@@ -187,7 +187,7 @@ windows_names() {
     source_file "café.txt" "accent"
     source_file "漢字.txt" "han"
     in_dir -v "café.txt"
-    expect_eq "names, café: status and message" "0 café.txt -> café.ans" "$? $(cat "$E2E_DIR/err")"
+    expect_eq "names, café: status and message" "0 café.txt -> café.ans (code page 437)" "$? $(cat "$E2E_DIR/err")"
     expect_file "names, café" "$E2E_DIR/café.ans" <(expected_ansi accent)
     in_dir "漢字.txt" "漢字 out.ans"
     expect_eq "names, han: status" 0 "$?"
@@ -222,9 +222,9 @@ wildcards() {
     source_file bulletins/notes.doc "not matched"
     in_dir -v -t screens 'bulletins\*.txt' nothing*.txt
     expect_eq "wildcards: status" 1 "$?"
-    expect_eq "wildcards: told in order" "bulletins\a.txt -> screens\a.ans
-bulletins\b.txt -> screens\b.ans
-bulletins\C.txt -> screens\C.ans
+    expect_eq "wildcards: told in order" "bulletins\a.txt -> screens\a.ans (code page 437)
+bulletins\b.txt -> screens\b.ans (code page 437)
+bulletins\C.txt -> screens\C.ans (code page 437)
 vantrel: nothing*.txt: No such file or directory" "$(cat "$E2E_DIR/err")"
     for name in a b C; do
         expect_file "wildcards, $name" "$E2E_DIR/screens/$name.ans" <(expected_ansi "$name")
