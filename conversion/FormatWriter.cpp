@@ -20,20 +20,7 @@ void FormatWriter::writeHeader(AnsiFile& ansi, std::string_view title) {
     write(ansi, codes_.afterTitle);
 }
 
-std::string_view FormatWriter::colourStart(AnsiFile& ansi, int colourIndex) {
-    if (colourIndex < 1 || colourIndex > static_cast<int>(codes_.colourStarts.size())) {
-        fail(IllegalFunctionCall);
-    }
-    if (page_ != 0 && records_ != 0 && records_ % page_ == 0) write(ansi, pause_);
-    return codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)];
-}
-
-void FormatWriter::writeRecord(AnsiFile& ansi, int colourIndex, SlackText text) {
-    const std::string_view start = colourStart(ansi, colourIndex);
-    ansi.write(start, text, codes_.recordEnd);
-    size_ += start.size() + text.size() + codes_.recordEnd.size();
-    ++records_;
-}
+void FormatWriter::refuseColour() { fail(IllegalFunctionCall); }
 
 void FormatWriter::startRecord(AnsiFile& ansi, int colourIndex) {
     write(ansi, colourStart(ansi, colourIndex));

@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "conversion/AnsiFile.h"
 #include "conversion/LineSlack.h"
 #include "conversion/OutputFormat.h"
 
 namespace vantrel {
-
-class AnsiFile;
 
 // The pieces of a file in a format's codes, as AnsiWriter writes those of the ANSI file, with
 // the count of what it wrote for the SAUCE record.
@@ -22,8 +21,14 @@ public:
 
     // `title` is written only by a page's header, as the page shows it.
     void writeHeader(AnsiFile& ansi, std::string_view title);
-    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
-    void writeRecord(AnsiFile& ansi, int colourIndex, SlackText text);
+    // Fails with IllegalFunctionCall, writing nothing, unless the index is 1 to 7. Inline, as the
+    // shaper writes most records from two places.
+    void writeRecord(AnsiFile& ansi, int colourIndex, SlackText text) {
+        const std::string_view start = colourStart(ansi, colourIndex);
+        ansi.write(start, text, codes_.recordEnd);
+        size_ += start.size() + text.size() + codes_.recordEnd.size();
+        ++records_;
+    }
     // The same record in parts, for a text that comes in pieces: its start, each piece, its end.
     void startRecord(AnsiFile& ansi, int colourIndex);
     void writeText(AnsiFile& ansi, std::string_view text) { write(ansi, text); }
@@ -37,7 +42,14 @@ private:
     void write(AnsiFile& ansi, std::string_view bytes);
     // The record's colour code, after the pause that a page's end asks for; fails with
     // IllegalFunctionCall, writing nothing, unless the index is 1 to 7.
-    std::string_view colourStart(AnsiFile& ansi, int colourIndex);
+    std::string_view colourStart(AnsiFile& ansi, int colourIndex) {
+        if (colourIndex < 1 || colourIndex > static_cast<int>(codes_.colourStarts.size())) {
+            refuseColour();
+        }
+        if (page_ != 0 && records_ != 0 && records_ % page_ == 0) write(ansi, pause_);
+        return codes_.colourStarts[static_cast<std::size_t>(colourIndex - 1)];
+    }
+    [[noreturn]] static void refuseColour();
 
     const FormatCodes& codes_;
     bool finalNewline_;

@@ -80,6 +80,17 @@ std::size_t LineWrap::overflowOfUtf8(std::string_view line, std::size_t start) c
     return std::string_view::npos;
 }
 
+std::size_t LineWrap::tabsIn(SlackText line) {
+    std::size_t tabs = 0;
+    for (std::size_t at = 0; at < line.size(); at += wordSize) {
+        std::uint32_t found = tabsOfWord(line.data() + at);
+        if (line.size() - at < wordSize) found &= (std::uint32_t{1} << (line.size() - at)) - 1;
+        // A bit at a time: tabs are few, and a popcount may be a call where the processor has none.
+        for (; found != 0; found &= found - 1) ++tabs;
+    }
+    return tabs;
+}
+
 std::size_t LineWrap::lastBlank(std::string_view text) {
     std::size_t end = text.size();
     // A word at a time from the end: words run to tens of characters.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "conversion/LineSlack.h"
 #include "conversion/Transcoder.h"
 
 namespace vantrel {
@@ -32,6 +33,12 @@ public:
         }
     }
 
+    // True when the whole line fits as its size and tabs show at once: no character takes more
+    // columns than it has bytes, and a tab takes at most tabWidth. False when it may not fit.
+    bool plainlyFits(SlackText line) const {
+        return line.size() <= columns_ && line.size() + (tabWidth - 1) * tabsIn(line) <= columns_;
+    }
+
     // Where the piece of the line that begins at `start` ends: the line's end when the rest fits.
     std::size_t pieceEnd(std::string_view line, std::size_t start) const {
         const std::size_t over = overflow(line, start);
@@ -44,6 +51,8 @@ public:
 private:
     static constexpr std::size_t tabWidth = 8;
 
+    // The tabs of a line, counted a word at a time: the slack lets its last word be read whole.
+    static std::size_t tabsIn(SlackText line);
     // Where the text's last blank is, or npos.
     static std::size_t lastBlank(std::string_view text);
 

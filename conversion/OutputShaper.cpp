@@ -60,6 +60,7 @@ OutputShaper::OutputShaper(OutputRules rules)
                   rules_.board ? rowOf(*rules_.board).codes : CodeRules{}, rules_.keepCodes) {
     if (rules_.expandTabs != 0) tabs_.emplace(rules_.expandTabs, rules_.to);
     if (rules_.wrap != 0) wrap_.emplace(rules_.wrap, rules_.to);
+    shapesNoText_ = transcoder_.passesBytes() && !tabs_ && !rules_.sauce;
 }
 
 void OutputShaper::startSource(std::string nameTitle, TitleLosses titleLosses) {
@@ -168,6 +169,12 @@ void OutputShaper::writePiece(AnsiFile& ansi, int colourIndex, SlackText piece, 
 
 void OutputShaper::writeRecords(AnsiFile& ansi, int colourIndex, SlackText line) {
     ++line_;
+    // Most lines need no shaping at all: such a line is its own record, found without the
+    // search of its pieces or a copy of its text, as the way below would write it.
+    if (shapesNoText_ && (!wrap_ || wrap_->plainlyFits(line)) && recordText_.standsAsItIs(line)) {
+        writer_.writeRecord(ansi, colourIndex, line);
+        return;
+    }
     SlackText text = transcoder_.passesBytes() ? line : transcoder_.convert(line);
     if (tabs_) text = tabs_->expand(text);
     // With the tabs expanded a code page 437 text is a column a byte, so what is left of it fits

@@ -83,6 +83,8 @@ private:
     Transcoder transcoder_;
     std::optional<TabExpander> tabs_;
     std::optional<LineWrap> wrap_;
+    // No rule but the pieces and the records' text changes a line or counts its columns.
+    bool shapesNoText_ = false;
     FormatWriter writer_;
     RecordText recordText_;
     std::string nameTitle_;

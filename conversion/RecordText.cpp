@@ -125,10 +125,21 @@ bool RecordText::holdsALead(SlackText piece) const {
     }
 }
 
+bool RecordText::plainAscii(SlackText piece) {
+    for (std::size_t at = 0; at < piece.size(); at += wordSize) {
+        const bytes16::Word bytes = bytes16::load(piece.data() + at);
+        bytes16::Mask special =
+            bytes16::outside(bytes, 0x20, 0x7E) | bytes16::equalTo(bytes, '<', '>', '&');
+        if (piece.size() - at < wordSize) special &= (bytes16::Mask{1} << (piece.size() - at)) - 1;
+        if (special != 0) return false;
+    }
+    return true;
+}
+
 SlackText RecordText::text(SlackText piece, std::string_view line, std::uint64_t lineNumber,
                            const PiecePlace& place) {
     if (codes_.page) return page(piece, encoding_ == Encoding::Utf8, place.column);
-    if (leadCount_ == 0 || !holdsALead(piece)) return piece;
+    if (standsAsItIs(piece)) return piece;
     return literal(piece, line, lineNumber, place);
 }
 

@@ -59,6 +59,12 @@ public:
     // The characters of a text in the encoding.
     std::uint64_t charactersOf(std::string_view text) const;
 
+    // True when text() of the piece is the piece's own bytes: it holds no byte that a package
+    // would read as the lead of a code, and for a page, only printable ASCII other than < > &.
+    bool standsAsItIs(SlackText piece) const {
+        return codes_.page ? plainAscii(piece) : leadCount_ == 0 || !holdsALead(piece);
+    }
+
     // The text of a page's title, given in code page 437.
     std::string pageTitle(std::string_view title);
 
@@ -73,6 +79,7 @@ private:
     SlackText page(std::string_view piece, bool utf8, std::size_t column);
 
     bool holdsALead(SlackText piece) const;
+    static bool plainAscii(SlackText piece);
 
     const FormatCodes& codes_;
     Encoding encoding_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/conversion/Slack.h"
 
 namespace vantrel {
 namespace {
@@ -86,6 +89,51 @@ TEST(LineWrap, CountsTheColumnsAViewerShows) {
          }) {
         // clang-format on
         EXPECT_EQ(piecesOf(line, 20, Encoding::Utf8), pieces) << line;
+    }
+}
+
+// The quick test that lets a line skip the search for its pieces: never true of a line that the
+// search would break, in either encoding and at any width; true of the lines that plainly fit.
+TEST(LineWrap, PlainlyFitsOnlyWhatTheSearchLeavesWhole) {
+    SlackBuffer buffer;
+    const auto slack = [&buffer](const std::string& line) {
+        const SlackText text = buffer.copy(line);
+        test::readSlack(text);
+        return text;
+    };
+    const LineWrap twenty(20, Encoding::Cp437);
+    struct Case {
+        const char* what;
+        std::string line;
+        bool fits;
+    };
+    for (const auto& [what, line, fits] : {
+             Case{"empty", "", true},
+             Case{"the columns exactly", std::string(20, 'x'), true},
+             Case{"one more", std::string(21, 'x'), false},
+             Case{"a tab and the blanks it may stand for", "\t" + std::string(12, 'x'), true},
+             Case{"a tab that may take one column too many", "\t" + std::string(13, 'x'), false},
+             Case{"a tab in the word after the first sixteen bytes", std::string(17, 'x') + "\t",
+                  false},
+         }) {
+        EXPECT_EQ(twenty.plainlyFits(slack(line)), fits) << what;
+    }
+
+    std::mt19937 random(36);
+    const std::vector<std::string> characters = {
+        "a", " ", "\t", "\xe6\x97\xa5", "\xcc\x81", "\xe2\x94\x80", "\xff"};
+    std::uniform_int_distribution<std::size_t> pick(0, characters.size() - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 90);
+    for (int round = 0; round < 3000; ++round) {
+        std::string line;
+        for (std::size_t n = length(random); n > 0; --n) line += characters[pick(random)];
+        for (const Encoding encoding : {Encoding::Cp437, Encoding::Utf8}) {
+            for (const std::size_t columns : {std::size_t{20}, std::size_t{79}}) {
+                const LineWrap wrap(columns, encoding);
+                if (!wrap.plainlyFits(slack(line))) continue;
+                EXPECT_EQ(wrap.pieceEnd(line, 0), line.size()) << line << ", " << columns;
+            }
+        }
     }
 }
 

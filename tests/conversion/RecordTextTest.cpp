@@ -180,7 +180,7 @@ TEST(RecordText, WritesThePageText) {
 }
 
 // A word at a time or a byte at a time: every byte, wherever it lies in a text of 24, is shown
-// as it is alone.
+// as it is alone, and the text is told to stand as it is only when every byte does.
 TEST(RecordText, ShowsEveryByteOfAPageWhereverItLies) {
     RecordText page(codesOf(OutputFormat::Html), Encoding::Cp437);
     for (int code = 1; code < 256; ++code) {
@@ -192,6 +192,12 @@ TEST(RecordText, ShowsEveryByteOfAPageWhereverItLies) {
             EXPECT_EQ(page.text(held(text), "", 1),
                       std::string(at, 'a') + alone + std::string(23 - at, 'b'))
                 << "byte " << code << " at " << at;
+            // What the shaper writes without the page's text: only what that text leaves as it
+            // is, and the byte just past a shorter text's end, left in the buffer, is not its.
+            EXPECT_EQ(page.standsAsItIs(held(text)), alone.size() == 1)
+                << "byte " << code << " at " << at;
+            EXPECT_TRUE(page.standsAsItIs(held(text.substr(0, at))))
+                << "byte " << code << " after " << at;
         }
         EXPECT_EQ(alone.size() == 1,
                   code >= 0x20 && code < 0x7F && byte != '<' && byte != '>' && byte != '&')
