@@ -15,10 +15,9 @@ SlackText TabExpander::expand(SlackText text, std::size_t column) {
     const std::string_view line = text;
     std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) return text;
-    // Counted by the search that found the first, which skips a tab-free run at once.
-    std::size_t tabs = 0;
-    for (std::size_t at = tab; at != std::string_view::npos; at = line.find('\t', at + 1)) ++tabs;
-    char* const output = output_.room(line.size() + tabs * (stops_ - 1));
+    // Room for every byte from the first tab on being one, rather than a pass to count them: a
+    // line comes in pieces of at most LineReader::maxLineLength bytes, so the room stays bounded.
+    char* const output = output_.room(line.size() + (line.size() - tab) * (stops_ - 1));
     std::size_t size = 0;
     for (std::size_t start = 0;; start = tab + 1, tab = line.find('\t', start)) {
         const std::string_view run = line.substr(start, std::min(tab, line.size()) - start);
