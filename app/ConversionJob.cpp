@@ -81,9 +81,10 @@ std::string encodingsTold(Encoding from, Encoding to) {
 }
 
 // What a UTF-8 source is written in when --to does not say: what reads the file reads. A BBS
-// package and a SAUCE reader take code page 437; a page and a terminal (cat, less -R) show
-// the text's own characters.
+// package (whatever its format, escape sequences too) and a SAUCE reader take code page 437; a
+// page and a terminal (cat, less -R) show the text's own characters.
 Encoding targetEncodingOfUtf8(const OutputRules& rules) {
+    if (rules.board) return Encoding::Cp437;
     if (rules.format == OutputFormat::Html) return Encoding::Utf8;
     return rules.format == OutputFormat::Ansi && !rules.sauce ? Encoding::Utf8 : Encoding::Cp437;
 }

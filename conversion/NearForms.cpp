@@ -40,14 +40,6 @@ std::optional<std::string_view> narrowForm(const NearForm& near) {
 
 }  // namespace
 
-std::optional<std::string_view> nearForm(char32_t codePoint, bool narrow) {
-    const auto* const found =
-        std::lower_bound(std::begin(nearForms), std::end(nearForms), codePoint,
-                         [](const NearForm& near, char32_t code) { return near.codePoint < code; });
-    if (found == std::end(nearForms) || found->codePoint != codePoint) return std::nullopt;
-    return narrow ? narrowForm(*found) : std::string_view(found->form);
-}
-
 std::optional<std::string_view> joinedLetter(char letter, char32_t mark) {
     const std::pair<char32_t, char> key(mark, letter);
     const auto* const found =

@@ -12,19 +12,17 @@ namespace vantrel {
 // takes the character's own columns: '-' for an em dash, '?' where none does).
 enum class NearFormRule : std::uint8_t { No, Yes, Narrow };
 
-// The near form in code page 437 of a character from U+00A0 to U+FFFF that the code page lacks
-// or has only on a control byte: a typographic quote as '"', a dash as '-' or "--", "(TM)", a
-// letter without the mark the code page lacks ('c' for c with caron, an o with umlaut for o
-// with double acute), nothing for a combining mark. Printable bytes only; at most six. Nothing
-// when the character has no near form either. With `narrow`, the form of at most one byte that
-// keeps the character's single column; nothing where none does.
-std::optional<std::string_view> nearForm(char32_t codePoint, bool narrow = false);
-
 // The letter of code page 437 that an ASCII letter followed by a combining mark makes, as in a
 // text written decomposed (e and U+0301: e acute), or nothing when the page has none.
 std::optional<std::string_view> joinedLetter(char letter, char32_t mark);
 
-// What a character from U+0080 to U+FFFF becomes in code page 437 under a near-form rule.
+// What a character from U+0080 to U+FFFF becomes in code page 437 under a near-form rule. A near
+// form is given to a character from U+00A0 to U+FFFF that the code page lacks or has only on a
+// control byte: a typographic quote as '"', a dash as '-' or "--", "(TM)", a letter without the
+// mark the code page lacks ('c' for c with caron, an o with umlaut for o with double acute),
+// nothing for a combining mark; printable bytes only, at most six. Narrow forms are of at most
+// one byte for a character of one column, with a blank after it for a wide one, none for one of
+// no columns.
 struct PageForm {
     enum class Kind : std::uint8_t {
         None,          // no form: '?'

@@ -19,8 +19,9 @@ sources() {
 
 # guessed SOURCE FORMAT ENCODING: the file that the guess writes for SOURCE with the FORMAT's
 # options is the one that the forced encodings write: for UTF-8, the text's own bytes in a
-# plain ANSI file and a page, code page 437 with near forms for a BBS format and a SAUCE
-# record; code page 437 as it is for the rest. -v names the encodings taken.
+# plain ANSI file and a page, code page 437 with near forms for a BBS format, a board's file in
+# escape sequences and a SAUCE record; code page 437 as it is for the rest. -v names the
+# encodings taken.
 guessed() {
     local source=$1 format=$2 encoding=$3 forced told
     case $encoding/$format in
@@ -31,6 +32,7 @@ guessed() {
     local options=()
     case $format in
     pipe) options=(--format=pipe) ;;
+    bbs) options=(--bbs=generic) ;;
     sauce) options=(--sauce) ;;
     html) options=(--format=html) ;;
     esac
@@ -47,7 +49,7 @@ guessed() {
 }
 
 for source in bom:utf-8 utf8:utf-8 ascii:cp437 art:cp437; do
-    for format in plain pipe sauce html; do
+    for format in plain pipe sauce html bbs; do
         e2e_case "guess ${source%:*} $format" && guessed "${source%:*}" "$format" "${source#*:}"
     done
 done
