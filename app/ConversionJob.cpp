@@ -105,8 +105,8 @@ ConversionJob::Encodings ConversionJob::encodingsOf(SourceChannel& channel, bool
     if (!command_.guessEncoding) return encodings;
     EncodingGuess guess;
     if (channel.status().kind == HostFile::Kind::Regular) {
-        if (lookAhead_.empty()) lookAhead_.resize(lookAheadSize);
-        channel.lookAhead(lookAhead_,
+        if (!lookAhead_) lookAhead_ = std::make_unique_for_overwrite<char[]>(lookAheadSize);
+        channel.lookAhead({lookAhead_.get(), lookAheadSize},
                           [&guess](std::string_view bytes) { return guess.feed(bytes); });
         encodings.from = guess.encoding(true);
     } else {

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/CommandLine.h"
 #include "conversion/AnsiFile.h"
@@ -67,7 +67,9 @@ private:
     AnsiFile ansi_{largeBlockSize};
     // By source encoding and then target encoding.
     std::array<std::optional<OutputShaper>, 4> shapers_;
-    std::vector<char> lookAhead_;  // what a file's guess reads it in
+    // What a file's guess reads it in, left uninitialised: a small file touches only the
+    // pages it fills, so that each job's memory stays near what it was.
+    std::unique_ptr<char[]> lookAhead_;
     bool wroteUtf8Unasked_ = false;
     // Before a read that may wait, what is converted so far goes out: a slow source streams.
     const std::function<void()> flushAnsi_ = [this] { ansi_.flush(); };
