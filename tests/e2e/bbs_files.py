@@ -20,8 +20,8 @@ bands: the colours of the screenshot's bands of text from the top, one a line: e
 most frequent colour of the VGA palette other than black, where it covers 10 pixels or more
 (the glyphs' smoothed edges take colours of their own).
 gaps: the most pixel rows that any vertical stroke of the screenshot leaves dark between its
-first and its last lit pixel (0: every stroke is unbroken), a stroke being a pixel column lit
-for at least half as many rows as the most lit one.
+first and its last lit pixel (0: every stroke is unbroken), a stroke being a pixel column that
+spans at least half the height of the tallest and is lit for four fifths of its span or more.
 """
 import html.parser
 import os
@@ -308,14 +308,16 @@ def read_bands(path):
 
 def read_gaps(path):
     width, height, pixel = read_png(path)
-    lit = {}
+    spans = {}
     for x in range(width):
         rows = [y for y in range(height) if max(pixel(x, y)) > 0x40]
         if rows:
-            lit[x] = rows
-    most = max(len(rows) for rows in lit.values())
-    strokes = [rows for rows in lit.values() if 2 * len(rows) >= most]
-    return [str(max(rows[-1] - rows[0] + 1 - len(rows) for rows in strokes))]
+            spans[x] = (rows[-1] - rows[0] + 1, len(rows))
+    tallest = max(span for span, _ in spans.values())
+    # A glyph's smoothed edge is lit for some colours and not for others; a stroke is lit
+    # for most of its height, gaps or not.
+    strokes = [(span, lit) for span, lit in spans.values() if 2 * span >= tallest and 5 * lit >= 4 * span]
+    return [str(max(span - lit for span, lit in strokes))]
 
 
 def main():

@@ -212,16 +212,33 @@ page_in_a_browser() {
 }
 
 # The page's rows touch: the double and single bars of 30 rows are drawn as unbroken strokes,
-# at the device scales of common screens.
+# at the device scales of common screens, in Liberation Mono (the monospace font of many
+# systems, whose line box is taller than its bars unless the page sets the line height).
 page_rows_touch() {
     fresh
+    cat > "$E2E_DIR/fonts.conf" <<'FONTS'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="pattern">
+    <test name="family"><string>monospace</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>Liberation Mono</string></edit>
+  </match>
+</fontconfig>
+FONTS
+    FONTCONFIG_FILE="$E2E_DIR/fonts.conf" fc-match monospace | grep -q "Liberation Mono" || {
+        e2e_fail "no Liberation Mono (fonts-liberation2)"
+        return
+    }
     local lines=() i
     for i in $(seq 1 30); do lines+=("$(printf '\xba \xb3  \xba')"); done
     source_file frame.txt "${lines[@]}"
     run "frame" 0 --format=html frame.txt
     local scale
     for scale in 1 1.25 1.5 2; do
-        screenshot frame.html "frame-$scale.png" "$scale" || return
+        FONTCONFIG_FILE="$E2E_DIR/fonts.conf" screenshot frame.html "frame-$scale.png" "$scale" ||
+            return
         expect_eq "frame at $scale: gaps" 0 "$($READ gaps "$E2E_DIR/frame-$scale.png")"
     done
 }
