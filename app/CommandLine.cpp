@@ -290,11 +290,14 @@ const std::array options = {
                "write the text's own BBS codes and macros as they\n"
                "stand, so that they act on the board",
                [](Command& command, std::string_view) { command.output.keepCodes = true; }},
-    OptionSpec{'\0', "clear", "", "start with the format's clear-screen code",
+    OptionSpec{'\0', "clear", "",
+               "start with the clear-screen code of the\n"
+               "package (--bbs), else of the format",
                [](Command& command, std::string_view) { command.output.clear = true; }},
     OptionSpec{'\0', "page", "ROWS",
-               "write the format's pause code after every ROWS\n"
-               "rows (2 to 255) that another row follows",
+               "write the pause code of the package, else of\n"
+               "the format, after every ROWS rows (2 to 255)\n"
+               "that another row follows",
                [](Command& command, std::string_view value) {
                    command.output.page = numberFor("--page", value, 2, 255);
                }},
