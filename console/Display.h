@@ -40,9 +40,11 @@ public:
     // The text window is about to scroll: its first row still holds what leaves it. Called in
     // the middle of a screen operation, as rowLeft is.
     virtual void windowScrolling(const Screen&) {}
-    // Sends what changed, the cursor hidden.
+    // Sends what changed, the cursor hidden while it is drawn (a terminal's display shows it
+    // again after each batch, so that a program killed between batches leaves it shown).
     virtual void flush(Screen& screen) = 0;
-    // Sends what changed before a key is awaited, with the cursor shown in that shape.
+    // Sends what changed before a key is awaited, with the cursor shown in that shape where the
+    // display can show shapes without leaving them behind (the Windows console's cells).
     virtual void awaitKey(Screen& screen, CursorShape cursor) = 0;
     // Sends bytes to the output as they are (a file written to the console), after what the
     // screen holds so far.

@@ -131,8 +131,8 @@ private:
     // After a resize: the rows drawn from the first on the terminal to the cursor's stand
     // above the cursor, one terminal row each or more where the terminal reflowed them; the
     // lowest place they can have is taken as their top, so that what is erased is the
-    // display's own whichever the terminal did.
-    // With no cursor, the rows are drawn below everything the terminal shows.
+    // display's own whichever the terminal did. With no cursor, the rows are drawn below
+    // everything the terminal shows.
     void relayout(const Screen& screen, Position size, std::optional<Position> cursor);
     // Lays screen row `first` and those after it on terminal row ownTop and below, going up
     // by line feeds where they need more room, and erases what the display drew there before.

@@ -14,6 +14,8 @@ PRINTED="seq -f 'before %g' 1 30"  # the shell's lines before the run
 mapfile -t BEFORE < <(seq -f 'before %g' 1 30)
 TITLE=("Vantrel - V4.0" "$NOTICE" "$SUPPORT_LINE")
 
+# drawn_or_stopped: after the last fg, the program drew its screen again or stopped again.
+drawn_or_stopped() { since_fg | grep -qF -e "Stopped" -e "$NOTICE"; }
 since_fg() { all_lines | awk '$0 == "$ fg" {n = 0; next} {l[++n] = $0} END {for (i = 1; i <= n; i++) print l[i]}'; }
 
 BURST=(60x15 80x8 100x30 70x25 80x12 120x40 50x20 80x25 90x10 80x30
@@ -59,8 +61,8 @@ act() {
             # A stop of a burst may still come after the shell took the terminal: fg again.
             for i in 1 2 3; do
                 type_line fg
-                sleep 0.5
-                all_lines | tail -2 | grep -q "Stopped" || break
+                wait_until "fg" drawn_or_stopped || return 1
+                since_fg | grep -q "Stopped" || break
             done
             ;;
         *) resize "$step" ;;
