@@ -14,8 +14,13 @@ PRINTED="seq -f 'before %g' 1 30"  # the shell's lines before the run
 mapfile -t BEFORE < <(seq -f 'before %g' 1 30)
 TITLE=("Vantrel - V4.0" "$NOTICE" "$SUPPORT_LINE")
 
-# drawn_or_stopped: after the last fg, the program drew its screen again or stopped again.
-drawn_or_stopped() { since_fg | grep -qF -e "Stopped" -e "$NOTICE"; }
+# drawn_or_stopped: after the last fg, the program stopped again or drew its screen again, which
+# it does only once every stop that came has been taken; during a copy to CONS: (the caller's
+# target) nothing is drawn, the bytes go on: there it runs again.
+drawn_or_stopped() {
+    since_fg | grep -qF -e "Stopped" -e "$NOTICE" && return 0
+    [ "${target:-}" = CONS: ] && ! ps -o stat= -p "$(vantrel_pid)" | grep -q T
+}
 since_fg() { all_lines | awk '$0 == "$ fg" {n = 0; next} {l[++n] = $0} END {for (i = 1; i <= n; i++) print l[i]}'; }
 
 BURST=(60x15 80x8 100x30 70x25 80x12 120x40 50x20 80x25 90x10 80x30
