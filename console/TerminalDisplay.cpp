@@ -83,11 +83,19 @@ void TerminalDisplay::awaitKey(Screen& screen, CursorShape) {
 void TerminalDisplay::writeThrough(Screen& screen, std::string_view bytes) {
     if (!passedThrough_) {
         render(screen);  // leaves nothing in batch_ when nothing changed
-        // The region keeps the status row in place while the bytes scroll the terminal;
-        // setting it puts the cursor home.
-        batch_ += escape::hideCursor;
-        if (setRegion()) moveTo(shown_.row, shown_.column);
-        batch_ += escape::showCursor;
+        // The status row is erased while the bytes scroll the whole terminal, and drawn again
+        // below them. A region that kept it in place would not keep it through a resize: a
+        // terminal drops the region when it is resized, perhaps in the middle of the bytes,
+        // and the next of them would be written over the status row's text.
+        const int status = statusTerminalRow();
+        if (status != shown_.row && status >= 1) {
+            batch_ += escape::hideCursor;
+            moveTo(status, 1);
+            defaultColours();
+            batch_ += escape::eraseToRowEnd;
+            moveTo(shown_.row, shown_.column);
+            batch_ += escape::showCursor;
+        }
         output_(batch_);
         passedThrough_ = true;
         resizedWhilePassing_ = false;
@@ -104,44 +112,22 @@ void TerminalDisplay::followWhilePassing() {
     switch (host_->takeChange()) {
     case Host::Change::None:
     case Host::Change::Continued: return;  // the bytes go on where the terminal's cursor is
-    case Host::Change::Resized: {
-        // The terminal may have dropped the region that kept the status row: what is below the
-        // cursor where the bytes stand is the screen's own, and is erased, so that the bytes
-        // go on over nothing of it. The screen is laid anew below them afterwards.
-        const auto [size, at] = settledTerminal();
-        rows_ = std::max(size.row, 1);
-        columns_ = std::max(size.column, 1);
+    case Host::Change::Resized:
+        // The rows are found again after the bytes, once the terminal has settled.
         resizedWhilePassing_ = true;
-        if (!at) return;  // nothing would tell where the bytes go on: left as they are
-        batch_.clear();
-        batch_ += escape::noScrollRegion;
-        regionSet_ = false;
-        colours_ = Colours::Unknown;
-        defaultColours();
-        if (at->row < rows_) {
-            moveTo(at->row + 1, 1);
-            batch_ += "\x1b[J";
-        }
-        moveTo(at->row, at->column);
-        output_(batch_);
-        batch_.clear();
         return;
-    }
     case Host::Change::Stopping:
         if (!host_->canStop()) {
             bellDue_ = true;
             return;
         }
         // The bytes leave the cursor where they end; the shell's lines come on a fresh line
-        // below the status row, and the bytes go on below them.
+        // below them, and the bytes go on below those.
         batch_.clear();
-        batch_ += escape::noScrollRegion;
         batch_ += escape::defaultColours;
-        moveTo(rows_, 1);
-        batch_ += '\n';
+        batch_ += "\r\n";
         output_(batch_);
         batch_.clear();
-        regionSet_ = false;
         do {
             host_->stop();
         } while (host_->takeChange() == Host::Change::Stopping);
