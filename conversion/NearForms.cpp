@@ -33,9 +33,12 @@ constexpr std::pair<char32_t, char> keyOf(const JoinedLetter& joined) {
 static_assert(std::ranges::is_sorted(nearForms, {}, &NearForm::codePoint));
 static_assert(std::ranges::is_sorted(joinedLetters, {}, keyOf));
 
-std::optional<std::string_view> narrowForm(const NearForm& near) {
-    if (std::string_view(near.narrow) == "?") return std::nullopt;
-    return std::string_view(near.narrow);
+// What the rule writes for the character: null where the narrow rule has no form that keeps its
+// column. (A pointer, not an optional: clang-tidy's optional-access analysis of the table's loop
+// does not end.)
+const char* formOf(const NearForm& near, NearFormRule rule) {
+    if (rule != NearFormRule::Narrow) return near.form;
+    return std::string_view(near.narrow) == "?" ? nullptr : near.narrow;
 }
 
 }  // namespace
@@ -80,14 +83,14 @@ PageForms::PageForms(NearFormRule rule) {
     }
     if (rule == NearFormRule::No) return;
     for (const NearForm& near : nearForms) {
-        const std::optional<std::string_view> text =
-            rule == NearFormRule::Narrow ? narrowForm(near) : std::string_view(near.form);
-        if (!text) continue;
+        const char* const written = formOf(near, rule);
+        if (written == nullptr) continue;
+        const std::string_view text(written);
         const int columns = utf8::columnsOf(near.codePoint);
         PageForm& form = forms_[near.codePoint];
         form.kind = PageForm::Kind::Near;
-        std::ranges::copy(*text, form.bytes.begin());
-        form.size = static_cast<std::uint8_t>(text->size());
+        std::ranges::copy(text, form.bytes.begin());
+        form.size = static_cast<std::uint8_t>(text.size());
         if (rule == NearFormRule::Narrow) {
             // As many columns as the character: a wide one's form gets a blank after it, and a
             // character of none (a format character) is left out.
