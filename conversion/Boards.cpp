@@ -5,7 +5,9 @@
 namespace vantrel {
 namespace {
 
-// Each package's row, from its own documentation of its display files; the order of Board.
+// Each package's row, from its own documentation of its display files; the order of Board. It
+// copies the packages' code rules, made before it (constinit), and is read once main has begun.
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init)
 const std::array rows{
     BoardRow{"mystic", OutputFormat::Pipe, ".asc", false, codes::mystic, "|CL", "|PA"},
     // Art files take ANSI, and ENiGMA½ documents no pause code of its own.

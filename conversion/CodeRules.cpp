@@ -96,15 +96,17 @@ constexpr std::array avatarRules{commandRule, clearRule, repeatRule, escapeRule}
 
 }  // namespace
 
-const CodeRules escape{escapeRules};
-const CodeRules pipe{pipeRules};
-const CodeRules mystic{mysticRules};
-const CodeRules renegade{renegadeRules};
-const CodeRules maximus{maximusRules};
-const CodeRules ctrlA{ctrlARules};
-const CodeRules synchronet{synchronetRules};
-const CodeRules pcBoard{pcBoardRules};
-const CodeRules wildcat{wildcatRules};
-const CodeRules avatar{avatarRules};
+// Spans of the tables above, made before any dynamic initialisation: the formats' and the
+// boards' tables of other files copy them when theirs are made.
+constinit const CodeRules escape{escapeRules};
+constinit const CodeRules pipe{pipeRules};
+constinit const CodeRules mystic{mysticRules};
+constinit const CodeRules renegade{renegadeRules};
+constinit const CodeRules maximus{maximusRules};
+constinit const CodeRules ctrlA{ctrlARules};
+constinit const CodeRules synchronet{synchronetRules};
+constinit const CodeRules pcBoard{pcBoardRules};
+constinit const CodeRules wildcat{wildcatRules};
+constinit const CodeRules avatar{avatarRules};
 
 }  // namespace vantrel::codes

@@ -8,6 +8,10 @@ namespace {
 // The bright colours of the series in the PC's numbers: bright white 15, bright red 12, bright
 // green 10, yellow 14, bright blue 9, bright magenta 13, bright cyan 11.
 
+// The tables copy the readers' code rules, which are made before any table here (constinit), and
+// are read only once main has begun.
+// NOLINTBEGIN(cppcoreguidelines-interfaces-global-init)
+
 // Guards nothing, so that the file is the one Vantrel has always written.
 const FormatCodes ansi{
     .name = "ansi",
@@ -133,6 +137,8 @@ const FormatCodes html{
     .lineEnd = "\n",
     .extension = ".html",
 };
+
+// NOLINTEND(cppcoreguidelines-interfaces-global-init)
 
 }  // namespace
 

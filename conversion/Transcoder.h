@@ -70,7 +70,6 @@ public:
     Transcoder(Encoding from, Encoding to, NearFormRule nearForms = NearFormRule::No)
         : from_(from),
           to_(to),
-          nearForms_(nearForms),
           // Made only where it is read, for a run that needs it: it takes 640 KiB.
           forms_(from == Encoding::Utf8 && to == Encoding::Cp437 ? &PageForms::of(nearForms)
                                                                  : nullptr) {}
@@ -110,7 +109,6 @@ private:
 
     Encoding from_;
     Encoding to_;
-    NearFormRule nearForms_;
     const PageForms* forms_;  // of a UTF-8 source into code page 437
     std::uint64_t line_ = 0;
     bool goesOn_ = false;                 // the last text was a piece of a line that goes on

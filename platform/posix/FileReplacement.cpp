@@ -174,6 +174,8 @@ void sweepFolder(const std::string& folder) {
     DIR* const entries = ::opendir(folder.c_str());
     if (entries == nullptr) return;
     constexpr std::string_view prefix = FileReplacement::temporaryPrefix;
+    // One thread reads the stream; readdir_r, which cppcheck would have, is deprecated.
+    // cppcheck-suppress readdirCalled
     while (const dirent* entry = ::readdir(entries)) {
         const std::string_view name = entry->d_name;
         if (name.size() == prefix.size() + 8 && name.starts_with(prefix)) {

@@ -256,7 +256,7 @@ std::size_t HostFile::read(char* into, std::size_t size) {
 
 void HostFile::readAhead(std::span<char> buffer,
                          const std::function<bool(std::string_view)>& each) {
-    const HANDLE handle = handleOf(fd_);
+    HANDLE handle = handleOf(fd_);
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &start, FILE_CURRENT)) {
         failForLastError(DeviceIoError);

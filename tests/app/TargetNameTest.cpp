@@ -33,9 +33,9 @@ TEST(TargetName, ReplacesTheLastExtensionOfTheBaseName) {
 // folders keep their case.
 TEST(TargetName, TakesAPackagesNaming) {
     const struct {
-        const char* source;
+        const char* source = nullptr;
         TargetNaming naming;
-        const char* target;
+        const char* target = nullptr;
     } cases[] = {
         {"news.txt", {".asc"}, "news.asc"},
         {"bulletins/news.txt", {".asc", true}, "bulletins/NEWS.ASC"},

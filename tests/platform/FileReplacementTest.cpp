@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/Failure.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/conversion/ScratchDirectory.h"
 #include "tests/platform/TestSupport.h"
 
@@ -236,15 +237,14 @@ TEST_F(FileReplacementTest, WhatAKilledRunLeftGoesWithTheNextTargetInTheFolder) 
     put(path(".vantrel-heldfile"), "being written");
     put(path(".vantrel-madejust"), "");
     put(path(".vantrel-other"), "not ours");
-    const int held = ::open(path(".vantrel-heldfile").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     {
+        const FileDescriptor held(::open(path(".vantrel-heldfile").c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(held);
+        ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
         FileReplacement target(path("t.ans"));
         target.file().write("new");
         target.commit();
     }
-    ::close(held);
     EXPECT_EQ(listing(), ".vantrel-heldfile .vantrel-madejust .vantrel-other t.ans ");
     EXPECT_EQ(bytesOf(path(".vantrel-heldfile")), "being written");
 }

@@ -55,8 +55,8 @@ TEST(WindowsFileName, MalformedNamesAndClimbsAboveTheDriveFail) {
 TEST(WindowsFileName, HostDeviceNamesAreNoFiles) {
     for (const char* typed : {"aux.ans", "com1", "sub\\NUL.txt", "CONOUT$", "conin$"}) {
         try {
-            FileName{typed};
-            ADD_FAILURE() << typed << " was taken";
+            const FileName name{typed};
+            ADD_FAILURE() << typed << " was taken as " << name.hostPath();
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.code(), BadFileName) << typed;
             EXPECT_EQ(reasonOf(failure), "names a Windows device") << typed;
