@@ -9,16 +9,6 @@ source "$2"
 READ="python3 $(dirname "$0")/bbs_files.py"
 export LC_ALL=C.UTF-8
 
-# pc_colours N: PC holds the PC colour numbers of the first N lines (the bright colours that
-# bold makes of the ANSI file's).
-pc_colours() {
-    local -A bright=([37]=15 [31]=12 [32]=10 [33]=14 [34]=9 [35]=13 [36]=11)
-    local colour
-    colour_series "$1"
-    PC=()
-    for colour in "${COLOURS[@]}"; do PC+=("${bright[$colour]}"); done
-}
-
 # Every line is broken where fold -s breaks it, each piece a row in its source line's colour.
 wrap_as_fold_does() {
     fresh

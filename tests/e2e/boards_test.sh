@@ -9,16 +9,6 @@ source "$2"
 READ="python3 $(dirname "$0")/bbs_files.py"
 export LC_ALL=C.UTF-8
 
-# pc_colours N: PC holds the PC colour numbers of the first N lines (the bright colours that
-# bold makes of the ANSI file's).
-pc_colours() {
-    local -A bright=([37]=15 [31]=12 [32]=10 [33]=14 [34]=9 [35]=13 [36]=11)
-    local colour
-    colour_series "$1"
-    PC=()
-    for colour in "${COLOURS[@]}"; do PC+=("${bright[$colour]}"); done
-}
-
 # What every package meets in a bulletin besides its own codes, and a line that --wrap=79 breaks.
 COMMON=$'Ctrl-A \x01N ESC \x1b[2J mail sales@Xerox.example'
 LONG="Words of a sentence that runs on well past the edge of a BBS screen, as the text of a bulletin does"

@@ -754,6 +754,19 @@ message_beside_the_progress_line() {
 
 # In the dialogue, a trapped failure is told on standard error too when that is not the screen's
 # terminal; the screen stays as it is.
+# expect_answered yes|no: out.ans replaced by the conversion of in.txt and nothing told, or kept
+# as old.ans holds it and the skip told.
+expect_answered() {
+    if [ "$1" = yes ]; then
+        expect_file "$CASE" "$E2E_DIR/out.ans" <(expected_ansi x)
+        expect_eq "$CASE: standard error" "" "$(cat "$E2E_DIR/errors")"
+    else
+        expect_file "$CASE" "$E2E_DIR/out.ans" "$E2E_DIR/old.ans"
+        expect_eq "$CASE: standard error" "vantrel: in.txt: not replacing 'out.ans'" \
+            "$(cat "$E2E_DIR/errors")"
+    fi
+}
+
 # -i asks on the terminal, whatever standard input and error are, and takes an answer that
 # begins with y or Y; any other skips the source, told on standard error, with status 0.
 interactive() {
@@ -765,14 +778,7 @@ interactive() {
     tm send-keys -t 0 -l "$answer"
     tm send-keys -t 0 Enter
     expect_eq "$CASE: status" 0 "$(wait_exit)"
-    if [ "$replaced" = yes ]; then
-        expect_file "$CASE" "$E2E_DIR/out.ans" <(expected_ansi x)
-        expect_eq "$CASE: standard error" "" "$(cat "$E2E_DIR/errors")"
-    else
-        expect_file "$CASE" "$E2E_DIR/out.ans" "$E2E_DIR/old.ans"
-        expect_eq "$CASE: standard error" "vantrel: in.txt: not replacing 'out.ans'" \
-            "$(cat "$E2E_DIR/errors")"
-    fi
+    expect_answered "$replaced"
 }
 
 # -i with several sources asks of one target at a time, in the order of the sources, each
@@ -857,14 +863,7 @@ interactive_race() {
         wait $!
         expect_eq "$CASE: status" 0 "$?"
     fi
-    if [ "$replaced" = yes ]; then
-        expect_file "$CASE" "$E2E_DIR/out.ans" <(expected_ansi x)
-        expect_eq "$CASE: standard error" "" "$(cat "$E2E_DIR/errors")"
-    else
-        expect_file "$CASE" "$E2E_DIR/out.ans" "$E2E_DIR/old.ans"
-        expect_eq "$CASE: standard error" "vantrel: in.txt: not replacing 'out.ans'" \
-            "$(cat "$E2E_DIR/errors")"
-    fi
+    expect_answered "$replaced"
     [ -z "$(find "$E2E_DIR" -name '.vantrel-*')" ] || e2e_fail "$CASE: a temporary file left"
 }
 

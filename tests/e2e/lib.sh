@@ -90,29 +90,24 @@ e2e_fail() {
 
 screen_text() { tm capture-pane -p -t 0 | sed 's/ *$//'; }
 
-# wait_for TEXT [seconds]: until the screen shows TEXT.
-wait_for() {
-    local text=$1 limit=${2:-10} i
-    for ((i = 0; i < limit * 20; i++)); do
-        screen_text | grep -qF -- "$text" && return 0
+# screen_shows GREP_FLAGS TEXT SECONDS WHAT: until grep with the flags finds TEXT on the screen;
+# told as a timeout waiting for WHAT otherwise.
+screen_shows() {
+    local i
+    for ((i = 0; i < $3 * 20; i++)); do
+        screen_text | grep -q"$1" -- "$2" && return 0
         sleep 0.05
     done
-    e2e_fail "timed out waiting for '$text'"
+    e2e_fail "timed out waiting for $4"
     screen_text >&2
     return 1
 }
 
+# wait_for TEXT [seconds]: until the screen shows TEXT.
+wait_for() { screen_shows F "$1" "${2:-10}" "'$1'"; }
+
 # wait_for_line LINE [seconds]: until a row of the screen is LINE, trailing blanks aside.
-wait_for_line() {
-    local line=$1 limit=${2:-10} i
-    for ((i = 0; i < limit * 20; i++)); do
-        screen_text | grep -qxF -- "$line" && return 0
-        sleep 0.05
-    done
-    e2e_fail "timed out waiting for a line '$line'"
-    screen_text >&2
-    return 1
-}
+wait_for_line() { screen_shows xF "$1" "${2:-10}" "a line '$1'"; }
 
 # wait_until NAME COMMAND... : until the command succeeds, for at most 10 s.
 wait_until() {
@@ -345,6 +340,16 @@ colour_series() {
         previous=$candidate
         COLOURS+=("${codes[candidate]}")
     done
+}
+
+# pc_colours N: PC holds the PC colour numbers of the first N lines (the bright colours that
+# bold makes of the ANSI file's).
+pc_colours() {
+    local -A bright=([37]=15 [31]=12 [32]=10 [33]=14 [34]=9 [35]=13 [36]=11)
+    local colour
+    colour_series "$1"
+    PC=()
+    for colour in "${COLOURS[@]}"; do PC+=("${bright[$colour]}"); done
 }
 colour_series 41
 [ "${COLOURS[*]}" = "${COLOURS_OF_FORTY[*]}" ] || e2e_fail "the colour series differs from its table"
